@@ -1,0 +1,152 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/registry.h"
+#include "platform/sequence.h"
+
+namespace trawl {
+namespace {
+Engine* current = nullptr;
+std::vector<std::function<void()>>& shutdownHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)), screen_(options_.screen) {
+  assert(!current && "only one engine at a time");
+  current = this;
+  RegisterPlatformComponents();
+  Random::Seed(options_.seed);
+  Input::Reset();
+  scheduler_ = std::make_unique<Scheduler>(*this);
+  scene_.onComponentStopped = [this](Component* c) { scheduler_->StopAll(c); };
+}
+
+Engine::~Engine() {
+  scene_.DestroyAll();
+  scheduler_.reset();
+  // Services go in reverse order of creation: later ones may use earlier ones.
+  while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+  services_.clear();
+  for (auto& fn : shutdownHooks()) fn();
+  Input::Reset();
+  current = nullptr;
+}
+
+Engine& Engine::Get() {
+  assert(current && "no engine");
+  return *current;
+}
+bool Engine::Exists() { return current != nullptr; }
+
+void Engine::OnEngineShutdown(std::function<void()> fn) { shutdownHooks().push_back(std::move(fn)); }
+
+void Engine::AddService(std::type_index t, std::unique_ptr<EngineService> s) {
+  auto it = services_.find(t);
+  if (it != services_.end()) {
+    auto pos = std::find_if(serviceOrder_.begin(), serviceOrder_.end(), [&](auto& p) { return p.get() == it->second; });
+    it->second = s.get();
+    *pos = std::move(s);
+    return;
+  }
+  services_[t] = s.get();
+  serviceOrder_.push_back(std::move(s));
+}
+
+void Engine::RunPhase(Phase p) {
+  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnPhase(p);
+}
+
+template <class F>
+void Engine::Walk(F&& f) {
+  auto& list = scene_.tickList();
+  size_t n = list.size();  // components added during the walk wait for the next one
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c || c->IsDestroyed() || !c->life().started || !c->isActiveAndEnabled()) continue;
+    f(c);
+  }
+}
+
+void Engine::RunFirstTicks() {
+  auto& list = scene_.tickList();
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c || c->life().started || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
+    c->life().started = true;
+    c->FirstTick();
+  }
+}
+
+void Engine::Frame(double realDelta) {
+  realDelta = std::clamp(realDelta, 0.0, 0.1);
+  unscaledDeltaTime_ = static_cast<float>(realDelta);
+  deltaTime_ = static_cast<float>(realDelta * timeScale);
+  unscaledTime_ += realDelta;
+  time_ += realDelta * timeScale;
+  ++frameCount_;
+
+  // 1. Physics. Components created since the last frame get their first tick
+  // before any other tick of theirs.
+  RunFirstTicks();
+  accumulator_ += realDelta * timeScale;
+  constexpr double eps = 1e-7;
+  while (accumulator_ + eps >= kFixedDeltaTime) {
+    accumulator_ -= kFixedDeltaTime;
+    if (accumulator_ < 0) accumulator_ = 0;
+    ++physicsTicks_;
+    fixedTime_ += kFixedDeltaTime;
+    inPhysics_ = true;
+    Walk([](Component* c) { c->PhysicsTick(); });
+    RunPhase(Phase::PhysicsStep);
+    inPhysics_ = false;
+    RunPhase(Phase::TriggerContacts);
+    scheduler_->ResumeAfterPhysicsTick();
+    RunFirstTicks();
+  }
+
+  // 2. Input.
+  Input::Sample();
+
+  // 3. First ticks, then frame ticks.
+  RunFirstTicks();
+  Walk([](Component* c) { c->Tick(); });
+
+  // 4. Sequences.
+  scheduler_->ResumeFrame();
+
+  // 5. Tweens.
+  RunPhase(Phase::Tweens);
+
+  // 6. Late ticks.
+  Walk([](Component* c) { c->LateTick(); });
+
+  // 7. Render.
+  RunPhase(Phase::Render);
+  if (render) render();
+
+  // 8. Pending destructions.
+  scene_.FlushDestroyed();
+  RunPhase(Phase::EndOfFrame);
+}
+
+void Engine::RunFrames(int n) {
+  for (int i = 0; i < n; ++i) Frame(kHeadlessStep);
+}
+
+void Engine::RunFor(double seconds) {
+  double end = unscaledTime_ + seconds - 1e-9;
+  while (unscaledTime_ < end) Frame(kHeadlessStep);
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+  return Engine::Get().scene().Instantiate(original, parent);
+}
+
+}  // namespace trawl

@@ -1,0 +1,43 @@
+#include "platform/log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace trawl {
+namespace {
+std::mutex mu;
+std::vector<LogEntry> store;
+bool echo = true;
+LogLevel echoLevel = LogLevel::Message;
+std::function<void(const LogEntry&)> sink;
+constexpr size_t kMaxEntries = 10000;  // a long session must not grow without bound
+}  // namespace
+
+void Log::Write(LogLevel level, const std::string& s) {
+  std::function<void(const LogEntry&)> extra;
+  {
+    std::lock_guard lock(mu);
+    if (store.size() >= kMaxEntries) store.erase(store.begin(), store.begin() + kMaxEntries / 2);
+    store.push_back({level, s});
+    extra = sink;
+    if (echo && level >= echoLevel) {
+      const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+      std::fprintf(stderr, "%s%s\n", tag, s.c_str());
+    }
+  }
+  if (extra) extra({level, s});
+}
+
+const std::vector<LogEntry>& Log::entries() { return store; }
+void Log::Clear() {
+  std::lock_guard lock(mu);
+  store.clear();
+}
+void Log::SetEcho(bool e) { echo = e; }
+void Log::SetEchoLevel(LogLevel l) { echoLevel = l; }
+void Log::SetSink(std::function<void(const LogEntry&)> s) {
+  std::lock_guard lock(mu);
+  sink = std::move(s);
+}
+
+}  // namespace trawl

@@ -1,0 +1,274 @@
+#pragma once
+// Scene objects, components and weak handles. The scene owns objects, objects
+// own components; everything else holds Ref<T>, which reads empty once its
+// target has really been destroyed (at the end of the frame it was marked in).
+#include <cassert>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include "platform/space.h"
+
+namespace trawl {
+
+class Object;
+class GameObject;
+class Component;
+class Transform;
+class Scene;
+template <class C>
+class FieldTable;
+
+struct ObjectControl {
+  Object* ptr = nullptr;
+};
+
+class Object {
+ public:
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  virtual ~Object();
+  const std::shared_ptr<ObjectControl>& Control() const { return control_; }
+
+ protected:
+  Object();
+
+ private:
+  std::shared_ptr<ObjectControl> control_;
+};
+
+// A weak handle to a scene object or component.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : c_(p ? static_cast<const Object*>(p)->Control() : nullptr) {}
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& o) : Ref(o.get()) {}
+
+  T* get() const { return c_ && c_->ptr ? static_cast<T*>(c_->ptr) : nullptr; }
+  T* operator->() const {
+    T* p = get();
+    assert(p && "dereferencing an empty Ref");
+    return p;
+  }
+  T& operator*() const { return *operator->(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+  bool operator==(const T* p) const { return get() == p; }
+  void reset() { c_.reset(); }
+
+ private:
+  std::shared_ptr<ObjectControl> c_;
+};
+
+// Argument of a message sent by name.
+using MessageArg = std::variant<std::monostate, float, int, bool, std::string>;
+
+class Component : public Object {
+ public:
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  // Enabled and on an object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  bool IsDestroyed() const { return destroyed_; }
+  const std::string& TypeName() const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+
+  // Lifecycle, in the order the engine calls it.
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void FirstTick() {}
+  virtual void Tick() {}
+  virtual void PhysicsTick() {}
+  virtual void LateTick() {}
+  virtual void OnTrigger(Component& /*otherCollider*/) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // Engine bookkeeping.
+  struct LifeState {
+    bool created = false;       // OnCreate ran
+    bool started = false;       // FirstTick ran
+    bool enabledActive = false; // OnEnable ran last (vs OnDisable)
+    bool registered = false;    // in the engine's tick list
+  };
+  LifeState& life() { return life_; }
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool destroyed_ = false;
+  LifeState life_;
+};
+
+class Transform : public Component {
+ public:
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  void SetParent(Transform* p, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int i);
+  void SetAsLastSibling();
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  Transform* Find(std::string_view path) const;  // "a/b" below this transform
+  Transform* root();
+  bool IsChildOf(const Transform* p) const;
+  std::string Path() const;  // names from the scene root, "Canvas/MainMenu/Play"
+
+  // Local space.
+  Vec3 localPosition{0};
+  Quat localRotation{1, 0, 0, 0};
+  Vec3 localScale{1};
+
+  Vec3 localEulerAngles() const { return EulerAngles(localRotation); }
+  void SetLocalEulerAngles(Vec3 e) { localRotation = Euler(e); }
+
+  // World space.
+  Vec3 position() const;
+  void SetPosition(Vec3 p);
+  Quat rotation() const;
+  void SetRotation(Quat q);
+  Vec3 eulerAngles() const { return EulerAngles(rotation()); }
+  void SetEulerAngles(Vec3 e) { SetRotation(Euler(e)); }
+  Vec3 lossyScale() const;
+  glm::mat4 localToWorld() const;
+  glm::mat4 worldToLocal() const;
+  Vec3 TransformPoint(Vec3 p) const;
+  Vec3 InverseTransformPoint(Vec3 p) const;
+  Vec3 forward() const { return Rotate(rotation(), {0, 0, 1}); }
+  Vec3 right() const { return Rotate(rotation(), {1, 0, 0}); }
+  Vec3 up() const { return Rotate(rotation(), {0, 1, 0}); }
+  void Translate(Vec3 d) { SetPosition(position() + d); }
+  void LookAt(Vec3 target, Vec3 up = {0, 1, 0});
+
+  virtual bool IsRect() const { return false; }
+  // Where this transform's origin sits in its parent's space. Plain transforms
+  // use localPosition; UI rects derive it from anchors and pivot.
+  virtual Vec3 LocalTranslation() const { return localPosition; }
+  virtual void SetLocalTranslation(Vec3 p) { localPosition = p; }
+
+  template <class C>
+  static void TransformFields(FieldTable<C>& t);
+  static void Fields(FieldTable<Transform>& t);
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+class GameObject final : public Object {
+ public:
+  // Creates an object in the engine's live scene (under parent when given).
+  static GameObject* Create(std::string name, Transform* parent = nullptr, bool rect = false);
+
+  std::string name;
+  std::string tag = "Untagged";
+  bool hidden = false;             // left out of object listings
+  bool surviveSceneLoad = false;
+
+  Transform* transform() const { return transform_; }
+  Scene* scene() const { return scene_; }
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool a);
+  bool IsDestroyed() const { return destroyed_; }
+  bool CompareTag(std::string_view t) const { return tag == t; }
+
+  template <class T>
+  T* AddComponent() {
+    auto c = std::make_unique<T>();
+    T* raw = c.get();
+    Attach(std::move(c), typeid(T));
+    return raw;
+  }
+  Component* AddComponent(const std::string& typeName);  // through the registry; null when unknown
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (!c->IsDestroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (!c->IsDestroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Self first, then depth first through the children.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* ch : transform_->children())
+      if (auto* t = ch->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  Component* GetComponentByName(std::string_view typeName) const;
+
+  // Calls every component on this object that registered a handler named `message`.
+  // Returns the number of handlers called.
+  int SendMessage(std::string_view message, const MessageArg& arg = {});
+
+ private:
+  friend class Scene;
+  friend class Transform;
+  explicit GameObject(Scene* scene);
+  void Attach(std::unique_ptr<Component> c, std::type_index type);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto* t : GetComponents<T>()) out.push_back(t);
+    for (Transform* ch : transform_->children()) ch->gameObject()->CollectInChildren<T>(out, includeInactive);
+  }
+
+  Scene* scene_;
+  Transform* transform_ = nullptr;
+  bool activeSelf_ = true;
+  bool destroyed_ = false;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+
+}  // namespace trawl

@@ -1,0 +1,280 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+
+#include "platform/registry.h"
+#include "platform/ui/rect_transform.h"
+
+namespace trawl {
+
+Scene::~Scene() { DestroyAll(); }
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent, bool rect) {
+  auto go = std::unique_ptr<GameObject>(new GameObject(this));
+  GameObject* raw = go.get();
+  raw->name = std::move(name);
+  objects_.push_back(std::move(go));
+  // The transform first, so that it is always component 0. No lifecycle yet:
+  // the object is not in the hierarchy until parented.
+  Scene* self = raw->scene_;
+  raw->scene_ = nullptr;
+  if (rect) raw->AddComponent<RectTransform>();
+  else raw->AddComponent<Transform>();
+  raw->scene_ = self;
+  if (parent) raw->transform()->SetParent(parent, false);
+  if (live_ && raw->activeInHierarchy()) {
+    // A fresh object has only its transform; still give it the usual calls.
+    CreateAndEnable(raw);
+  }
+  return raw;
+}
+
+void Scene::OnComponentAdded(Component* c) {
+  if (!live_) return;
+  if (c->gameObject()->activeInHierarchy()) {
+    if (!c->life().created) {
+      c->life().created = true;
+      if (!c->life().registered) {
+        c->life().registered = true;
+        tickList_.push_back(c);
+      }
+      c->OnCreate();
+    }
+    if (c->enabled() && !c->IsDestroyed() && c->gameObject()->activeInHierarchy()) Enable(c);
+  }
+}
+
+void Scene::Enable(Component* c) {
+  if (c->life().enabledActive) return;
+  c->life().enabledActive = true;
+  c->OnEnable();
+}
+
+void Scene::Disable(Component* c) {
+  if (!c->life().enabledActive) return;
+  c->life().enabledActive = false;
+  c->OnDisable();
+}
+
+void Scene::OnComponentEnabledChanged(Component* c) {
+  if (!live_ || !c->gameObject()->activeInHierarchy() || !c->life().created) return;
+  if (c->enabled()) Enable(c);
+  else Disable(c);
+}
+
+void Scene::CreateAndEnable(GameObject* go) {
+  // Index loops: a handler may add components or children.
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    if (c->IsDestroyed()) continue;
+    if (!go->activeInHierarchy()) return;  // a handler deactivated us
+    if (!c->life().created) {
+      c->life().created = true;
+      if (!c->life().registered) {
+        c->life().registered = true;
+        tickList_.push_back(c);
+      }
+      c->OnCreate();
+    }
+    if (c->enabled() && !c->IsDestroyed() && go->activeInHierarchy()) Enable(c);
+  }
+  auto& kids = go->transform()->children_;
+  for (size_t i = 0; i < kids.size(); ++i) {
+    GameObject* ch = kids[i]->gameObject();
+    if (ch->activeSelf_ && !ch->IsDestroyed()) CreateAndEnable(ch);
+  }
+}
+
+void Scene::DisableTree(GameObject* go) {
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    if (c->life().enabledActive) Disable(c);
+    if (onComponentStopped) onComponentStopped(c);
+  }
+  auto& kids = go->transform()->children_;
+  for (size_t i = 0; i < kids.size(); ++i) {
+    GameObject* ch = kids[i]->gameObject();
+    if (ch->activeSelf_) DisableTree(ch);
+  }
+}
+
+void Scene::PropagateActivation(GameObject* go, bool active) {
+  if (!live_) return;
+  if (active) CreateAndEnable(go);
+  else DisableTree(go);
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
+  CloneContext ctx;
+  struct Pair {
+    const Component* src;
+    Component* dst;
+  };
+  std::vector<Pair> pairs;
+  std::vector<GameObject*> made;
+
+  // Build the tree without lifecycle: detach this scene until it is complete.
+  bool wasLive = live_;
+  live_ = false;
+  std::function<GameObject*(const GameObject&, Transform*)> copy = [&](const GameObject& src, Transform* p) {
+    GameObject* go = CreateObject(src.name, nullptr, src.transform()->IsRect());
+    made.push_back(go);
+    go->tag = src.tag;
+    go->hidden = src.hidden;
+    go->activeSelf_ = src.activeSelf_;
+    ctx.map[&src] = go;
+    ctx.map[src.transform()] = go->transform();
+    pairs.push_back({src.transform(), go->transform()});
+    for (auto& c : src.components_) {
+      if (c.get() == src.transform() || c->IsDestroyed()) continue;
+      const ComponentType* t = Registry::Get().Find(typeid(*c));
+      if (!t || !t->factory) continue;
+      auto nc = t->factory();
+      Component* raw = nc.get();
+      raw->enabled_ = c->enabled_;
+      raw->gameObject_ = go;
+      go->components_.push_back(std::move(nc));
+      ctx.map[c.get()] = raw;
+      pairs.push_back({c.get(), raw});
+    }
+    if (p) {
+      go->transform()->parent_ = p;
+      p->children_.push_back(go->transform());
+    }
+    for (Transform* ch : src.transform()->children_)
+      if (!ch->gameObject()->IsDestroyed()) copy(*ch->gameObject(), go->transform());
+    return go;
+  };
+  GameObject* root = copy(original, nullptr);
+
+  for (auto& pr : pairs) {
+    const Transform* st = dynamic_cast<const Transform*>(pr.src);
+    if (st) {
+      auto* dt = static_cast<Transform*>(pr.dst);
+      dt->localPosition = st->localPosition;
+      dt->localRotation = st->localRotation;
+      dt->localScale = st->localScale;
+    }
+    const ComponentType* t = Registry::Get().Find(typeid(*pr.src));
+    if (t && t->table) CloneTable(*t->table, pr.dst, pr.src, ctx);
+  }
+  live_ = wasLive;
+  if (parent) {
+    root->transform()->parent_ = parent;
+    parent->children_.push_back(root->transform());
+  }
+  if (live_ && root->activeInHierarchy()) CreateAndEnable(root);
+  return root;
+}
+
+void Scene::MarkTree(GameObject* go) {
+  if (go->destroyed_) return;
+  go->destroyed_ = true;
+  for (auto& c : go->components_) c->destroyed_ = true;
+  for (Transform* ch : go->transform()->children_) MarkTree(ch->gameObject());
+}
+
+void Scene::Destroy(GameObject* go) {
+  if (!go || go->destroyed_) return;
+  // Flag the whole tree now so lookups skip it; the objects stay readable until the flush.
+  pendingObjects_.push_back(go);
+  MarkTree(go);
+}
+
+void Scene::Destroy(Component* c) {
+  if (!c || c->destroyed_) return;
+  if (c == c->gameObject()->transform()) {
+    Destroy(c->gameObject());
+    return;
+  }
+  c->destroyed_ = true;
+  pendingComponents_.push_back(c);
+}
+
+void Scene::DeleteTree(GameObject* go) {
+  for (Transform* ch : std::vector<Transform*>(go->transform()->children_)) DeleteTree(ch->gameObject());
+  for (auto& c : go->components_) {
+    if (c->life().registered) {
+      auto it = std::find(tickList_.begin(), tickList_.end(), c.get());
+      if (it != tickList_.end()) *it = nullptr;
+      compactTickList_ = true;
+    }
+  }
+  go->transform()->children_.clear();
+  auto it = std::find_if(objects_.begin(), objects_.end(), [go](auto& p) { return p.get() == go; });
+  if (it != objects_.end()) it->reset();
+}
+
+void Scene::FlushDestroyed() {
+  while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
+    auto comps = std::move(pendingComponents_);
+    pendingComponents_.clear();
+    for (Component* c : comps) {
+      GameObject* go = c->gameObject();
+      if (go->destroyed_ && std::find_if(go->components_.begin(), go->components_.end(),
+                                         [c](auto& p) { return p.get() == c; }) == go->components_.end())
+        continue;
+      if (live_ && c->life().enabledActive) Disable(c);
+      if (onComponentStopped) onComponentStopped(c);
+      if (live_ && c->life().created) c->OnDestroy();
+      auto it = std::find(tickList_.begin(), tickList_.end(), c);
+      if (it != tickList_.end()) *it = nullptr;
+      compactTickList_ = true;
+      auto& v = go->components_;
+      v.erase(std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }));
+    }
+    auto objs = std::move(pendingObjects_);
+    pendingObjects_.clear();
+    for (GameObject* go : objs) {
+      // Skip objects already removed as part of an earlier tree in this flush.
+      if (std::find_if(objects_.begin(), objects_.end(), [go](auto& p) { return p.get() == go; }) == objects_.end())
+        continue;
+      if (live_) {
+        if (go->activeInHierarchy()) DisableTree(go);
+        std::function<void(GameObject*)> notify = [&](GameObject* g) {
+          for (auto& c : g->components_) {
+            if (onComponentStopped) onComponentStopped(c.get());
+            if (c->life().created) c->OnDestroy();
+          }
+          for (Transform* ch : g->transform()->children_) notify(ch->gameObject());
+        };
+        notify(go);
+      }
+      if (Transform* p = go->transform()->parent_) {
+        auto& sib = p->children_;
+        sib.erase(std::find(sib.begin(), sib.end(), go->transform()));
+        go->transform()->parent_ = nullptr;
+      }
+      DeleteTree(go);
+      objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    }
+  }
+  if (compactTickList_) {
+    tickList_.erase(std::remove(tickList_.begin(), tickList_.end(), nullptr), tickList_.end());
+    compactTickList_ = false;
+  }
+}
+
+void Scene::DestroyAll() {
+  for (auto& o : objects_)
+    if (o && !o->transform()->parent_ && !o->destroyed_) Destroy(o.get());
+  FlushDestroyed();
+  objects_.clear();
+  tickList_.clear();
+}
+
+Component* Scene::FindComponentByTypeName(std::string_view type, bool includeInactive) const {
+  for (auto& o : objects_) {
+    if (o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+    if (Component* c = o->GetComponentByName(type)) return c;
+  }
+  return nullptr;
+}
+
+GameObject* Scene::FindByName(std::string_view name) const {
+  for (auto& o : objects_)
+    if (!o->IsDestroyed() && o->activeInHierarchy() && o->name == name) return o.get();
+  return nullptr;
+}
+
+}  // namespace trawl

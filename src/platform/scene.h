@@ -1,0 +1,82 @@
+#pragma once
+// A container of objects. The engine's live scene runs lifecycles and ticks;
+// a template's private scene just holds its prototype objects.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace trawl {
+
+class Scene {
+ public:
+  explicit Scene(bool live) : live_(live) {}
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  bool live() const { return live_; }
+
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr, bool rect = false);
+  // Deep copy of `original` (from any scene) into this one, under `parent`
+  // keeping the original's local transform. Lifecycle runs for active parts.
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+
+  // Marks for destruction at the end of the frame (FlushDestroyed).
+  void Destroy(GameObject* go);
+  void Destroy(Component* c);
+  void FlushDestroyed();
+  void DestroyAll();  // immediately, e.g. when the engine shuts down
+
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& o : objects_) {
+      if (o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+      if (auto* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& o : objects_) {
+      if (o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+      for (auto* t : o->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+  }
+  Component* FindComponentByTypeName(std::string_view type, bool includeInactive) const;
+  GameObject* FindByName(std::string_view name) const;  // active objects only
+
+  // Lifecycle plumbing (live scenes).
+  void OnComponentAdded(Component* c);
+  void PropagateActivation(GameObject* go, bool active);
+  void OnComponentEnabledChanged(Component* c);
+
+  // Components in creation order, for the tick walks (entries become null when destroyed).
+  std::vector<Component*>& tickList() { return tickList_; }
+
+  // Called when a component stops being active (disabled, deactivated or destroyed).
+  std::function<void(Component*)> onComponentStopped;
+
+ private:
+  void CreateAndEnable(GameObject* go);
+  void DisableTree(GameObject* go);
+  void Enable(Component* c);
+  void Disable(Component* c);
+  void MarkTree(GameObject* go);
+  void DeleteTree(GameObject* go);
+
+  bool live_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> tickList_;
+  std::vector<GameObject*> pendingObjects_;
+  std::vector<Component*> pendingComponents_;
+  bool compactTickList_ = false;
+};
+
+}  // namespace trawl

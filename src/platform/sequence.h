@@ -1,0 +1,166 @@
+#pragma once
+// Resumable routines on C++20 coroutines, run by the engine's scheduler.
+//
+//   Sequence GameManager::_FinishGame(bool win) {
+//     co_await WaitForSeconds(1.5f);          // scaled
+//     co_await WaitForSecondsRealtime(0.4f);  // unscaled
+//     co_await WaitForPhysicsTick();
+//     co_await NextFrame();
+//     co_await LoadLevel();                   // runs a sequence to its end
+//   }
+//   SequenceHandle h = StartSequence(this, _FinishGame(true));
+//
+// A started sequence runs at once up to its first wait. Every wait suspends
+// until at least the scheduler's next resume, even a wait of 0. A sequence
+// stops when its owner's object is deactivated or destroyed.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace trawl {
+
+struct SequenceState;
+
+class Sequence {
+ public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  struct FinalAwaiter {
+    bool await_ready() noexcept { return false; }
+    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    void await_resume() noexcept {}
+  };
+
+  struct promise_type {
+    SequenceState* root = nullptr;
+    std::coroutine_handle<> continuation;
+    bool finished = false;
+    Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() { finished = true; }
+    void unhandled_exception();
+  };
+
+  Sequence() = default;
+  explicit Sequence(Handle h) : h_(h) {}
+  Sequence(Sequence&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+  Sequence& operator=(Sequence&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      h_ = std::exchange(o.h_, {});
+    }
+    return *this;
+  }
+  ~Sequence() { Reset(); }
+
+  bool valid() const { return static_cast<bool>(h_); }
+  bool done() const { return !h_ || h_.promise().finished || h_.done(); }
+  Handle handle() const { return h_; }
+
+  // Awaiting a sequence runs it (from its start) to its end.
+  bool await_ready() const { return done(); }
+  std::coroutine_handle<> await_suspend(Handle parent);
+  void await_resume() const {}
+
+ private:
+  void Reset() {
+    if (h_) h_.destroy();
+    h_ = {};
+  }
+  Handle h_;
+};
+
+enum class WaitKind { None, Seconds, RealSeconds, NextFrame, PhysicsTick, Until };
+
+struct SequenceState {
+  Sequence top;
+  std::coroutine_handle<> current;
+  WaitKind wait = WaitKind::None;
+  double waitStart = 0, waitDuration = 0;
+  int64_t waitMark = 0;  // frame count or physics tick count when the wait began
+  std::function<bool()> until;
+  Component* owner = nullptr;
+  Ref<Component> ownerRef;
+  bool stopped = false;
+  bool running = false;
+  bool done = false;
+  std::string error;
+};
+
+class SequenceHandle {
+ public:
+  SequenceHandle() = default;
+  explicit SequenceHandle(std::weak_ptr<SequenceState> s) : s_(std::move(s)) {}
+  bool running() const {
+    auto s = s_.lock();
+    return s && !s->done && !s->stopped;
+  }
+  explicit operator bool() const { return running(); }
+  std::shared_ptr<SequenceState> lock() const { return s_.lock(); }
+  void reset() { s_.reset(); }
+
+ private:
+  std::weak_ptr<SequenceState> s_;
+};
+
+class Scheduler {
+ public:
+  explicit Scheduler(Engine& engine) : engine_(engine) {}
+  ~Scheduler();
+
+  // Runs `seq` at once to its first wait. Returns an empty handle (and runs
+  // nothing) when the owner is missing or inactive.
+  SequenceHandle Start(Component* owner, Sequence seq);
+  void Stop(const SequenceHandle& h);
+  void StopAll(Component* owner);
+
+  void ResumeAfterPhysicsTick();  // frame step 1, after each physics step
+  void ResumeFrame();             // frame step 4
+
+  size_t running() const;
+
+  // Used by the awaiters.
+  Engine& engine() { return engine_; }
+
+ private:
+  void Resume(SequenceState& s);
+  void Finish(SequenceState& s);
+  void Compact();
+
+  Engine& engine_;
+  std::vector<std::shared_ptr<SequenceState>> list_;
+  int walking_ = 0;
+};
+
+SequenceHandle StartSequence(Component* owner, Sequence seq);
+void StopSequence(SequenceHandle& h);
+void StopAllSequences(Component* owner);
+
+// ---------------------------------------------------------------- waits
+
+struct WaitAwaiter {
+  WaitKind kind;
+  double duration = 0;
+  std::function<bool()> until;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h);
+  void await_resume() const noexcept {}
+};
+
+inline WaitAwaiter WaitForSeconds(float s) { return {WaitKind::Seconds, s, {}}; }
+inline WaitAwaiter WaitForSecondsRealtime(float s) { return {WaitKind::RealSeconds, s, {}}; }
+inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+inline WaitAwaiter WaitForPhysicsTick() { return {WaitKind::PhysicsTick, 0, {}}; }
+// Checked once per frame (step 4), never inside the call that starts it.
+inline WaitAwaiter WaitUntil(std::function<bool()> pred) { return {WaitKind::Until, 0, std::move(pred)}; }
+
+}  // namespace trawl
