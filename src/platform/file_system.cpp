@@ -1,0 +1,137 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace trawl {
+namespace {
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+}  // namespace
+
+std::error_code PosixFileSystem::OpenForWrite(const std::filesystem::path& path, int& fd) {
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? LastError() : std::error_code{};
+}
+
+std::error_code PosixFileSystem::WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    // A zero-byte write of a non-empty buffer would loop forever; the kernel
+    // only does that when the device is out of room.
+    if (n == 0) return {ENOSPC, std::generic_category()};
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+std::error_code PosixFileSystem::Sync(int fd) {
+  int r;
+  do {
+    r = ::fsync(fd);
+  } while (r < 0 && errno == EINTR);
+  return r < 0 ? LastError() : std::error_code{};
+}
+
+std::error_code PosixFileSystem::Close(int fd) {
+  // Linux releases the descriptor even when close reports EINTR, so it is
+  // never retried (a retry could close a descriptor another thread just got).
+  return ::close(fd) < 0 ? LastError() : std::error_code{};
+}
+
+std::error_code PosixFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return ::rename(from.c_str(), to.c_str()) < 0 ? LastError() : std::error_code{};
+}
+
+std::error_code PosixFileSystem::Link(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return ::link(from.c_str(), to.c_str()) < 0 ? LastError() : std::error_code{};
+}
+
+std::error_code PosixFileSystem::SyncDir(const std::filesystem::path& dir) {
+  int fd;
+  do {
+    fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return LastError();
+  std::error_code ec = Sync(fd);
+  ::close(fd);
+  return ec;
+}
+
+std::error_code PosixFileSystem::ReadFile(const std::filesystem::path& path, std::string& out) {
+  out.clear();
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return LastError();
+  std::error_code ec;
+  struct stat st {};
+  if (::fstat(fd, &st) < 0) {
+    ec = LastError();
+  } else if (S_ISDIR(st.st_mode)) {
+    ec = {EISDIR, std::generic_category()};
+  } else {
+    if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[16384];
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ec = LastError();
+        break;
+      }
+      if (n == 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (ec) out.clear();
+  return ec;
+}
+
+std::error_code PosixFileSystem::Exists(const std::filesystem::path& path, bool& exists) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    exists = true;
+    return {};
+  }
+  exists = false;
+  return errno == ENOENT ? std::error_code{} : LastError();
+}
+
+std::error_code PosixFileSystem::CreateDirs(const std::filesystem::path& dir, unsigned mode) {
+  std::filesystem::path partial;
+  for (const auto& part : dir) {
+    partial /= part;
+    if (part == partial.root_path() || part.empty()) continue;
+    if (::mkdir(partial.c_str(), static_cast<mode_t>(mode)) == 0) continue;
+    if (errno != EEXIST) return LastError();
+    struct stat st {};
+    if (::stat(partial.c_str(), &st) < 0) return LastError();
+    if (!S_ISDIR(st.st_mode)) return {ENOTDIR, std::generic_category()};
+  }
+  return {};
+}
+
+std::error_code PosixFileSystem::Remove(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return {};
+  return LastError();
+}
+
+FileSystem& RealFileSystem() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+}  // namespace trawl

@@ -1,0 +1,427 @@
+#include "platform/prefs.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <ctime>
+#include <iostream>
+#include <limits>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace trawl {
+namespace {
+
+using nlohmann::json;
+
+// Messages may quote bytes from a damaged file; keep them printable.
+std::string Printable(std::string_view text) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string Quoted(const std::string& key) {
+  return json(key).dump(-1, ' ', true, json::error_handler_t::replace);
+}
+
+// Reads the one shape this store writes, a flat object of integers and
+// strings, and stops at the first thing that is not that. Refusing any nested
+// bracket at once also means no input, however deep, can grow a stack.
+class StoreReader final : public nlohmann::json_sax<json> {
+ public:
+  Prefs::Entries entries;
+  std::string error;
+  std::vector<std::string> notes;
+
+  bool null() override { return Wrong("null"); }
+  bool boolean(bool) override { return Wrong("a boolean"); }
+  bool number_integer(number_integer_t v) override { return Int(v, std::to_string(v)); }
+  bool number_unsigned(number_unsigned_t v) override {
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return TooBig(std::to_string(v));
+    return Int(static_cast<std::int64_t>(v), std::to_string(v));
+  }
+  bool number_float(number_float_t, const string_t& literal) override {
+    // The lexer hands integers too long for 64 bits over as floats.
+    if (literal.find_first_of(".eE") == std::string::npos) return TooBig(literal);
+    return Wrong("the non-integer number " + literal);
+  }
+  bool string(string_t& s) override {
+    if (depth_ == 0) return Wrong("a string");
+    entries.emplace(std::move(key_), std::move(s));
+    return true;
+  }
+  bool binary(binary_t&) override { return Wrong("binary data"); }
+  bool start_object(std::size_t) override {
+    if (depth_ != 0) return Wrong("an object");
+    depth_ = 1;
+    return true;
+  }
+  bool key(string_t& k) override {
+    if (entries.count(k)) {
+      error = "the key " + Quoted(k) + " appears twice";
+      return false;
+    }
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() override {
+    depth_ = 0;
+    return true;
+  }
+  bool start_array(std::size_t) override { return Wrong("an array"); }
+  bool end_array() override { return Wrong("an array"); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    std::string what = ex.what();
+    // Drop the library's "[json.exception.parse_error.101] " tag.
+    if (auto close = what.find("] "); what.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
+      what.erase(0, close + 2);
+    error = "not valid JSON: " + Printable(what);
+    return false;
+  }
+
+ private:
+  bool Wrong(const std::string& what) {
+    if (depth_ == 0)
+      error = "the top level is " + what + ", expected an object";
+    else
+      error = "the value of " + Quoted(key_) + " is " + what + ", expected an integer or a string";
+    return false;
+  }
+  bool TooBig(const std::string& literal) {
+    if (depth_ == 0) return Wrong("a number");
+    error = "the value of " + Quoted(key_) + " is the integer " + literal + ", which does not fit in 64 bits";
+    return false;
+  }
+  bool Int(std::int64_t v, const std::string& literal) {
+    if (depth_ == 0) return Wrong("a number");
+    constexpr std::int64_t lo = std::numeric_limits<int>::min();
+    constexpr std::int64_t hi = std::numeric_limits<int>::max();
+    if (v < lo || v > hi) {
+      int clamped = v < lo ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+      notes.push_back("the value of " + Quoted(key_) + " (" + literal + ") is out of the int range; using " +
+                      std::to_string(clamped));
+      entries.emplace(std::move(key_), clamped);
+    } else {
+      entries.emplace(std::move(key_), static_cast<int>(v));
+    }
+    return true;
+  }
+
+  int depth_ = 0;
+  std::string key_;
+};
+
+std::string UtcStamp(std::chrono::system_clock::time_point t) {
+  std::time_t secs = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+bool LinkUnsupported(std::error_code ec) {
+  int e = ec.value();
+  return e == EPERM || e == EXDEV || e == ENOTSUP || e == EOPNOTSUPP || e == EMLINK || e == ENOSYS;
+}
+
+const char* LevelName(Prefs::LogLevel level) {
+  switch (level) {
+    case Prefs::LogLevel::Info: return "info";
+    case Prefs::LogLevel::Warning: return "warning";
+    case Prefs::LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+}  // namespace
+
+Prefs::Prefs(std::filesystem::path dataDir, FileSystem& fs)
+    : dir_(std::move(dataDir)),
+      fs_(fs),
+      logger_([](LogLevel level, std::string message) {
+        std::cerr << "trawl: prefs: " << LevelName(level) << ": " << message << '\n';
+      }),
+      clock_([] { return std::chrono::system_clock::now(); }) {}
+
+void Prefs::SetLogger(Logger logger) { logger_ = std::move(logger); }
+void Prefs::SetClock(Clock clock) { clock_ = std::move(clock); }
+
+void Prefs::Log(LogLevel level, const std::string& message) const {
+  if (logger_) logger_(level, message);
+}
+
+void Prefs::Problem(std::string message) {
+  Log(LogLevel::Warning, message);
+  problems_.push_back(std::move(message));
+}
+
+// ---- the store ----
+
+int Prefs::GetInt(const std::string& key, int def) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return def;
+  const int* v = std::get_if<int>(&it->second);
+  return v ? *v : def;
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& def) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return def;
+  const std::string* v = std::get_if<std::string>(&it->second);
+  return v ? *v : def;
+}
+
+std::string Prefs::Utf8Checked(std::string text, const std::string& what) const {
+  bool ascii = true;
+  for (unsigned char c : text) ascii = ascii && c < 0x80;
+  if (ascii) return text;
+  try {
+    (void)json(text).dump();
+    return text;
+  } catch (const json::type_error&) {
+  }
+  std::string fixed =
+      json::parse(json(text).dump(-1, ' ', false, json::error_handler_t::replace)).get<std::string>();
+  Log(LogLevel::Warning, what + " " + Printable(text) + " is not valid UTF-8; stored as " + Printable(fixed));
+  return fixed;
+}
+
+void Prefs::SetInt(const std::string& key, int value) {
+  entries_.insert_or_assign(Utf8Checked(key, "the key"), value);
+}
+
+void Prefs::SetString(const std::string& key, std::string value) {
+  std::string k = Utf8Checked(key, "the key");
+  std::string v = Utf8Checked(std::move(value), "the value of " + Printable(k));
+  entries_.insert_or_assign(std::move(k), std::move(v));
+}
+
+bool Prefs::HasKey(const std::string& key) const { return entries_.count(key) != 0; }
+void Prefs::DeleteKey(const std::string& key) { entries_.erase(key); }
+void Prefs::DeleteAll() { entries_.clear(); }
+
+// ---- loading ----
+
+Prefs::FileState Prefs::LoadFile(const std::filesystem::path& path, Entries& out, std::string& why) {
+  std::string bytes;
+  if (std::error_code ec = fs_.ReadFile(path, bytes)) {
+    if (ec == std::errc::no_such_file_or_directory) return FileState::Missing;
+    why = "cannot be read (" + ec.message() + ")";
+    return FileState::Unreadable;
+  }
+  if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
+    why = bytes.empty() ? "the file is empty" : "the file holds only whitespace";
+    return FileState::Damaged;
+  }
+  // The JSON reader would take a NUL as the end of the text; zeros are what a
+  // crash on some file systems leaves in a file, so they mean damage.
+  if (auto nul = bytes.find('\0'); nul != std::string::npos) {
+    why = "a NUL byte at offset " + std::to_string(nul);
+    return FileState::Damaged;
+  }
+  StoreReader reader;
+  if (!json::sax_parse(bytes, &reader, json::input_format_t::json, true, false)) {
+    why = reader.error.empty() ? "not valid JSON" : reader.error;
+    return FileState::Damaged;
+  }
+  for (const auto& note : reader.notes) Log(LogLevel::Warning, path.string() + ": " + note);
+  out = std::move(reader.entries);
+  return FileState::Loaded;
+}
+
+void Prefs::MoveAside(const std::filesystem::path& path, const std::string& why) {
+  std::string base = path.filename().string() + ".corrupt-" + UtcStamp(clock_());
+  std::filesystem::path target = dir_ / base;
+  std::error_code ec;
+  for (int n = 1;; ++n) {
+    bool taken = false;
+    if ((ec = fs_.Exists(target, taken)) || !taken) break;
+    if (n > 9999) {
+      ec = std::make_error_code(std::errc::file_exists);
+      break;
+    }
+    target = dir_ / (base + "-" + std::to_string(n));
+  }
+  if (!ec) ec = fs_.Rename(path, target);
+  if (ec) {
+    poison_ = path.string() + " is damaged and could not be moved aside";
+    Problem(path.string() + ": " + why + "; could not move it aside to " + target.string() + " (" + ec.message() +
+            "), so it is left in place and saving is disabled");
+    return;
+  }
+  Problem(path.string() + ": " + why + "; moved aside to " + target.string());
+}
+
+bool Prefs::Load() {
+  entries_.clear();
+  problems_.clear();
+  poison_.clear();
+  loaded_ = true;
+
+  const std::filesystem::path main = MainPath();
+  const std::filesystem::path bak = BackupPath();
+  Entries data;
+  std::string why;
+  FileState mainState = LoadFile(main, data, why);
+  switch (mainState) {
+    case FileState::Loaded:
+      entries_ = std::move(data);
+      return true;
+    case FileState::Missing:
+      break;
+    case FileState::Damaged:
+      MoveAside(main, why);
+      break;
+    case FileState::Unreadable:
+      // Its contents are unknown and may be newer than the backup: never
+      // replace it, but let the game run on the backup meanwhile.
+      poison_ = main.string() + " " + why;
+      Problem(main.string() + ": " + why + "; it is left untouched and saving is disabled");
+      break;
+  }
+
+  data.clear();
+  why.clear();
+  switch (LoadFile(bak, data, why)) {
+    case FileState::Loaded:
+      entries_ = std::move(data);
+      Problem(mainState == FileState::Missing
+                  ? main.string() + " is missing; using its backup " + bak.string()
+                  : "using the backup " + bak.string());
+      break;
+    case FileState::Missing:
+      break;
+    case FileState::Damaged:
+      MoveAside(bak, why);
+      break;
+    case FileState::Unreadable:
+      poison_ = bak.string() + " " + why;
+      Problem(bak.string() + ": " + why + "; it is left untouched and saving is disabled");
+      break;
+  }
+  return problems_.empty();
+}
+
+// ---- saving ----
+//
+// The order keeps a complete prefs.json under its name at every instant:
+//   1. write prefs.json.tmp, fsync, close (a crash leaves at most a stray tmp)
+//   2. hard-link the current prefs.json as prefs.json.bak.tmp and rename that
+//      over prefs.json.bak (so a .bak exists throughout too; a copy stands in
+//      where the file system has no hard links)
+//   3. rename prefs.json.tmp over prefs.json (atomic: old or new, never half)
+//   4. fsync the directory so the renames survive a power cut
+// Any failure before step 3 leaves prefs.json untouched; after it, the new
+// file is in place and the failure only means its durability is unconfirmed.
+
+bool Prefs::Fail(const std::string& step, const std::filesystem::path& path, std::error_code ec) {
+  Log(LogLevel::Error, "saving " + MainPath().string() + " failed: " + step + " " + path.string() + ": " + ec.message());
+  return false;
+}
+
+bool Prefs::WriteDurably(const std::filesystem::path& path, std::string_view text, const std::string& what) {
+  int fd = -1;
+  if (std::error_code ec = fs_.OpenForWrite(path, fd)) {
+    fs_.Remove(path);
+    return Fail("opening " + what, path, ec);
+  }
+  std::error_code ec = fs_.WriteAll(fd, text);
+  std::string step = "writing " + what;
+  if (!ec) {
+    ec = fs_.Sync(fd);
+    step = "flushing " + what;
+  }
+  if (ec) {
+    fs_.Close(fd);
+    fs_.Remove(path);
+    return Fail(step, path, ec);
+  }
+  if ((ec = fs_.Close(fd))) {
+    fs_.Remove(path);
+    return Fail("closing " + what, path, ec);
+  }
+  return true;
+}
+
+bool Prefs::Backup() {
+  const std::filesystem::path main = MainPath();
+  const std::filesystem::path bak = BackupPath();
+  const std::filesystem::path bakTmp = dir_ / "prefs.json.bak.tmp";
+  bool exists = false;
+  if (std::error_code ec = fs_.Exists(main, exists)) return Fail("checking", main, ec);
+  if (!exists) return true;  // first save, or the old file was moved aside as damaged
+  if (std::error_code ec = fs_.Remove(bakTmp)) return Fail("removing the stale", bakTmp, ec);
+  std::error_code ec = fs_.Link(main, bakTmp);
+  if (ec && LinkUnsupported(ec)) {
+    std::string bytes;
+    if ((ec = fs_.ReadFile(main, bytes))) return Fail("reading for the backup", main, ec);
+    if (!WriteDurably(bakTmp, bytes, "the backup copy")) return false;
+  } else if (ec) {
+    return Fail("linking the backup", bakTmp, ec);
+  }
+  if ((ec = fs_.Rename(bakTmp, bak))) {
+    fs_.Remove(bakTmp);
+    return Fail("renaming the backup over", bak, ec);
+  }
+  // When a save failed after this step last time, the backup already is the
+  // current file, and renaming one link of a file over another leaves both.
+  if ((ec = fs_.Remove(bakTmp))) return Fail("removing", bakTmp, ec);
+  return true;
+}
+
+bool Prefs::Save() {
+  const std::filesystem::path main = MainPath();
+  if (!loaded_) {
+    Log(LogLevel::Error, "refusing to save " + main.string() + ": Load() was never called, so what it would replace is unknown");
+    return false;
+  }
+  if (!poison_.empty()) {
+    Log(LogLevel::Error, "refusing to save " + main.string() + ": " + poison_);
+    return false;
+  }
+
+  json doc = json::object();
+  for (const auto& [key, value] : entries_) {
+    if (const int* i = std::get_if<int>(&value))
+      doc[key] = *i;
+    else
+      doc[key] = std::get<std::string>(value);
+  }
+  // Keys come out sorted (std::map), so the same store always makes the same file.
+  std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+
+  bool dirExists = false;
+  if (std::error_code ec = fs_.Exists(dir_, dirExists)) return Fail("checking the data dir", dir_, ec);
+  if (!dirExists) {
+    if (std::error_code ec = fs_.CreateDirs(dir_, 0700)) return Fail("creating the data dir", dir_, ec);
+    std::filesystem::path parent = dir_.parent_path();
+    if (parent.empty()) parent = ".";
+    if (std::error_code ec = fs_.SyncDir(parent)) return Fail("flushing the directory", parent, ec);
+  }
+
+  const std::filesystem::path tmp = TempPath();
+  if (!WriteDurably(tmp, text, "the new file")) return false;
+  if (!Backup()) {
+    fs_.Remove(tmp);
+    return false;
+  }
+  if (std::error_code ec = fs_.Rename(tmp, main)) {
+    fs_.Remove(tmp);
+    return Fail("renaming the new file over", main, ec);
+  }
+  if (std::error_code ec = fs_.SyncDir(dir_)) return Fail("flushing the directory", dir_, ec);
+  return true;
+}
+
+}  // namespace trawl

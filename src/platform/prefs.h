@@ -1,0 +1,123 @@
+#pragma once
+// The player's preferences and progress: ints and strings by key, kept in
+// `<dataDir>/prefs.json` and saved so that a crash, a full disk or a damaged
+// file never costs more than the changes since the last good save.
+//
+// Files in the data dir:
+//   prefs.json                  one JSON object, keys sorted, ints as JSON
+//                               integers, strings as JSON strings
+//   prefs.json.bak              the previous good prefs.json
+//   prefs.json.tmp,             files being written; left behind only by a
+//   prefs.json.bak.tmp          crash, and replaced by the next save
+//   <name>.corrupt-<UTC time>   a damaged prefs.json / prefs.json.bak moved aside
+//                               (time as YYYYmmddTHHMMSSZ, "-N" added if taken);
+//                               never deleted by the game
+//
+// Load accepts a file only when the whole of it is one JSON object whose
+// values are all integers or strings:
+//   - integers within 64 bits are taken, clamped to the int range;
+//     an integer literal beyond 64 bits rejects the file;
+//   - a UTF-8 byte order mark before the object is skipped;
+//   - whitespace after the object is fine; anything else after it rejects;
+//   - a duplicate key rejects (which value was meant is unknowable, and this
+//     store never writes one, so it is a sign of damage);
+//   - floats (1.5, 1.0, 1e3), NaN/Infinity, true/false/null, arrays, nested
+//     objects, comments, invalid UTF-8, a top-level non-object, an empty file:
+//     all reject. Nesting is refused at the first nested bracket, so no depth
+//     of input can exhaust the stack.
+// A rejected file is moved aside, reported in LoadProblems(), and the backup
+// is tried the same way. A missing prefs.json with a backup present loads the
+// backup (a crash can leave exactly that after recovering from damage).
+//
+// A file that exists but cannot be read (EACCES, EIO, a directory in its
+// place...), or a damaged one that could not be moved aside, poisons the
+// store: its contents are unknown, so Save refuses (logs, returns false)
+// rather than replace or back it up over anything, until a later Load finds
+// the files readable. The store still holds the best data found (the backup,
+// if that was readable) so the game can run.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace trawl {
+
+class Prefs {
+ public:
+  enum class LogLevel { Info, Warning, Error };
+  using Logger = std::function<void(LogLevel, std::string)>;
+  using Clock = std::function<std::chrono::system_clock::time_point()>;
+  using Value = std::variant<int, std::string>;
+  using Entries = std::map<std::string, Value>;
+
+  // Does no I/O; call Load() before use.
+  explicit Prefs(std::filesystem::path dataDir, FileSystem& fs = RealFileSystem());
+
+  // Replaces the store with what is on disk. Returns true when nothing was
+  // wrong (both files missing counts as fine: a fresh store); false when
+  // LoadProblems() has something to say. The store is usable either way.
+  bool Load();
+
+  // A key holding the other type reads as absent (the default is returned).
+  int GetInt(const std::string& key, int def = 0) const;
+  std::string GetString(const std::string& key, const std::string& def = "") const;
+  // Keys and strings must be UTF-8 (JSON can hold nothing else): invalid
+  // sequences are replaced by U+FFFD, with a warning, so what the store
+  // returns is always what a later Load will return.
+  void SetInt(const std::string& key, int value);
+  void SetString(const std::string& key, std::string value);
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+  const Entries& All() const { return entries_; }
+
+  // Writes the store durably (see prefs.cpp for the order of steps). Returns
+  // false, logging the failed step and the OS error, when anything failed or
+  // when the store is poisoned or was never loaded; the old file stays intact
+  // and the data stays in memory, so calling Save again retries in full.
+  bool Save();
+
+  // One message per damaged or unreadable file found by the last Load,
+  // naming the file and what was wrong.
+  const std::vector<std::string>& LoadProblems() const { return problems_; }
+  // True when Save will refuse to write (see the top of this file).
+  bool Poisoned() const { return !poison_.empty(); }
+
+  // Default: "trawl: prefs: <level>: <message>" on stderr.
+  void SetLogger(Logger logger);
+  // The time used to name files moved aside; the system clock by default.
+  void SetClock(Clock clock);
+
+  const std::filesystem::path& DataDir() const { return dir_; }
+  std::filesystem::path MainPath() const { return dir_ / "prefs.json"; }
+  std::filesystem::path BackupPath() const { return dir_ / "prefs.json.bak"; }
+  std::filesystem::path TempPath() const { return dir_ / "prefs.json.tmp"; }
+
+ private:
+  enum class FileState { Loaded, Missing, Damaged, Unreadable };
+  FileState LoadFile(const std::filesystem::path& path, Entries& out, std::string& why);
+  void MoveAside(const std::filesystem::path& path, const std::string& why);
+  bool Backup();
+  bool WriteDurably(const std::filesystem::path& path, std::string_view text, const std::string& what);
+  bool Fail(const std::string& step, const std::filesystem::path& path, std::error_code ec);
+  void Problem(std::string message);
+  void Log(LogLevel level, const std::string& message) const;
+  std::string Utf8Checked(std::string text, const std::string& what) const;
+
+  std::filesystem::path dir_;
+  FileSystem& fs_;
+  Logger logger_;
+  Clock clock_;
+  Entries entries_;
+  std::vector<std::string> problems_;
+  std::string poison_;  // why Save must refuse; empty when it may write
+  bool loaded_ = false;
+};
+
+}  // namespace trawl
