@@ -110,9 +110,17 @@ void Engine::Frame(double realDelta) {
     scheduler_->ResumeAfterPhysicsTick();
     RunFirstTicks();
   }
+  // With the clock stopped no physics step can ever come; sequences waiting
+  // for one (stage loads behind a transition) would hang forever. Let them
+  // through once a frame instead, without stepping the world.
+  if (timeScale <= 0) {
+    ++physicsTicks_;
+    scheduler_->ResumeAfterPhysicsTick();
+  }
 
   // 2. Input.
   Input::Sample();
+  RunPhase(Phase::InputSampled);
 
   // 3. First ticks, then frame ticks.
   RunFirstTicks();

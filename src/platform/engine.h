@@ -30,6 +30,7 @@ class Log;
 enum class Phase {
   PhysicsStep,     // inside each fixed step, after the components' physics ticks
   TriggerContacts, // after each physics step
+  InputSampled,    // step 2, right after input is sampled (UI pointer routing)
   Tweens,          // step 5
   Render,          // step 7
   EndOfFrame,      // after pending destructions

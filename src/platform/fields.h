@@ -390,7 +390,15 @@ struct FieldTraits<std::vector<T>> {
     }
     v.clear();
     v.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i) FieldTraits<T>::Load(v[i], j[i], ctx, ptr + "/" + std::to_string(i));
+    for (size_t i = 0; i < j.size(); ++i) {
+      if constexpr (std::is_same_v<T, bool>) {  // vector<bool> has no bool& to hand out
+        bool b = false;
+        FieldTraits<bool>::Load(b, j[i], ctx, ptr + "/" + std::to_string(i));
+        v[i] = b;
+      } else {
+        FieldTraits<T>::Load(v[i], j[i], ctx, ptr + "/" + std::to_string(i));
+      }
+    }
   }
   static void Clone(std::vector<T>& d, const std::vector<T>& s, CloneContext& ctx) {
     d.clear();

@@ -1,0 +1,260 @@
+#include "core/ui_manager.h"
+
+#include "core/chronos.h"
+#include "core/game_manager.h"
+#include "core/pre_loader.h"
+#include "effects/audio_manager.h"
+#include "gameplay/skin_preview.h"
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/input.h"
+#include "screens/screens.h"
+
+namespace trawl {
+
+void UIManager::FirstTick() { StartSequence(this, Boot()); }
+
+void UIManager::Init() { StartSequence(this, Boot()); }
+
+Sequence UIManager::LoadScreen(const char* name, Ref<GameObject>* slot, bool active) {
+  std::string path = std::string(Const::UI_PATH) + name;
+  co_await PreLoader::Load(path, [slot](GameObject* go) { *slot = go; }, canvas.get(), active);
+  if (!*slot) {
+    // Without every screen the game cannot run; stop here and say which one.
+    bootError = "screen template \"" + path + "\" is missing or broken";
+    Log::Error("boot stopped: " + bootError);
+  }
+}
+
+Sequence UIManager::Boot() {
+  // 1. The loading screen.
+  if (!loadingScreen) {
+    co_await LoadScreen("Loading", &loadingScreen, true);
+    if (!bootError.empty()) co_return;
+  } else {
+    loadingScreen->SetActive(true);
+  }
+  // 2.
+  uiLoading = PreLoader::Get<trawl::UILoading>(loadingScreen.get());
+  if (uiLoading) uiLoading->AddLoadingBar(0.1f);
+  co_await LoadScreen("MainMenu", &mainMenu, false);
+  if (!bootError.empty()) co_return;
+  // 3. The loading screen draws above the menu; later screens stay inactive behind it.
+  loadingScreen->transform()->SetAsLastSibling();
+  co_await LoadScreen("Gameplay", &gameplay, false);
+  if (!bootError.empty()) co_return;
+  // 4.
+  co_await LoadScreen("Tutorial", &tutorial, false);
+  if (!bootError.empty()) co_return;
+  // 5.
+  if (uiLoading) uiLoading->AddLoadingBar(0.1f);
+  co_await LoadScreen("Shop", &shop, false);
+  if (!bootError.empty()) co_return;
+  // 6. - 9.
+  co_await LoadScreen("Settings", &settings, false);
+  if (!bootError.empty()) co_return;
+  co_await LoadScreen("Win", &win, false);
+  if (!bootError.empty()) co_return;
+  co_await LoadScreen("Lose", &lose, false);
+  if (!bootError.empty()) co_return;
+  co_await LoadScreen("CTA", &cta, false);
+  if (!bootError.empty()) co_return;
+  // 10. - 12.
+  if (uiLoading) uiLoading->AddLoadingBar(0.1f);
+  co_await LoadScreen("Leave", &leave, false);
+  if (!bootError.empty()) co_return;
+  co_await LoadScreen("Transition", &transition, false);
+  if (!bootError.empty()) co_return;
+  co_await LoadScreen("Raycast", &raycast, false);
+  if (!bootError.empty()) co_return;
+  // 13.
+  if (uiLoading) uiLoading->AddLoadingBar(0.1f);
+  uiMenu = PreLoader::Get<trawl::UIMenu>(mainMenu.get());
+  uiGameplay = PreLoader::Get<trawl::UIGameplay>(gameplay.get());
+  uiLeave = PreLoader::Get<trawl::UILeave>(leave.get());
+  uiWin = PreLoader::Get<trawl::UIWin>(win.get());
+  uiLose = PreLoader::Get<trawl::UILose>(lose.get());
+  if (uiLoading) uiLoading->AddLoadingBar(0.1f);
+  uiShop = PreLoader::Get<trawl::UIShop>(shop.get());
+  uiSettings = PreLoader::Get<trawl::UISettings>(settings.get());
+  uiTransition = PreLoader::Get<trawl::UITransition>(transition.get());
+  if (uiLoading) uiLoading->AddLoadingBar(0.1f);
+  co_await WaitForPhysicsTick();
+  // 14.
+  if (uiLoading) uiLoading->AddLoadingBar(0.3f);
+  co_await WaitForPhysicsTick();
+  // 15. - 16.
+  co_await AudioManager::Instance()->Preload();
+  co_await GameManager::Instance()->Preload();
+  // 17.
+  if (uiSettings) uiSettings->Init();
+  if (uiShop) co_await uiShop->Init();
+  // 18.
+  if (uiLoading) uiLoading->AddLoadingBar(0.1f);
+  co_await WaitForSeconds(1.0f);
+  // 19.
+  if (uiLoading) uiLoading->FadeAnimation();
+  UIState(UISTATE::MENU, 0.4f);
+  co_await WaitForSeconds(0.4f);
+  // 20.
+  AudioManager::Instance()->PlayBGM(BGM::WATER);
+}
+
+void UIManager::UIState(UISTATE state, float duration) {
+  if (raycast) raycast->SetActive(true);
+  Chronos::WaitOnRealtimeSecond([state] {
+    if (UIManager* m = UIManager::Instance()) m->SwitchState(state);
+  }, duration);
+}
+
+namespace {
+void SetOn(const Ref<GameObject>& go, bool on) {
+  if (go) go->SetActive(on);
+}
+GameObject* RigOf(Component* c) {
+  if (!c) return nullptr;
+  Transform* p = c->transform()->parent();
+  return p ? p->gameObject() : nullptr;
+}
+void SetRig(Component* c, bool on) {
+  if (GameObject* rig = RigOf(c)) rig->SetActive(on);
+}
+}  // namespace
+
+void UIManager::SwitchState(UISTATE state) {
+  GameManager* gm = GameManager::Instance();
+  Component* newSkinRig = gm ? static_cast<Component*>(gm->getSkin.get()) : nullptr;
+  Component* shopRig = gm ? static_cast<Component*>(gm->skinPreview.get()) : nullptr;
+  switch (state) {
+    case UISTATE::MENU:
+      SetRig(newSkinRig, false);
+      SetRig(shopRig, false);
+      if (uiMenu) uiMenu->EnableUI();
+      SetOn(loadingScreen, false);
+      SetOn(leave, false);
+      SetOn(mainMenu, true);
+      SetOn(gameplay, false);
+      SetOn(shop, false);
+      SetOn(settings, false);
+      SetOn(win, false);
+      SetOn(lose, false);
+      SetOn(cta, false);
+      menuReached = true;
+      break;
+    case UISTATE::LEAVE:
+      SetOn(leave, true);
+      break;
+    case UISTATE::INGAME:
+      if (uiGameplay) uiGameplay->EnableUI();
+      SetOn(tutorial, false);
+      Time::SetTimeScale(1);
+      SetOn(mainMenu, false);
+      if (!(gm && gm->disableUIGameplay)) SetOn(gameplay, true);
+      SetOn(shop, false);
+      break;
+    case UISTATE::SETTINGS:
+      SetOn(settings, true);
+      break;
+    case UISTATE::WIN:
+      SetRig(newSkinRig, true);
+      SetOn(win, true);
+      if (uiWin) uiWin->EnableUI();
+      Time::SetTimeScale(1);
+      SetOn(gameplay, false);
+      SetOn(lose, false);
+      break;
+    case UISTATE::LOSE:
+      SetOn(lose, true);
+      if (uiLose) uiLose->EnableUI();
+      Time::SetTimeScale(1);
+      SetOn(gameplay, false);
+      SetOn(win, false);
+      break;
+    case UISTATE::SHOP:
+      SetRig(shopRig, true);
+      if (uiShop) uiShop->EnableUI();
+      SetOn(shop, true);
+      break;
+    case UISTATE::TUTORIAL:
+      SetOn(tutorial, true);
+      SetOn(mainMenu, false);
+      SetOn(shop, false);
+      break;
+    case UISTATE::CTA:
+      SetOn(win, false);
+      SetOn(lose, false);
+      SetOn(cta, true);
+      break;
+  }
+  currState = state;
+  SetOn(raycast, false);
+}
+
+void UIManager::Tick() {
+  if (!Input::GetKeyDown(Key::Back)) return;
+  // Ignored until the boot has shown the menu: the dialogs and the sound
+  // player are not ready before that.
+  if (!menuReached || !raycast || raycast->activeInHierarchy()) return;
+  switch (currState) {
+    case UISTATE::MENU:
+      AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
+      Engine::Get().Service<Device>().Vibrate(25);
+      UIState(UISTATE::LEAVE, 0);
+      break;
+    case UISTATE::LEAVE:
+      if (uiLeave) uiLeave->Cancel();
+      break;
+    case UISTATE::SETTINGS:
+      if (uiSettings) uiSettings->Accept();
+      break;
+    case UISTATE::SHOP:
+      if (uiShop) uiShop->Home();
+      break;
+    default:
+      break;
+  }
+}
+
+void UIManager::StartTransition(float delay, bool loadStage) {
+  SetOn(transition, true);
+  if (uiTransition) StartSequence(uiTransition.get(), uiTransition->_StartTransition(delay, loadStage));
+}
+
+void UIManager::StartTransitionPlay() {
+  SetOn(transition, true);
+  if (uiTransition) StartSequence(uiTransition.get(), uiTransition->_StartTransitionPlay());
+}
+
+void UIManager::RaycastTarget(bool act) { SetOn(raycast, act); }
+
+void UIManager::Fields(FieldTable<UIManager>& t) {
+  t.Add("canvas", &UIManager::canvas);
+  t.Add("loadingScreen", &UIManager::loadingScreen);
+  t.Add("mainMenu", &UIManager::mainMenu);
+  t.Add("gameplay", &UIManager::gameplay);
+  t.Add("leave", &UIManager::leave);
+  t.Add("win", &UIManager::win);
+  t.Add("lose", &UIManager::lose);
+  t.Add("shop", &UIManager::shop);
+  t.Add("settings", &UIManager::settings);
+  t.Add("raycast", &UIManager::raycast);
+  t.Add("transition", &UIManager::transition);
+  t.Add("tutorial", &UIManager::tutorial);
+  t.Add("cta", &UIManager::cta);
+  t.Add("uiLoading", &UIManager::uiLoading);
+  t.Add("uiMenu", &UIManager::uiMenu);
+  t.Add("uiGameplay", &UIManager::uiGameplay);
+  t.Add("uiLeave", &UIManager::uiLeave);
+  t.Add("uiWin", &UIManager::uiWin);
+  t.Add("uiLose", &UIManager::uiLose);
+  t.Add("uiTransition", &UIManager::uiTransition);
+  t.Add("uiSettings", &UIManager::uiSettings);
+  t.Add("uiShop", &UIManager::uiShop);
+  t.Add("currState", &UIManager::currState);
+  t.Property("bootError", [](UIManager& m) { return m.bootError; });
+  t.Message("Init", &UIManager::Init);
+  t.Message("StartTransitionPlay", &UIManager::StartTransitionPlay);
+  t.Message("RaycastTarget", &UIManager::RaycastTarget);
+}
+
+}  // namespace trawl

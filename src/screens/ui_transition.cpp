@@ -1,0 +1,93 @@
+#include "core/game_manager.h"
+#include "core/ui_manager.h"
+#include "platform/render/camera.h"
+#include "platform/tween.h"
+#include "platform/ui/ui_tweens.h"
+#include "screens/screens.h"
+
+namespace trawl {
+
+void UITransition::StartTransition(bool retry, float delay) { StartSequence(this, _StartTransition(delay, retry)); }
+void UITransition::StartTransition(UISTATE state) { StartSequence(this, _StartTransition(state)); }
+void UITransition::StartTransitionTreasure(UISTATE state) { StartSequence(this, _StartTransitionTreasure(state)); }
+void UITransition::StartTransitionPlay() { StartSequence(this, _StartTransitionPlay()); }
+
+void UITransition::Cover() {
+  if (!background) return;
+  Transform* bg = background->transform();
+  KillTweens(bg);
+  bg->localScale = Vec3(6);
+  Ref<Image> logoRef = logo;
+  DoScale(bg, 0.7f, 0.3f).SetUpdate(UpdateMode::Unscaled).OnComplete([logoRef] {
+    if (!logoRef) return;
+    DoFade(logoRef.get(), 1, 0.2f).SetUpdate(UpdateMode::Unscaled);
+    DoPunchScale(logoRef->transform(), Vec3(0.4f), 0.2f, 10, 1).SetUpdate(UpdateMode::Unscaled);
+  });
+}
+
+void UITransition::Uncover() {
+  if (logo) DoFade(logo.get(), 0, 0.3f).SetUpdate(UpdateMode::Unscaled);
+  if (!background) {
+    gameObject()->SetActive(false);
+    return;
+  }
+  Ref<GameObject> self = gameObject();
+  DoScale(background->transform(), 6.0f, 0.3f).SetUpdate(UpdateMode::Unscaled).OnComplete([self] {
+    if (self) self->SetActive(false);
+  });
+}
+
+Sequence UITransition::_StartTransition(float delay, bool retry) {
+  co_await WaitForSecondsRealtime(delay);
+  Cover();
+  co_await WaitForSecondsRealtime(0.3f);
+  GameManager* gm = GameManager::Instance();
+  co_await gm->LoadLevel();
+  if (retry) UIManager::Instance()->UIState(UISTATE::INGAME, 0);
+  else UIManager::Instance()->UIState(gm->isCallToAction ? UISTATE::CTA : UISTATE::MENU, 0);
+  co_await WaitForSecondsRealtime(0.1f);
+  if (logo) DoFade(logo.get(), 0, 0.3f).SetUpdate(UpdateMode::Unscaled);
+  co_await WaitForSecondsRealtime(0.1f);
+  Ref<GameObject> self = gameObject();
+  auto done = [self, retry] {
+    if (self) self->SetActive(false);
+    if (retry)
+      if (GameManager* g = GameManager::Instance()) g->IsGameplay = true;
+  };
+  if (background) DoScale(background->transform(), 6.0f, 0.3f).SetUpdate(UpdateMode::Unscaled).OnComplete(done);
+  else done();
+}
+
+Sequence UITransition::_StartTransition(UISTATE) {
+  Cover();
+  co_await WaitForSecondsRealtime(0.3f);
+  co_await GameManager::Instance()->LoadLevel();
+  UIManager::Instance()->UIState(UISTATE::INGAME, 0);
+  co_await WaitForSecondsRealtime(0.1f);
+  Uncover();
+}
+
+Sequence UITransition::_StartTransitionTreasure(UISTATE state) {
+  Cover();
+  co_await WaitForSecondsRealtime(0.5f);
+  UIManager::Instance()->UIState(state, 0);
+  Uncover();
+}
+
+Sequence UITransition::_StartTransitionPlay() {
+  Cover();
+  co_await WaitForSecondsRealtime(0.5f);
+  UIManager::Instance()->UIState(UISTATE::INGAME, 0);
+  if (GameManager* gm = GameManager::Instance(); gm && gm->cam) {
+    DoMove(gm->cam->transform(), {0, 4.65f, -15}, 0);
+    DoRotate(gm->cam->transform(), {11, 0, 0}, 0);
+  }
+  Uncover();
+}
+
+void UITransition::Fields(FieldTable<UITransition>& t) {
+  t.Add("background", &UITransition::background);
+  t.Add("logo", &UITransition::logo);
+}
+
+}  // namespace trawl

@@ -1,0 +1,133 @@
+// Saved progress: the record's text, write-through saves, the skin flags and
+// the bool/double helpers over the preferences store.
+#include <gtest/gtest.h>
+
+#include "core/game.h"
+#include "core/game_manager.h"
+#include "core/prefs_ext.h"
+#include "core/user_data.h"
+#include "platform/player_prefs.h"
+#include "support/engine_fixture.h"
+
+namespace trawl {
+namespace {
+
+class Progress : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    RegisterGameComponents();
+  }
+  Prefs& store() { return PlayerPrefs::Store(); }
+  // A fresh store reading what is on disk now, as the next run would.
+  Prefs Reload() {
+    Prefs p(dataDir);
+    p.SetLogger([](Prefs::LogLevel, std::string) {});
+    p.Load();
+    return p;
+  }
+};
+
+TEST_F(Progress, FreshRecordHasTheDocumentedTextAndIsNotStoredUntilASave) {
+  UserData d = UserData::Load();
+  EXPECT_EQ(d.ToJson(),
+            R"({"sound":true,"vibrate":true,"BGM":true,"tutorial":true,"skinUsed":0,"totalSkin":0,"level":1,)"
+            R"("winLevel":0,"skinUnlock":0,"money":100,"upgradeIncome":1,"upgradeRange":1})");
+  EXPECT_FALSE(store().HasKey("_data"));
+}
+
+TEST_F(Progress, EveryPropertyWriteSavesTheWholeRecordToDisk) {
+  GameManager* gm = GameManager::Instance();
+  gm->userData = UserData::Load();
+  gm->SetMoney(100);  // same value: still rewritten
+  EXPECT_EQ(Reload().GetString("_data"), gm->userData.ToJson());
+  gm->SetLevel(7);
+  gm->SetTutorial(false);
+  UserData back;
+  std::string why;
+  ASSERT_TRUE(UserData::FromJson(Reload().GetString("_data"), &back, &why)) << why;
+  EXPECT_EQ(back.level, 7);
+  EXPECT_FALSE(back.tutorial);
+}
+
+TEST_F(Progress, StoredRecordsAreReadLeniently) {
+  struct Case {
+    const char* text;
+    bool usable;
+    int money, level;
+  };
+  const Case cases[] = {
+      {R"({"money":250})", true, 250, 1},                               // missing keys: fresh values
+      {R"({"money":5,"level":3,"extra":"ignored"})", true, 5, 3},       // extra keys ignored
+      {R"({"money":99999999999})", true, 2147483647, 1},                // clamped to 32 bits
+      {R"({"money":-99999999999})", true, -2147483647 - 1, 1},
+      {R"({"money":"lots"})", false, 100, 1},                           // wrong type
+      {R"({"sound":1})", false, 100, 1},
+      {R"([1,2,3])", false, 100, 1},
+      {R"({"money":)", false, 100, 1},                                  // not JSON
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    UserData d;
+    std::string why;
+    EXPECT_EQ(UserData::FromJson(c.text, &d, &why), c.usable) << why;
+    if (c.usable) {
+      EXPECT_EQ(d.money, c.money);
+      EXPECT_EQ(d.level, c.level);
+    }
+  }
+}
+
+TEST_F(Progress, DamagedRecordIsKeptAsideAndNeverOverwritten) {
+  store().SetString("_data", "{\"money\": oops");
+  UserData d = UserData::Load();
+  EXPECT_EQ(d.money, 100);
+  EXPECT_EQ(store().GetString("_data.damaged"), "{\"money\": oops");
+  GameManager* gm = GameManager::Instance();
+  gm->userData = d;
+  gm->SetMoney(300);
+  Prefs disk = Reload();
+  EXPECT_EQ(disk.GetString("_data.damaged"), "{\"money\": oops");
+  EXPECT_NE(disk.GetString("_data").find("\"money\":300"), std::string::npos);
+}
+
+TEST_F(Progress, BoolsAreStoredAsOneAndZeroAndOnlyOneReadsTrue) {
+  PrefsExt::SetBool("flag", true);
+  EXPECT_EQ(store().GetInt("flag"), 1);
+  PrefsExt::SetBool("flag", false);
+  EXPECT_EQ(store().GetInt("flag"), 0);
+  store().SetInt("two", 2);
+  EXPECT_FALSE(PrefsExt::GetBool("two"));
+  EXPECT_FALSE(PrefsExt::GetBool("two", true));
+  EXPECT_TRUE(PrefsExt::GetBool("missing", true));
+  EXPECT_FALSE(PrefsExt::GetBool("missing"));
+}
+
+TEST_F(Progress, DoublesRoundTripExactly) {
+  const double third = 1.0 / 3.0;
+  EXPECT_EQ(PrefsExt::GetDouble("missing", third), third);
+  for (double v : {third, 0.1, -2.5e-300, 1e300, 0.0, 123456789.125}) {
+    PrefsExt::SetDouble("d", v);
+    EXPECT_EQ(PrefsExt::GetDouble("d"), v) << PrefsExt::DoubleToString(v);
+  }
+  EXPECT_EQ(PrefsExt::StringToDouble(""), 0);
+  EXPECT_EQ(PrefsExt::StringToDouble("junk"), 0);
+}
+
+TEST_F(Progress, SkinFlagsDefaultToTheListAndStoredValuesWin) {
+  GameManager* gm = GameManager::Instance();
+  gm->skinBought.assign(6, false);
+  gm->skinBought[0] = true;
+  gm->LoadSkinBought();
+  EXPECT_TRUE(gm->skinBought[0]);  // nothing stored: skin 0 counts as bought
+  store().SetInt("SaveSkinBought0", 0);
+  store().SetInt("SaveSkinBought3", 1);
+  gm->LoadSkinBought();
+  EXPECT_FALSE(gm->skinBought[0]);
+  EXPECT_TRUE(gm->skinBought[3]);
+  gm->SaveSkinBought();
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(store().HasKey("SaveSkinBought" + std::to_string(i)));
+}
+
+}  // namespace
+}  // namespace trawl
