@@ -128,7 +128,7 @@ void Scheduler::ResumeAfterPhysicsTick() {
 void Scheduler::ResumeFrame() {
   size_t n = list_.size();
   ++walking_;
-  constexpr double eps = 1e-9;
+  constexpr double eps = 1e-6;  // durations arrive as floats
   for (size_t i = 0; i < n; ++i) {
     auto s = list_[i];
     if (s->done || s->stopped) continue;

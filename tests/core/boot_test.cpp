@@ -28,7 +28,7 @@ class Boot : public test::EngineTest {
 };
 
 TEST_F(Boot, ReachesTheMenuOverTheFirstStageWithAFullBar) {
-  BootToMenu();
+  ASSERT_NO_FATAL_FAILURE(BootToMenu());
   EXPECT_EQ(ui()->currState, UISTATE::MENU);
   EXPECT_TRUE(ui()->mainMenu->activeSelf());
   EXPECT_FALSE(ui()->raycast->activeSelf());
@@ -53,7 +53,7 @@ TEST_F(Boot, BackKeyIsIgnoredBeforeTheMenuAndThenOpensAndClosesLeave) {
   Input::QueueKey(Key::Back);
   Frames(2);
   EXPECT_NE(ui()->currState, UISTATE::LEAVE);
-  BootToMenu();
+  ASSERT_NO_FATAL_FAILURE(BootToMenu());
   Seconds(0.5);
   Input::QueueKey(Key::Back);
   Frames(2);
@@ -70,7 +70,7 @@ TEST_F(Boot, BackKeyIsIgnoredBeforeTheMenuAndThenOpensAndClosesLeave) {
 }
 
 TEST_F(Boot, TransitionReloadsTheStageAndEndsInMenuEvenAtTimeScaleZero) {
-  BootToMenu();
+  ASSERT_NO_FATAL_FAILURE(BootToMenu());
   GameManager* gm = GameManager::Instance();
   for (bool callToAction : {false, true}) {
     SCOPED_TRACE(callToAction);

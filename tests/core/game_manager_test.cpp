@@ -55,6 +55,7 @@ TEST_F(Manager, FinishCountsOnceAndPaysTheWinBonusBeforeTheScreens) {
   QuietUi();
   for (int income : {1, 10}) {
     SCOPED_TRACE(income);
+    UIManager::Instance()->currState = UISTATE::MENU;
     gm->userData.upgradeIncome = income;
     gm->TempMoney = 0;
     gm->IsGameplay = true;
