@@ -1,0 +1,363 @@
+// The committed sprites, icons and sounds are generated; these tests rerun the
+// generators and hold the committed files to what the code makes, and check
+// the files are what the game's loaders and mixer expect.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSource = TRAWL_SOURCE_DIR;
+const fs::path kBinary = TRAWL_BINARY_DIR;
+
+const std::vector<std::string> kClips = {"Accept",         "BuyButton",   "Coin",         "Decline", "Win",
+                                         "Lose",           "Random",      "GetSkin",      "Finish_Cheer",
+                                         "Finish_Hole_01", "WaterSplash", "Collect_Fish", "Bite",    "Destroy",
+                                         "WaterStream_Loop"};
+const std::string kLoop = "WaterStream_Loop";
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "trawl-regen-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+int RunTool(const std::string& tool, const std::vector<fs::path>& args) {
+  std::string cmd = "\"" + (kBinary / tool).string() + "\"";
+  for (const fs::path& a : args) cmd += " \"" + a.string() + "\"";
+  return std::system(cmd.c_str());
+}
+
+// Byte comparison that says where the files part, rather than dumping them.
+void ExpectSameFile(const fs::path& committed, const fs::path& fresh) {
+  ASSERT_TRUE(fs::exists(committed)) << committed << " is missing; run the generator and commit its output";
+  ASSERT_TRUE(fs::exists(fresh)) << fresh << " was not generated";
+  const std::string a = ReadAll(committed), b = ReadAll(fresh);
+  if (a == b) return;
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  ADD_FAILURE() << committed << " differs from a fresh generation (" << a.size() << " vs " << b.size()
+                << " bytes, first difference at byte " << at << "); regenerate and commit";
+}
+
+// ------------------------------------------------------------------ sprites
+
+TEST(Regenerate, SpritesAndIconsMatchTheCommittedFiles) {
+  TempDir tmp;
+  ASSERT_FALSE(tmp.path.empty());
+  ASSERT_EQ(RunTool("gen_sprites", {tmp.path / "Sprites", tmp.path / "icons"}), 0);
+  for (const char* f : {"atlas.png", "atlas.json"}) ExpectSameFile(kSource / "content/Sprites" / f, tmp.path / "Sprites" / f);
+  for (int size : {48, 128, 256}) {
+    const std::string name = "trawl-" + std::to_string(size) + ".png";
+    ExpectSameFile(kSource / "dist/icons" / name, tmp.path / "icons" / name);
+  }
+}
+
+TEST(Regenerate, ToolsRejectBadArguments) {
+  EXPECT_NE(RunTool("gen_sprites", {}), 0);
+  EXPECT_NE(RunTool("gen_sounds", {}), 0);
+  // A path under a regular file cannot become a directory.
+  TempDir tmp;
+  std::ofstream(tmp.path / "file") << "x";
+  EXPECT_NE(RunTool("gen_sprites", {tmp.path / "file" / "sub"}), 0);
+  EXPECT_NE(RunTool("gen_sounds", {tmp.path / "file" / "sub"}), 0);
+}
+
+struct Atlas {
+  nlohmann::json doc;
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+Atlas LoadAtlas() {
+  Atlas a;
+  a.doc = nlohmann::json::parse(ReadAll(kSource / "content/Sprites/atlas.json"));
+  const std::string png = ReadAll(kSource / "content/Sprites/atlas.png");
+  int channels = 0;
+  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), static_cast<int>(png.size()), &a.width,
+                                      &a.height, &channels, 4);
+  if (px) {
+    a.rgba.assign(px, px + static_cast<size_t>(a.width) * a.height * 4);
+    stbi_image_free(px);
+  }
+  return a;
+}
+
+TEST(Atlas, DescriptionFitsTheImageAndSpritesDoNotOverlap) {
+  const Atlas a = LoadAtlas();
+  ASSERT_FALSE(a.rgba.empty());
+  EXPECT_EQ(a.doc["width"].get<int>(), a.width);
+  EXPECT_EQ(a.doc["height"].get<int>(), a.height);
+  const int pad = a.doc.value("padding", 0);
+  EXPECT_GE(pad, 2);
+
+  struct R {
+    std::string name;
+    int x, y, w, h;
+  };
+  std::vector<R> rects;
+  for (const auto& [name, s] : a.doc["sprites"].items()) {
+    const R r{name, s["x"], s["y"], s["w"], s["h"]};
+    EXPECT_GT(r.w, 0) << name;
+    EXPECT_GT(r.h, 0) << name;
+    // The padding ring is part of the sprite's footprint.
+    EXPECT_GE(r.x - pad, 0) << name;
+    EXPECT_GE(r.y - pad, 0) << name;
+    EXPECT_LE(r.x + r.w + pad, a.width) << name;
+    EXPECT_LE(r.y + r.h + pad, a.height) << name;
+    const auto& b = s["border"];
+    ASSERT_EQ(b.size(), 4u) << name;
+    EXPECT_LE(b[0].get<int>() + b[2].get<int>(), r.w) << name;
+    EXPECT_LE(b[1].get<int>() + b[3].get<int>(), r.h) << name;
+    rects.push_back(r);
+  }
+  for (size_t i = 0; i < rects.size(); ++i)
+    for (size_t j = i + 1; j < rects.size(); ++j) {
+      const R &p = rects[i], &q = rects[j];
+      const bool apart = p.x + p.w + pad <= q.x - pad || q.x + q.w + pad <= p.x - pad || p.y + p.h + pad <= q.y - pad ||
+                         q.y + q.h + pad <= p.y - pad;
+      EXPECT_TRUE(apart) << p.name << " overlaps " << q.name;
+    }
+}
+
+TEST(Atlas, LabelSpritesNameDrawnSpritesAndTwentyTwoIsTheCoin) {
+  const Atlas a = LoadAtlas();
+  const auto& labels = a.doc["labelSprites"];
+  ASSERT_GE(labels.size(), 23u);
+  EXPECT_EQ(labels[22], "coin");
+  std::set<std::string> seen;
+  for (const auto& l : labels) {
+    EXPECT_TRUE(a.doc["sprites"].contains(l.get<std::string>())) << l;
+    EXPECT_TRUE(seen.insert(l.get<std::string>()).second) << l << " is listed twice";
+  }
+}
+
+TEST(Atlas, EverySpriteHasVisiblePixelsAndExtrudedEdges) {
+  const Atlas a = LoadAtlas();
+  ASSERT_FALSE(a.rgba.empty());
+  const int pad = a.doc.value("padding", 0);
+  for (const auto& [name, s] : a.doc["sprites"].items()) {
+    const int x0 = s["x"], y0 = s["y"], w = s["w"], h = s["h"];
+    int visible = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) visible += a.At(x, y)[3] > 0;
+    EXPECT_GT(visible, w * h / 20) << name << " is (nearly) empty";
+    // Each padding texel repeats the nearest edge texel of its sprite.
+    int wrong = 0;
+    for (int y = y0 - pad; y < y0 + h + pad; ++y)
+      for (int x = x0 - pad; x < x0 + w + pad; ++x) {
+        if (x >= x0 && x < x0 + w && y >= y0 && y < y0 + h) continue;
+        const int ex = std::clamp(x, x0, x0 + w - 1), ey = std::clamp(y, y0, y0 + h - 1);
+        wrong += !std::equal(a.At(x, y), a.At(x, y) + 4, a.At(ex, ey));
+      }
+    EXPECT_EQ(wrong, 0) << name << " has padding texels that do not repeat its edge";
+  }
+}
+
+// Tinted sprites only show the tint exactly where they are pure white.
+TEST(Atlas, TintableSpritesAreWhiteWithAGreyLip) {
+  const Atlas a = LoadAtlas();
+  ASSERT_FALSE(a.rgba.empty());
+  struct Probe {
+    const char* sprite;
+    double fx, fy;  // where to look, as a fraction of the sprite
+    bool white;     // pure white, or a grey that is clearly darker
+  };
+  const Probe probes[] = {
+      {"white", 0.5, 0.5, true},        {"button", 0.5, 0.4, true},  {"button", 0.5, 0.97, false},
+      {"panel", 0.5, 0.5, true},        {"card", 0.5, 0.4, true},    {"card", 0.5, 0.97, false},
+      {"pill", 0.5, 0.5, true},         {"bar_fill", 0.5, 0.3, true}, {"toggle_track", 0.5, 0.4, true},
+      {"button_round", 0.5, 0.45, true}, {"circle", 0.5, 0.5, true},
+  };
+  for (const Probe& p : probes) {
+    ASSERT_TRUE(a.doc["sprites"].contains(p.sprite)) << p.sprite;
+    const auto& s = a.doc["sprites"][p.sprite];
+    const int x = s["x"].get<int>() + static_cast<int>(p.fx * (s["w"].get<int>() - 1));
+    const int y = s["y"].get<int>() + static_cast<int>(p.fy * (s["h"].get<int>() - 1));
+    const uint8_t* px = a.At(x, y);
+    EXPECT_EQ(px[3], 255) << p.sprite << " at " << p.fx << "," << p.fy;
+    if (p.white) {
+      EXPECT_TRUE(px[0] == 255 && px[1] == 255 && px[2] == 255) << p.sprite << " is not white at " << p.fx << "," << p.fy;
+    } else {
+      EXPECT_TRUE(px[0] == px[1] && px[1] == px[2] && px[0] < 215 && px[0] > 100)
+          << p.sprite << " has no grey lip at " << p.fx << "," << p.fy;
+    }
+  }
+}
+
+// ------------------------------------------------------------------- sounds
+
+TEST(Regenerate, SoundsMatchTheCommittedFiles) {
+  TempDir tmp;
+  ASSERT_FALSE(tmp.path.empty());
+  ASSERT_EQ(RunTool("gen_sounds", {tmp.path}), 0);
+  std::set<std::string> made, committed;
+  for (const auto& e : fs::directory_iterator(tmp.path / "Audio/SFX")) made.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(kSource / "content/Audio/SFX"))
+    if (e.path().extension() == ".wav") committed.insert(e.path().filename().string());
+  std::set<std::string> expected;
+  for (const std::string& c : kClips) expected.insert(c + ".wav");
+  EXPECT_EQ(made, expected);
+  EXPECT_EQ(committed, expected) << "content/Audio/SFX holds clips the generator does not make, or lacks some";
+  for (const std::string& f : expected) ExpectSameFile(kSource / "content/Audio/SFX" / f, tmp.path / "Audio/SFX" / f);
+}
+
+struct Wav {
+  uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
+  uint32_t rate = 0, byteRate = 0;
+  std::vector<double> samples;  // -1..1
+  std::string error;
+};
+
+uint32_t Le(const std::string& d, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(d[at + i])) << (8 * i);
+  return v;
+}
+
+Wav ReadWav(const fs::path& p) {
+  Wav w;
+  const std::string d = ReadAll(p);
+  if (d.size() < 12 || d.compare(0, 4, "RIFF") != 0 || d.compare(8, 4, "WAVE") != 0) {
+    w.error = "not a RIFF/WAVE file";
+    return w;
+  }
+  if (Le(d, 4, 4) + 8 != d.size()) w.error = "RIFF size does not match the file size";
+  bool haveFmt = false;
+  for (size_t at = 12; at + 8 <= d.size();) {
+    const std::string id = d.substr(at, 4);
+    const uint32_t size = Le(d, at + 4, 4);
+    if (at + 8 + size > d.size()) {
+      w.error = "chunk '" + id + "' runs past the end";
+      return w;
+    }
+    if (id == "fmt " && size >= 16) {
+      w.format = static_cast<uint16_t>(Le(d, at + 8, 2));
+      w.channels = static_cast<uint16_t>(Le(d, at + 10, 2));
+      w.rate = Le(d, at + 12, 4);
+      w.byteRate = Le(d, at + 16, 4);
+      w.blockAlign = static_cast<uint16_t>(Le(d, at + 20, 2));
+      w.bits = static_cast<uint16_t>(Le(d, at + 22, 2));
+      haveFmt = true;
+    } else if (id == "data" && haveFmt && w.bits == 16) {
+      for (size_t i = 0; i + 1 < size; i += 2)
+        w.samples.push_back(static_cast<int16_t>(Le(d, at + 8 + i, 2)) / 32768.0);
+    }
+    at += 8 + size + (size & 1);
+  }
+  if (!haveFmt) w.error = "no fmt chunk";
+  return w;
+}
+
+double Db(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-9)); }
+
+// Loudness of what is heard: RMS over the 10 ms blocks within 20 dB of the loudest.
+double HeardRmsDb(const std::vector<double>& x) {
+  const size_t block = 441;
+  std::vector<double> power;
+  for (size_t i = 0; i + block <= x.size(); i += block) {
+    double s = 0;
+    for (size_t j = i; j < i + block; ++j) s += x[j] * x[j];
+    power.push_back(s / block);
+  }
+  const double top = power.empty() ? 0 : *std::max_element(power.begin(), power.end());
+  double sum = 0;
+  int n = 0;
+  for (double p : power)
+    if (p >= top / 100) sum += p, ++n;
+  return n ? Db(std::sqrt(sum / n)) : -180;
+}
+
+class Clip : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Clip, IsMono16BitAt44100AndAsLoudAsTheRest) {
+  const Wav w = ReadWav(kSource / "content/Audio/SFX" / (GetParam() + ".wav"));
+  ASSERT_EQ(w.error, "");
+  EXPECT_EQ(w.format, 1);
+  EXPECT_EQ(w.channels, 1);
+  EXPECT_EQ(w.rate, 44100u);
+  EXPECT_EQ(w.bits, 16);
+  EXPECT_EQ(w.blockAlign, 2);
+  EXPECT_EQ(w.byteRate, 88200u);
+  ASSERT_FALSE(w.samples.empty());
+
+  const double seconds = w.samples.size() / 44100.0;
+  if (GetParam() == kLoop) {
+    EXPECT_GE(seconds, 12.0);
+    EXPECT_LE(seconds, 20.0);
+  } else {
+    EXPECT_GE(seconds, 0.05);
+    EXPECT_LE(seconds, 4.0);
+  }
+  double peak = 0;
+  for (double s : w.samples) peak = std::max(peak, std::fabs(s));
+  EXPECT_LE(Db(peak), -0.99) << "peak " << Db(peak) << " dBFS";
+  EXPECT_NEAR(HeardRmsDb(w.samples), -18.0, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllClips, Clip, ::testing::ValuesIn(kClips), [](const auto& info) { return info.param; });
+
+TEST(Effects, StartAndEndQuietly) {
+  for (const std::string& c : kClips) {
+    if (c == kLoop) continue;
+    const Wav w = ReadWav(kSource / "content/Audio/SFX" / (c + ".wav"));
+    ASSERT_GE(w.samples.size(), 2u) << c;
+    EXPECT_LT(std::fabs(w.samples.front()), 0.01) << c << " starts with a click";
+    EXPECT_LT(std::fabs(w.samples.back()), 0.01) << c << " ends with a click";
+  }
+}
+
+// Played on repeat, the end must run into the start like any other pair of
+// neighbouring samples there.
+TEST(Music, LoopHasNoSeam) {
+  const Wav w = ReadWav(kSource / "content/Audio/SFX" / (kLoop + ".wav"));
+  ASSERT_GT(w.samples.size(), 44100u);
+  const auto& x = w.samples;
+  const size_t near = 441;  // 10 ms each side of the seam
+  double local = 0;
+  for (size_t i = 0; i + 1 < near; ++i) {
+    local = std::max(local, std::fabs(x[i + 1] - x[i]));
+    local = std::max(local, std::fabs(x[x.size() - 1 - i] - x[x.size() - 2 - i]));
+  }
+  EXPECT_GT(local, 0.0);
+  EXPECT_LE(std::fabs(x.front() - x.back()), local);
+}
+
+}  // namespace
