@@ -362,8 +362,8 @@ std::vector<std::string> ResourceStore::CheckAll() {
     fs::path rel = fs::relative(it->path(), contentDir_);
     std::string ext = rel.extension().string();
     std::string path = (rel.parent_path() / rel.stem()).generic_string();
-    // Sprites and fonts describe themselves; only templates and clips are resources here.
-    if (rel.begin() != rel.end() && *rel.begin() == "Sprites") continue;
+    // Sprites and animation sets have their own readers; only templates and clips are resources here.
+    if (rel.begin() != rel.end() && (*rel.begin() == "Sprites" || *rel.begin() == "Animations")) continue;
     if (ext == ".json") {
       if (!LoadTemplate(path) && problems_.size() == before)
         problems_.push_back(it->path().string() + ": could not be loaded");

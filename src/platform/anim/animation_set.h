@@ -1,0 +1,100 @@
+#pragma once
+// Procedural animation clips, declared in content/Animations/*.json and
+// played by an Animator. One file is a set of named states:
+//
+//   { "default": "Open",                      // played when the animator is enabled (optional)
+//     "states": {
+//       "Open": {
+//         "duration": 0.25,                   // seconds; default: the last key time
+//         "loop": false,                      // default false: hold the last pose
+//         "next": "Idle",                     // optional: where a finished state goes
+//         "tracks": [
+//           { "path": "Panel",                // child path from the animator's object; "" is itself
+//             "property": "localScale",       // localPosition | localEulerAngles | localScale
+//                                             // | alpha | anchoredPosition
+//             "relative": false,              // true: values add to the rest pose (scale multiplies)
+//             "keys": [[0, 0.85], [0.15, 1.04, "OutQuad"], [0.25, 1]] } ] } } }
+//
+// A key is [time, value...] with as many values as the property has
+// (3 for position / angles / scale, where a single value means a uniform
+// scale; 2 for anchoredPosition; 1 for alpha), optionally followed by the
+// name of the easing curve that leads into it from the previous key
+// (Linear when left out). Angles interpolate component by component, so a
+// 0 -> 360 key pair spins a full turn. Alpha goes to the object's
+// CanvasGroup, or failing that to a component with an alpha of its own.
+//
+// A file with any problem is rejected whole: each problem is reported with
+// the file and the JSON pointer, and an animator with that controller plays
+// nothing rather than a half-understood clip.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/ease.h"
+#include "platform/engine.h"
+#include "platform/fields.h"
+
+namespace trawl {
+
+enum class AnimProperty { LocalPosition, LocalEulerAngles, LocalScale, Alpha, AnchoredPosition };
+
+const char* AnimPropertyName(AnimProperty p);
+// How many numbers one value of the property takes.
+int AnimPropertyArity(AnimProperty p);
+
+struct AnimKey {
+  float time = 0;
+  glm::vec3 value{0};
+  Ease ease = Ease::Linear;  // shapes the way in from the previous key
+};
+
+struct AnimTrack {
+  std::string path;
+  AnimProperty property = AnimProperty::LocalPosition;
+  bool relative = false;
+  std::vector<AnimKey> keys;  // at least one, times never decreasing
+
+  glm::vec3 Sample(float t) const;
+};
+
+struct AnimState {
+  std::string name;
+  float duration = 0;
+  bool loop = false;
+  std::string next;
+  std::vector<AnimTrack> tracks;
+};
+
+struct AnimationSet {
+  std::string path;  // resource path, "Animations/UI/Dialog"
+  std::string defaultState;
+  std::map<std::string, AnimState> states;
+
+  const AnimState* Find(const std::string& name) const;
+};
+
+// Null (with every problem in ctx) when the document is not a valid set.
+std::shared_ptr<const AnimationSet> ParseAnimationSet(const Json& j, const std::string& path, LoadContext& ctx);
+
+// Loads animation sets by resource path from the content directory and keeps
+// them (failures too, so a broken file is reported once, not every frame).
+class AnimationLibrary : public EngineService {
+ public:
+  AnimationLibrary();
+  explicit AnimationLibrary(std::filesystem::path contentDir);
+
+  std::shared_ptr<const AnimationSet> Load(const std::string& path);
+  const std::vector<std::string>& problems() const { return problems_; }
+  // Loads every set under content/Animations and returns the problems found.
+  std::vector<std::string> CheckAll();
+
+ private:
+  std::filesystem::path contentDir_;
+  std::map<std::string, std::shared_ptr<const AnimationSet>> cache_;
+  std::vector<std::string> problems_;
+};
+
+}  // namespace trawl

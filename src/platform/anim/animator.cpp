@@ -1,0 +1,252 @@
+#include "platform/anim/animator.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/space.h"
+#include "platform/ui/rect_transform.h"
+
+namespace trawl {
+
+namespace {
+
+// Alpha belongs to UI widgets, which this layer knows only through their
+// field tables: a CanvasGroup first (it fades a whole subtree), otherwise the
+// first component with an "alpha" of its own, or failing that a "color".
+Node MemberNamed(Component* c, std::string_view name, const TypeOps* ops) {
+  const ComponentType* t = Registry::Get().Find(typeid(*c));
+  if (!t || !t->table) return {};
+  Node n = MemberOfTable(*t->table, c, name);
+  return n && n.ops == ops ? n : Node{};
+}
+
+bool HasAlpha(Component* c) {
+  return MemberNamed(c, "alpha", OpsOf<float>()) || MemberNamed(c, "color", OpsOf<Color>());
+}
+
+float GetAlpha(Component* c) {
+  if (Node n = MemberNamed(c, "alpha", OpsOf<float>())) return *static_cast<float*>(n.ptr);
+  if (Node n = MemberNamed(c, "color", OpsOf<Color>())) return static_cast<Color*>(n.ptr)->a;
+  return 1;
+}
+
+void SetAlpha(Component* c, float a) {
+  if (Node n = MemberNamed(c, "alpha", OpsOf<float>())) {
+    if (n.setter) n.setter(Json(a));
+    else if (!n.holder) *static_cast<float*>(n.ptr) = a;
+    return;
+  }
+  if (Node n = MemberNamed(c, "color", OpsOf<Color>())) {
+    Color col = *static_cast<Color*>(n.ptr);
+    col.a = a;
+    if (n.setter) n.setter(Json::array({col.r, col.g, col.b, col.a}));
+    else if (!n.holder) *static_cast<Color*>(n.ptr) = col;
+  }
+}
+
+Component* AlphaTarget(GameObject* go) {
+  if (Component* g = go->GetComponentByName("CanvasGroup"))
+    if (HasAlpha(g)) return g;
+  for (auto& c : go->components())
+    if (!c->IsDestroyed() && c.get() != go->transform() && MemberNamed(c.get(), "alpha", OpsOf<float>()))
+      return c.get();
+  for (auto& c : go->components())
+    if (!c->IsDestroyed() && c.get() != go->transform() && HasAlpha(c.get())) return c.get();
+  return nullptr;
+}
+
+}  // namespace
+
+bool Animator::EnsureSet(bool* reloaded) {
+  if (loadAttempted_ && loadedController_ == controller) return set_ != nullptr;
+  if (reloaded) *reloaded = true;
+  loadAttempted_ = true;
+  loadedController_ = controller;
+  set_.reset();
+  state_ = nullptr;
+  stateName_.clear();
+  bindings_.clear();
+  if (controller.empty() || !Engine::Exists()) return false;
+  set_ = Engine::Get().Service<AnimationLibrary>().Load(controller);
+  return set_ != nullptr;
+}
+
+bool Animator::HasState(const std::string& s) { return EnsureSet() && set_->Find(s) != nullptr; }
+
+void Animator::Play(const std::string& s) {
+  if (!EnsureSet()) {
+    WarnOnce("play:" + s, transform()->Path() + ":Animator: cannot play \"" + s + "\": " +
+                              (controller.empty() ? "no controller set" : "animation set \"" + controller + "\" did not load"));
+    return;
+  }
+  const AnimState* st = set_->Find(s);
+  if (!st) {
+    WarnOnce("state:" + s, transform()->Path() + ":Animator: \"" + controller + "\" has no state \"" + s + "\"");
+    return;
+  }
+  Enter(st, 0);
+  Pose();
+}
+
+void Animator::Enter(const AnimState* s, float time) {
+  state_ = s;
+  stateName_ = s->name;
+  time_ = time;
+  Bind();
+}
+
+void Animator::Bind() {
+  bindings_.clear();
+  if (!state_) return;
+  for (const AnimTrack& tr : state_->tracks) {
+    Binding b;
+    b.track = &tr;
+    Transform* t = tr.path.empty() ? transform() : transform()->Find(tr.path);
+    if (!t) {
+      WarnOnce("path:" + tr.path, transform()->Path() + ":Animator: state \"" + state_->name + "\" animates \"" +
+                                      tr.path + "\", which is not below this object");
+      continue;
+    }
+    b.target = t;
+    if (tr.property == AnimProperty::Alpha) {
+      Component* a = AlphaTarget(t->gameObject());
+      if (!a) {
+        WarnOnce("alpha:" + tr.path, t->Path() + ": the animator's alpha track needs a CanvasGroup or a graphic here");
+        continue;
+      }
+      b.alpha = a;
+    } else if (tr.property == AnimProperty::AnchoredPosition && !t->IsRect()) {
+      WarnOnce("rect:" + tr.path, t->Path() + ": anchoredPosition is animated on an object without a RectTransform");
+      continue;
+    }
+    bindings_.push_back(b);
+  }
+}
+
+glm::vec3 Animator::Read(const Binding& b) const {
+  Transform* t = b.target.get();
+  if (!t) return glm::vec3(0);
+  switch (b.track->property) {
+    case AnimProperty::LocalPosition: return t->localPosition;
+    case AnimProperty::LocalEulerAngles: return t->localEulerAngles();
+    case AnimProperty::LocalScale: return t->localScale;
+    case AnimProperty::AnchoredPosition: return glm::vec3(static_cast<RectTransform*>(t)->anchoredPosition, 0);
+    case AnimProperty::Alpha: return glm::vec3(b.alpha ? GetAlpha(b.alpha.get()) : 1.0f);
+  }
+  return glm::vec3(0);
+}
+
+void Animator::Write(const Binding& b, glm::vec3 v) {
+  Transform* t = b.target.get();
+  if (!t) return;
+  switch (b.track->property) {
+    case AnimProperty::LocalPosition: t->localPosition = v; break;
+    case AnimProperty::LocalEulerAngles: t->SetLocalEulerAngles(v); break;
+    case AnimProperty::LocalScale: t->localScale = v; break;
+    case AnimProperty::AnchoredPosition: static_cast<RectTransform*>(t)->anchoredPosition = glm::vec2(v); break;
+    case AnimProperty::Alpha:
+      if (Component* c = b.alpha.get()) SetAlpha(c, v.x);
+      break;
+  }
+}
+
+glm::vec3 Animator::RestOf(const Binding& b) {
+  // The pose before this animator first moved that property: replaying a
+  // relative clip must not drift from where content put the object.
+  Object* target = b.track->property == AnimProperty::Alpha ? static_cast<Object*>(b.alpha.get())
+                                                             : static_cast<Object*>(b.target.get());
+  rest_.erase(std::remove_if(rest_.begin(), rest_.end(), [](const Rest& r) { return !r.target; }), rest_.end());
+  for (auto& r : rest_)
+    if (r.target.get() == target && r.property == b.track->property) return r.value;
+  glm::vec3 v = Read(b);
+  rest_.push_back({target, b.track->property, v});
+  return v;
+}
+
+void Animator::Pose() {
+  if (!state_) return;
+  for (const Binding& b : bindings_) {
+    if (!b.target) continue;
+    glm::vec3 v = b.track->Sample(time_);
+    if (b.track->relative) {
+      glm::vec3 rest = RestOf(b);
+      v = b.track->property == AnimProperty::LocalScale ? rest * v : rest + v;
+    }
+    Write(b, v);
+  }
+}
+
+void Animator::Advance(float dt) {
+  if (!state_) return;
+  time_ += dt;
+  // A chain of zero-length states must not spin forever.
+  for (int hops = 0; hops < 16; ++hops) {
+    if (state_->loop) {
+      time_ = Repeat(time_, state_->duration);
+      break;
+    }
+    if (time_ < 0) {
+      time_ = 0;
+      break;
+    }
+    if (time_ < state_->duration || state_->next.empty()) {
+      time_ = std::min(time_, state_->duration);
+      break;
+    }
+    // Show the end of this state before moving on: the next one may not
+    // touch every property this one did.
+    float over = time_ - state_->duration;
+    time_ = state_->duration;
+    Pose();
+    const AnimState* next = set_->Find(state_->next);
+    if (!next) break;
+    Enter(next, over);
+  }
+  Pose();
+}
+
+float Animator::normalizedTime() const {
+  if (!state_ || !(state_->duration > 0)) return state_ ? 1.0f : 0.0f;
+  return std::clamp(time_ / state_->duration, 0.0f, 1.0f);
+}
+
+bool Animator::stateFinished() const {
+  return state_ && !state_->loop && state_->next.empty() && time_ >= state_->duration;
+}
+
+void Animator::OnEnable() {
+  if (!EnsureSet() || set_->defaultState.empty()) return;
+  Enter(set_->Find(set_->defaultState), 0);
+  Pose();
+}
+
+void Animator::Tick() {
+  bool reloaded = false;
+  if (!EnsureSet(&reloaded)) return;
+  if (reloaded && !set_->defaultState.empty()) {
+    // The controller was swapped while running: start over as if just enabled.
+    Enter(set_->Find(set_->defaultState), 0);
+    Pose();
+    return;
+  }
+  if (!state_) return;
+  float dt = unscaledTime ? Engine::Get().unscaledDeltaTime() : Engine::Get().deltaTime();
+  Advance(dt * speed);
+}
+
+void Animator::WarnOnce(const std::string& key, const std::string& text) {
+  if (warned_.insert(key).second) Log::Warning(text);
+}
+
+void Animator::Fields(FieldTable<Animator>& t) {
+  t.Add("controller", &Animator::controller);
+  t.Add("speed", &Animator::speed);
+  t.Add("unscaledTime", &Animator::unscaledTime);
+  t.Property("state", [](Animator& a) { return a.state(); }, [](Animator& a, std::string s) { a.Play(s); });
+  t.Property("normalizedTime", [](Animator& a) { return a.normalizedTime(); });
+  t.Property("stateFinished", [](Animator& a) { return a.stateFinished(); });
+}
+
+}  // namespace trawl

@@ -1,0 +1,128 @@
+#include "platform/render/render_gather.h"
+
+#include <algorithm>
+
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_renderer.h"
+#include "platform/render/render_settings.h"
+#include "platform/ui/ui_gather.h"
+
+namespace trawl {
+
+namespace {
+
+CameraView ViewOf(const Camera& c) {
+  CameraView v;
+  Transform* t = c.transform();
+  v.position = t->position();
+  v.rotation = t->rotation();
+  v.fieldOfView = c.fieldOfView;
+  v.nearPlane = c.nearClipPlane;
+  v.farPlane = c.farClipPlane;
+  v.aspect = 0;  // the renderer knows the real size of what it draws into
+  v.clearColor = c.backgroundColor;
+  v.clearDepthOnly = c.clearDepthOnly;
+  v.targetTexture = c.targetTexture;
+  v.targetWidth = c.targetWidth;
+  v.targetHeight = c.targetHeight;
+  v.cullingMask = c.cullingMask.bits;
+  return v;
+}
+
+bool Sees(const CameraView& v, int layer) { return LayerMask{v.cullingMask}.Contains(layer); }
+
+// Everything the renderer cares about, in scene order, from one walk over
+// the objects: the scene may hold thousands of them and a walk per type
+// costs a type check per component each time.
+struct SceneParts {
+  std::vector<Camera*> cameras;
+  Light* light = nullptr;
+  RenderSettings* settings = nullptr;
+  std::vector<MeshRenderer*> meshes;
+  std::vector<ParticleRenderer*> particles;
+};
+
+SceneParts Collect() {
+  SceneParts parts;
+  for (auto& o : Engine::Get().scene().objects()) {
+    if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
+    for (auto& up : o->components()) {
+      Component* c = up.get();
+      if (c == o->transform() || c->IsDestroyed() || !c->enabled()) continue;
+      if (auto* m = dynamic_cast<MeshRenderer*>(c)) parts.meshes.push_back(m);
+      else if (auto* p = dynamic_cast<ParticleRenderer*>(c)) parts.particles.push_back(p);
+      else if (auto* cam = dynamic_cast<Camera*>(c)) parts.cameras.push_back(cam);
+      else if (auto* l = dynamic_cast<Light*>(c)) parts.light = parts.light ? parts.light : l;
+      else if (auto* rs = dynamic_cast<RenderSettings*>(c)) parts.settings = parts.settings ? parts.settings : rs;
+    }
+  }
+  return parts;
+}
+
+Lighting LightingOf(const SceneParts& parts) {
+  Lighting l;
+  if (const Light* light = parts.light) {
+    l.direction = light->direction();
+    l.color = {light->color.r * light->intensity, light->color.g * light->intensity,
+               light->color.b * light->intensity, light->color.a};
+    l.ambient = light->ambient;
+  }
+  if (const RenderSettings* s = parts.settings) {
+    l.fogColor = s->fogColor;
+    l.fogStart = s->fogStart;
+    l.fogEnd = s->fogEnd;
+  }
+  l.time = static_cast<float>(Engine::Get().unscaledTime());
+  return l;
+}
+
+std::vector<CameraView> CamerasOf(SceneParts& parts) {
+  auto& cams = parts.cameras;
+  // Texture cameras first (the UI shows their pictures this frame), then by
+  // depth; equal keys keep scene order.
+  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+    if (a->rendersToTexture() != b->rendersToTexture()) return a->rendersToTexture();
+    return a->depth < b->depth;
+  });
+
+  std::vector<CameraView> views;
+  views.reserve(cams.size());
+  for (const Camera* c : cams) views.push_back(ViewOf(*c));
+  if (views.empty()) return views;
+
+  for (CameraView& v : views) v.draws.reserve(parts.meshes.size());
+  for (MeshRenderer* r : parts.meshes) {
+    if (r->mesh.empty()) continue;
+    MeshDraw d{r->mesh, r->transform()->localToWorld(), r->color, r->material};
+    for (CameraView& v : views)
+      if (Sees(v, r->layer)) v.draws.push_back(d);
+  }
+  for (ParticleRenderer* p : parts.particles) {
+    if (p->particles.empty()) continue;
+    for (CameraView& v : views)
+      if (Sees(v, p->layer)) v.particles.insert(v.particles.end(), p->particles.begin(), p->particles.end());
+  }
+  return views;
+}
+
+}  // namespace
+
+Lighting RenderGather::GatherLighting() { return LightingOf(Collect()); }
+
+std::vector<CameraView> RenderGather::GatherCameras() {
+  SceneParts parts = Collect();
+  return CamerasOf(parts);
+}
+
+RenderFrame RenderGather::Build() {
+  RenderFrame f;
+  SceneParts parts = Collect();
+  f.lighting = LightingOf(parts);
+  f.cameras = CamerasOf(parts);
+  GatherUi(f);
+  return f;
+}
+
+}  // namespace trawl

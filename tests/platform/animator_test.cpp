@@ -1,0 +1,353 @@
+#include "platform/anim/animator.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "support/engine_fixture.h"
+
+namespace trawl {
+namespace {
+
+::testing::AssertionResult Near(Vec3 got, Vec3 want, float eps = 1e-3f) {
+  if (glm::length(got - want) <= eps) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << ") want (" << want.x
+                                       << ", " << want.y << ", " << want.z << ")";
+}
+
+// Walk: along x over a second, then up y with an ease-in, held at the end.
+// Spin: a looping turn. Bob: a relative rise and fall. Open -> Idle chains.
+constexpr const char* kSet = R"({
+  "default": "Idle",
+  "states": {
+    "Idle": { "tracks": [ { "property": "localScale", "keys": [[0, 1]] } ] },
+    "Walk": { "tracks": [ { "path": "Body", "property": "localPosition",
+                            "keys": [[0, 0, 0, 0], [1, 10, 0, 0], [2, 10, 20, 0, "InQuad"]] } ] },
+    "Spin": { "loop": true, "duration": 1,
+              "tracks": [ { "path": "Body", "property": "localEulerAngles", "keys": [[0, 0, 0, 0], [1, 0, 360, 0]] },
+                          { "property": "localScale", "keys": [[0, 1], [1, 2]] } ] },
+    "Grow": { "duration": 1, "tracks": [ { "property": "localScale", "keys": [[0, 1], [1, 2]] } ] },
+    "Bob":  { "loop": true, "duration": 2,
+              "tracks": [ { "path": "Body", "property": "localPosition", "relative": true,
+                            "keys": [[0, 0, 0, 0], [1, 0, 1, 0], [2, 0, 0, 0]] },
+                          { "path": "Body", "property": "localScale", "relative": true,
+                            "keys": [[0, 1], [1, 2], [2, 1]] } ] },
+    "Open": { "duration": 0.5, "next": "Idle",
+              "tracks": [ { "property": "localScale", "keys": [[0, 0.5], [0.5, 3]] } ] }
+  }
+})";
+
+constexpr const char* kUi = R"({
+  "default": "Show",
+  "states": {
+    "Show": { "duration": 1, "tracks": [
+      { "property": "alpha", "keys": [[0, 0], [1, 1]] },
+      { "path": "Panel/Icon", "property": "alpha", "keys": [[0, 1], [1, 0.5]] },
+      { "path": "Panel", "property": "anchoredPosition", "keys": [[0, 0, -100], [1, 0, 0, "OutQuad"]] } ] }
+  }
+})";
+
+class AnimatorTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    contentDir = test::MakeTempDir("trawl-anim-content");
+    options.contentDir = contentDir;
+    Write("Animations/Test/Set", kSet);
+    Write("Animations/Test/Ui", kUi);
+    EngineTest::SetUp();
+  }
+  void TearDown() override {
+    Log::SetEcho(true);
+    EngineTest::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(contentDir, ec);
+  }
+  void Write(const std::string& path, const std::string& text) {
+    auto file = contentDir / (path + ".json");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+  }
+
+  // An object with a "Body" child and an animator on the test set, enabled.
+  Animator* Rig(const std::string& controller = "Animations/Test/Set") {
+    GameObject* go = GameObject::Create("Rig");
+    body = GameObject::Create("Body", go->transform())->transform();
+    go->SetActive(false);
+    auto* a = go->AddComponent<Animator>();
+    a->controller = controller;
+    go->SetActive(true);
+    return a;
+  }
+  Transform* body = nullptr;
+  std::filesystem::path contentDir;
+};
+
+TEST_F(AnimatorTest, KeysInterpolateWithTheirEasesAndHoldTheEnds) {
+  Animator* a = Rig();
+  a->Play("Walk");
+  struct Case {
+    float time;
+    Vec3 want;
+  };
+  const std::vector<Case> cases = {
+      {0, {0, 0, 0}},        {0.5f, {5, 0, 0}},  {1, {10, 0, 0}},
+      {1.5f, {10, 5, 0}},    // InQuad: a quarter of the way at half time
+      {2, {10, 20, 0}},      {3, {10, 20, 0}},   // held after the last key
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    a->Play("Walk");
+    a->Advance(c.time);
+    EXPECT_TRUE(Near(body->localPosition, c.want));
+  }
+}
+
+TEST_F(AnimatorTest, LoopingStatesWrapWhileOthersClampAndFinish) {
+  Animator* a = Rig();
+  a->Play("Spin");
+  a->Advance(1.25f);
+  EXPECT_TRUE(Near(a->transform()->localScale, Vec3(1.25f)));
+  EXPECT_TRUE(Near(Rotate(body->localRotation, {0, 0, 1}), {1, 0, 0}));  // a quarter turn past a full one
+  EXPECT_FALSE(a->stateFinished());
+
+  a->Play("Grow");
+  a->Advance(0.5f);
+  EXPECT_FALSE(a->stateFinished());
+  a->Advance(0.75f);
+  EXPECT_TRUE(Near(a->transform()->localScale, Vec3(2)));
+  EXPECT_TRUE(a->stateFinished());
+  EXPECT_FLOAT_EQ(a->normalizedTime(), 1);
+}
+
+TEST_F(AnimatorTest, FramesAdvanceByScaledTimeTimesSpeedAndDisabledAnimatorsHold) {
+  struct Case {
+    const char* name;
+    float speed;
+    float timeScale;
+    bool unscaled;
+    bool enabled;
+    float wantScale;  // Grow after 0.25 s of real time
+  };
+  const std::vector<Case> cases = {
+      {"normal", 1, 1, false, true, 1.25f},
+      {"double speed", 2, 1, false, true, 1.5f},
+      {"slow motion", 1, 0.5f, false, true, 1.125f},
+      {"paused game", 1, 0, false, true, 1},
+      {"real clock while paused", 1, 0, true, true, 1.25f},
+      {"disabled", 1, 1, false, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Animator* a = Rig();
+    a->speed = c.speed;
+    a->unscaledTime = c.unscaled;
+    a->Play("Grow");
+    a->SetEnabled(c.enabled);
+    engine->timeScale = c.timeScale;
+    Frames(1);  // the first tick comes before any frame tick of a new component
+    a->Play("Grow");
+    Seconds(0.25);
+    EXPECT_NEAR(a->transform()->localScale.x, c.wantScale, 1e-3f);
+    engine->timeScale = 1;
+    Destroy(a->gameObject());
+    Frames(1);
+  }
+}
+
+TEST_F(AnimatorTest, EnableStartsTheDefaultStateAndPlaySwitchesAtOnce) {
+  Animator* a = Rig();
+  EXPECT_EQ(a->state(), "Idle");
+  a->transform()->localScale = Vec3(7);
+
+  a->Play("Open");
+  EXPECT_EQ(a->state(), "Open");
+  EXPECT_TRUE(Near(a->transform()->localScale, Vec3(0.5f)));  // the first pose shows before any frame
+
+  Seconds(0.6);
+  EXPECT_EQ(a->state(), "Idle");  // Open hands over to its next state
+  EXPECT_TRUE(Near(a->transform()->localScale, Vec3(1)));
+
+  Log::Clear();
+  a->Play("Dance");
+  EXPECT_EQ(a->state(), "Idle");
+  EXPECT_TRUE(Logged("has no state \"Dance\"", LogLevel::Warning));
+
+  // The driver can read and set the state through the field table.
+  Node n = MemberOfObject(a, "state");
+  ASSERT_TRUE(n);
+  n.setter(Json("Grow"));
+  EXPECT_EQ(a->state(), "Grow");
+
+  // Re-enabling starts over from the default.
+  a->gameObject()->SetActive(false);
+  a->gameObject()->SetActive(true);
+  EXPECT_EQ(a->state(), "Idle");
+}
+
+TEST_F(AnimatorTest, RelativeTracksMoveAroundTheRestPoseWithoutDrifting) {
+  Animator* a = Rig();
+  body->localPosition = {3, 4, 5};
+  body->localScale = Vec3(2);
+  a->Play("Bob");
+  a->Advance(1);
+  EXPECT_TRUE(Near(body->localPosition, {3, 5, 5}));
+  EXPECT_TRUE(Near(body->localScale, Vec3(4)));  // relative scale multiplies
+  a->Play("Bob");  // replaying from the middle of a bob still measures from the rest pose
+  a->Advance(1);
+  EXPECT_TRUE(Near(body->localPosition, {3, 5, 5}));
+  a->Advance(1);
+  EXPECT_TRUE(Near(body->localPosition, {3, 4, 5}));
+}
+
+TEST_F(AnimatorTest, AlphaGoesToTheCanvasGroupOrTheGraphicAndRectsMoveByAnchor) {
+  GameObject* dialog = GameObject::Create("Dialog", nullptr, true);
+  auto* group = dialog->AddComponent<CanvasGroup>();
+  GameObject* panel = GameObject::Create("Panel", dialog->transform(), true);
+  auto* icon = GameObject::Create("Icon", panel->transform(), true)->AddComponent<Image>();
+  icon->color = {1, 0, 0, 1};
+  dialog->SetActive(false);
+  auto* a = dialog->AddComponent<Animator>();
+  a->controller = "Animations/Test/Ui";
+  dialog->SetActive(true);
+
+  EXPECT_FLOAT_EQ(group->alpha, 0);
+  EXPECT_FLOAT_EQ(icon->color.a, 1);
+  auto* panelRect = static_cast<RectTransform*>(panel->transform());
+  EXPECT_EQ(panelRect->anchoredPosition, glm::vec2(0, -100));
+  a->Advance(0.5f);
+  EXPECT_FLOAT_EQ(group->alpha, 0.5f);
+  EXPECT_FLOAT_EQ(icon->color.a, 0.75f);
+  EXPECT_FLOAT_EQ(icon->color.r, 1);  // only the alpha changes
+  EXPECT_NEAR(panelRect->anchoredPosition.y, -25, 1e-3f);  // OutQuad: three quarters there
+}
+
+TEST_F(AnimatorTest, BrokenSetsAreReportedByFileAndPointerAndNothingPlays) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* where;  // what the problem must name after the file
+  };
+  const std::vector<Case> cases = {
+      {"not json", "{\"states\": {", ": not valid JSON"},
+      {"not an object", "[1, 2]", ": /: expected an animation set object"},
+      {"no states", R"({"default": "Open"})", ": /states: "},
+      {"unknown property", R"({"states": {"Open": {"tracks": [{"property": "colour", "keys": [[0, 1]]}]}}})",
+       ": /states/Open/tracks/0/property: unknown property \"colour\""},
+      {"wrong value count", R"({"states": {"Open": {"tracks": [{"property": "anchoredPosition", "keys": [[0, 1, 2], [1, 3]]}]}}})",
+       ": /states/Open/tracks/0/keys/1: anchoredPosition keys take 2 values"},
+      {"time goes back", R"({"states": {"Open": {"tracks": [{"property": "alpha", "keys": [[0.5, 1], [0.25, 0]]}]}}})",
+       ": /states/Open/tracks/0/keys/1/0: key times must not go backwards"},
+      {"unknown ease", R"({"states": {"Open": {"tracks": [{"property": "alpha", "keys": [[0, 1], [1, 0, "Wobbly"]]}]}}})",
+       ": /states/Open/tracks/0/keys/1/2: unknown easing curve \"Wobbly\""},
+      {"value not a number", R"({"states": {"Open": {"tracks": [{"property": "alpha", "keys": [[0, true]]}]}}})",
+       ": /states/Open/tracks/0/keys/0/1: expected a number"},
+      {"unknown default", R"({"default": "Opn", "states": {"Open": {}}})", ": /default: no state named \"Opn\""},
+      {"unknown next", R"({"states": {"Open": {"next": "Idel"}}})", ": /states/Open/next: no state named \"Idel\""},
+      {"misspelt member", R"({"states": {"Open": {"duraton": 1}}})", ": /states/Open/duraton: unknown member"},
+      {"loop of no length", R"({"states": {"Open": {"loop": true, "duration": 0}}})",
+       ": /states/Open/duration: a looping state needs a duration above 0"},
+      {"key past the end", R"({"states": {"Open": {"duration": 0.5, "tracks": [{"property": "alpha", "keys": [[0, 1], [1, 0]]}]}}})",
+       ": /states/Open/tracks/0/keys: a key at 1.0"},
+      {"negative duration", R"({"states": {"Open": {"duration": -1}}})", ": /states/Open/duration: expected a duration"},
+      {"too deep", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+       ": nesting deeper than"},
+  };
+  Log::SetEcho(false);  // the problems are the point here; keep them off the console
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = "Animations/Bad/Case" + std::to_string(i++);
+    Write(path, c.text);
+    Log::Clear();
+    Animator* a = Rig(path);
+    a->transform()->localScale = Vec3(1);
+    a->Play("Open");
+    Seconds(0.1);
+    EXPECT_EQ(a->state(), "");
+    EXPECT_TRUE(Near(a->transform()->localScale, Vec3(1)));
+    std::string file = (contentDir / (path + ".json")).string();
+    EXPECT_TRUE(Logged(file + c.where, LogLevel::Error)) << "want \"" << file << c.where << "\"";
+    Destroy(a->gameObject());
+    Frames(1);
+  }
+
+  Log::Clear();
+  Animator* missing = Rig("Animations/Nowhere");
+  missing->Play("Open");
+  EXPECT_TRUE(Logged("no animation set \"Animations/Nowhere\"", LogLevel::Error));
+  EXPECT_TRUE(Logged("Rig:Animator: cannot play \"Open\"", LogLevel::Warning));
+
+  // Reported once, however often it is asked for.
+  size_t problems = engine->Service<AnimationLibrary>().problems().size();
+  Rig("Animations/Nowhere")->Play("Open");
+  EXPECT_EQ(engine->Service<AnimationLibrary>().problems().size(), problems);
+}
+
+TEST(ShippedAnimations, EverySetLoadsCleanAndHasTheStatesScreensPlay) {
+  AnimationLibrary lib(TRAWL_SOURCE_CONTENT);
+  EXPECT_EQ(lib.CheckAll(), std::vector<std::string>{});
+  struct Want {
+    const char* path;
+    std::vector<std::string> states;
+    const char* defaultState;
+  };
+  const std::vector<Want> wants = {
+      {"Animations/UI/Dialog", {"Open", "Close", "Idle"}, "Open"},
+      {"Animations/UI/Loading", {"Idle", "Close"}, "Idle"},
+      {"Animations/UI/Pulse", {"Pulse", "Idle"}, "Idle"},
+  };
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.path);
+    auto set = lib.Load(w.path);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->defaultState, w.defaultState);
+    for (auto& s : w.states) EXPECT_NE(set->Find(s), nullptr) << s;
+  }
+  // Dialogs open and close within the quarter second the UI motion allows.
+  auto dialog = lib.Load("Animations/UI/Dialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_NEAR(dialog->Find("Open")->duration, 0.25f, 1e-4f);
+  EXPECT_NEAR(dialog->Find("Close")->duration, 0.25f, 1e-4f);
+}
+
+// The shipped dialog clip on a dialog as screens build it: a CanvasGroup on
+// the root fading the backdrop and panel, and the panel popping.
+class ShippedDialogTest : public test::EngineTest {};
+
+TEST_F(ShippedDialogTest, OpensWithAPopAndClosesToNothing) {
+  GameObject* dialog = GameObject::Create("Dialog", nullptr, true);
+  auto* group = dialog->AddComponent<CanvasGroup>();
+  Transform* panel = GameObject::Create("Panel", dialog->transform(), true)->transform();
+  dialog->SetActive(false);
+  auto* a = dialog->AddComponent<Animator>();
+  a->controller = "Animations/UI/Dialog";
+  dialog->SetActive(true);
+
+  EXPECT_EQ(a->state(), "Open");
+  EXPECT_FLOAT_EQ(group->alpha, 0);
+  EXPECT_NEAR(panel->localScale.x, 0.85f, 1e-4f);
+  float peak = 0;
+  for (int i = 0; i < 18; ++i) {
+    Frames(1);
+    peak = std::max(peak, panel->localScale.x);
+  }
+  EXPECT_GT(peak, 1.02f);  // overshoots a little before settling
+  EXPECT_EQ(a->state(), "Idle");
+  EXPECT_FLOAT_EQ(group->alpha, 1);
+  EXPECT_TRUE(Near(panel->localScale, Vec3(1)));
+
+  a->Play("Close");
+  Seconds(0.3);
+  EXPECT_TRUE(a->stateFinished());
+  EXPECT_FLOAT_EQ(group->alpha, 0);
+  EXPECT_TRUE(Near(panel->localScale, Vec3(0.9f)));
+}
+
+}  // namespace
+}  // namespace trawl

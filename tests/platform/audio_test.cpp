@@ -1,0 +1,315 @@
+#include "platform/audio/audio_source.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/audio/audio_system.h"
+#include "platform/resources.h"
+#include "support/engine_fixture.h"
+
+namespace trawl {
+namespace {
+
+// Remembers every request, and keeps loops "playing" until stopped, as a
+// sound card would.
+class RecordingBackend : public AudioBackend {
+ public:
+  struct Call {
+    std::string op;  // Play, Stop, SetVolume
+    VoiceId voice = 0;
+    std::string clip;
+    float volume = 0;
+    bool loop = false;
+    bool music = false;
+  };
+  explicit RecordingBackend(std::vector<Call>* log) : log_(log) {}
+
+  VoiceId Play(const AudioClipData& clip, bool loop, float volume, bool music) override {
+    VoiceId v = ++last_;
+    log_->push_back({"Play", v, clip.path, volume, loop, music});
+    return v;
+  }
+  void Stop(VoiceId v) override {
+    stopped_.push_back(v);
+    log_->push_back({"Stop", v, "", 0, false, false});
+  }
+  void SetVolume(VoiceId v, float volume) override { log_->push_back({"SetVolume", v, "", volume, false, false}); }
+  bool IsPlaying(VoiceId v) override { return std::find(stopped_.begin(), stopped_.end(), v) == stopped_.end(); }
+  void PauseAll(bool) override {}
+
+ private:
+  std::vector<Call>* log_;
+  std::vector<VoiceId> stopped_;
+  VoiceId last_ = 0;
+};
+
+std::shared_ptr<AudioClip> MakeClip(const std::string& path, float length) {
+  auto c = std::make_shared<AudioClip>();
+  c->path = path;
+  c->length = length;
+  return c;
+}
+
+// A minimal 8-bit mono PCM file of the given length.
+void WriteWav(const std::filesystem::path& file, float seconds) {
+  std::filesystem::create_directories(file.parent_path());
+  const uint32_t rate = 8000, bytes = static_cast<uint32_t>(seconds * rate);
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  auto u16 = [&](uint16_t v) {
+    out.put(static_cast<char>(v & 0xFF));
+    out.put(static_cast<char>(v >> 8));
+  };
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate);
+  u16(1);
+  u16(8);
+  out.write("data", 4);
+  u32(bytes);
+  for (uint32_t i = 0; i < bytes; ++i) out.put(static_cast<char>(128));
+}
+
+class AudioTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    contentDir = test::MakeTempDir("trawl-audio-content");
+    options.contentDir = contentDir;
+    EngineTest::SetUp();
+    engine->Service<AudioSystem>().SetBackend(std::make_unique<RecordingBackend>(&calls));
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(contentDir, ec);
+  }
+
+  AudioSource* Source(const std::string& name, Transform* parent = nullptr) {
+    return GameObject::Create(name, parent)->AddComponent<AudioSource>();
+  }
+  const std::vector<PlayedClip>& played() { return engine->Service<AudioSystem>().played(); }
+  std::vector<RecordingBackend::Call> CallsNamed(const std::string& op) const {
+    std::vector<RecordingBackend::Call> out;
+    for (auto& c : calls)
+      if (c.op == op) out.push_back(c);
+    return out;
+  }
+  void UseSilentBackend() { engine->Service<AudioSystem>().SetBackend(MakeSilentAudioBackend()); }
+
+  std::filesystem::path contentDir;
+  std::vector<RecordingBackend::Call> calls;
+};
+
+TEST_F(AudioTest, EveryStartIsRecordedInOrderWithItsSourceAndMuteState) {
+  GameObject* manager = GameObject::Create("Managers");
+  AudioSource* bgm = Source("BGM", manager->transform());
+  AudioSource* sfx = Source("SFX", manager->transform());
+  auto music = MakeClip("Audio/SFX/WaterStream_Loop", 8);
+  auto coin = MakeClip("Audio/SFX/Coin", 0.3f);
+
+  bgm->loop = true;
+  bgm->SetClip(music);
+  bgm->Play();
+  sfx->PlayOneShot(coin);
+  sfx->SetMute(true);
+  sfx->PlayOneShot(coin);
+  sfx->SetClip(coin);
+  sfx->Play();
+
+  struct Want {
+    std::string clip, source;
+    bool muted, oneShot, loop;
+  };
+  const std::vector<Want> want = {
+      {"Audio/SFX/WaterStream_Loop", "Managers/BGM", false, false, true},
+      {"Audio/SFX/Coin", "Managers/SFX", false, true, false},
+      {"Audio/SFX/Coin", "Managers/SFX", true, true, false},
+      {"Audio/SFX/Coin", "Managers/SFX", true, false, false},
+  };
+  ASSERT_EQ(played().size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(played()[i].clip, want[i].clip);
+    EXPECT_EQ(played()[i].source, want[i].source);
+    EXPECT_EQ(played()[i].muted, want[i].muted);
+    EXPECT_EQ(played()[i].oneShot, want[i].oneShot);
+    EXPECT_EQ(played()[i].loop, want[i].loop);
+  }
+  // The driver prints the record through the field tables.
+  OrderedJson printed = OpsOf<std::vector<PlayedClip>>()->print(&played());
+  EXPECT_EQ(printed[2]["source"], "Managers/SFX");
+  EXPECT_EQ(printed[2]["muted"], true);
+
+  auto plays = CallsNamed("Play");
+  ASSERT_EQ(plays.size(), 4u);
+  EXPECT_TRUE(plays[0].music && plays[0].loop);  // only the looping main voice takes the music channel
+  EXPECT_FALSE(plays[1].music);
+  EXPECT_FLOAT_EQ(plays[2].volume, 0);  // started muted
+}
+
+TEST_F(AudioTest, MuteSilencesRunningVoicesWithoutStoppingThem) {
+  struct Case {
+    const char* name;
+    bool viaSetter;  // SetMute, or a plain write to the field picked up within the frame
+  };
+  for (const Case& c : std::vector<Case>{{"SetMute", true}, {"field write", false}}) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    AudioSource* src = Source(c.name);
+    src->volume = 0.8f;
+    src->loop = true;
+    src->SetClip(MakeClip("Audio/Music", 30));
+    src->Play();
+    src->PlayOneShot(MakeClip("Audio/Splash", 5), 0.5f);
+    VoiceId music = CallsNamed("Play")[0].voice, splash = CallsNamed("Play")[1].voice;
+
+    auto setMute = [&](bool m) {
+      if (c.viaSetter) src->SetMute(m);
+      else {
+        src->mute = m;
+        Frames(1);
+      }
+    };
+    setMute(true);
+    EXPECT_TRUE(CallsNamed("Stop").empty());
+    auto quiet = CallsNamed("SetVolume");
+    ASSERT_EQ(quiet.size(), 2u);
+    EXPECT_EQ(quiet[0].voice, music);
+    EXPECT_FLOAT_EQ(quiet[0].volume, 0);
+    EXPECT_EQ(quiet[1].voice, splash);
+    EXPECT_FLOAT_EQ(quiet[1].volume, 0);
+    EXPECT_TRUE(src->isPlaying());
+
+    calls.clear();
+    setMute(false);
+    auto loud = CallsNamed("SetVolume");
+    ASSERT_EQ(loud.size(), 2u);
+    EXPECT_FLOAT_EQ(loud[0].volume, 0.8f);
+    EXPECT_FLOAT_EQ(loud[1].volume, 0.4f);  // the one-shot keeps its own scale
+    EXPECT_TRUE(CallsNamed("Play").empty());  // unmuting resumes, it does not restart
+    Destroy(src->gameObject());
+    Frames(1);
+  }
+}
+
+TEST_F(AudioTest, OneShotsOverlapWhilePlayRestartsOnlyTheMainVoice) {
+  AudioSource* src = Source("SFX");
+  auto coin = MakeClip("Audio/SFX/Coin", 2);
+  src->PlayOneShot(coin);
+  src->PlayOneShot(coin);
+  src->PlayOneShot(coin, 0.25f);
+  src->SetClip(MakeClip("Audio/SFX/Win", 2));
+  src->Play();
+  src->Play();
+
+  auto plays = CallsNamed("Play");
+  ASSERT_EQ(plays.size(), 5u);
+  auto stops = CallsNamed("Stop");
+  ASSERT_EQ(stops.size(), 1u);
+  EXPECT_EQ(stops[0].voice, plays[3].voice);  // the first Win, cut by the second
+  EXPECT_FLOAT_EQ(plays[2].volume, 0.25f);
+
+  // Stop ends everything the source is playing.
+  calls.clear();
+  src->Stop();
+  EXPECT_EQ(CallsNamed("Stop").size(), 4u);
+  EXPECT_FALSE(src->isPlaying());
+}
+
+TEST_F(AudioTest, HeadlessIsPlayingFollowsClipLengthOnTheRealClock) {
+  UseSilentBackend();
+  AudioSource* sfx = Source("SFX");
+  AudioSource* bgm = Source("BGM");
+  sfx->PlayOneShot(MakeClip("Audio/SFX/Coin", 0.5f));
+  bgm->loop = true;
+  bgm->SetClip(MakeClip("Audio/Music", 2));
+  bgm->Play();
+
+  engine->timeScale = 0;  // sound runs on, paused game or not
+  Seconds(0.25);
+  EXPECT_TRUE(sfx->isPlaying());
+  Seconds(0.35);
+  EXPECT_FALSE(sfx->isPlaying());
+  Seconds(10);
+  EXPECT_TRUE(bgm->isPlaying());
+  bgm->Stop();
+  EXPECT_FALSE(bgm->isPlaying());
+  EXPECT_EQ(engine->Service<AudioSystem>().voiceCount(), 0u);
+
+  // A non-looping main voice ends as well.
+  bgm->loop = false;
+  bgm->Play();
+  EXPECT_TRUE(bgm->isPlaying());
+  Seconds(2.1);
+  EXPECT_FALSE(bgm->isPlaying());
+}
+
+TEST_F(AudioTest, DisablingStopsVoicesAndEnablingPlaysOnAwakeAgain) {
+  GameObject* go = GameObject::Create("Ambience");
+  go->SetActive(false);
+  auto* src = go->AddComponent<AudioSource>();
+  src->SetClip(MakeClip("Audio/Waves", 4));
+  src->loop = true;
+  src->playOnAwake = true;
+  EXPECT_TRUE(played().empty());
+
+  go->SetActive(true);
+  ASSERT_EQ(played().size(), 1u);
+  go->SetActive(false);
+  ASSERT_EQ(CallsNamed("Stop").size(), 1u);
+  src->Play();  // ignored on an inactive object
+  src->PlayOneShot(MakeClip("Audio/Click", 1));
+  EXPECT_EQ(played().size(), 1u);
+  EXPECT_TRUE(Logged("disabled or inactive", LogLevel::Warning));
+
+  go->SetActive(true);
+  EXPECT_EQ(played().size(), 2u);
+  src->SetEnabled(false);
+  EXPECT_EQ(CallsNamed("Stop").size(), 2u);
+  src->SetEnabled(true);
+  EXPECT_EQ(played().size(), 3u);
+
+  Destroy(go);
+  Frames(1);
+  EXPECT_EQ(CallsNamed("Stop").size(), 3u);
+  EXPECT_EQ(engine->Service<AudioSystem>().voiceCount(), 0u);
+}
+
+TEST_F(AudioTest, ClipPathsLoadFromContentAndMissingOnesWarnOnce) {
+  WriteWav(contentDir / "Audio/SFX/Coin.wav", 0.25f);
+  AudioSource* src = Source("SFX");
+  src->clip = "Audio/SFX/Coin";
+  src->Play();
+  src->PlayOneShot("Audio/SFX/Coin");
+  ASSERT_EQ(played().size(), 2u);
+  EXPECT_EQ(played()[0].clip, "Audio/SFX/Coin");
+  ASSERT_NE(src->clipData(), nullptr);
+  EXPECT_NEAR(src->clipData()->length, 0.25f, 1e-3f);
+
+  Log::Clear();
+  src->clip = "Audio/SFX/Nope";
+  src->Play();
+  src->Play();
+  src->PlayOneShot("Audio/SFX/Nope");
+  EXPECT_EQ(played().size(), 2u);
+  int warnings = 0;
+  for (auto& e : Log::entries())
+    if (e.text.find("\"Audio/SFX/Nope\"") != std::string::npos) ++warnings;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_TRUE(Logged("SFX:AudioSource", LogLevel::Warning));
+}
+
+}  // namespace
+}  // namespace trawl
