@@ -3,28 +3,78 @@
 #include <cstdio>
 #include <string>
 
-#include <CLI/CLI.hpp>
+#include "app/command_line.h"
+#include "app/headless_run.h"
+#include "app/paths.h"
+#include "app/windowed_play.h"
+#include "core/game.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/resources.h"
 
 namespace trawl {
+namespace {
+
+int CheckContent(const std::filesystem::path& contentDir) {
+  EngineOptions eo;
+  eo.contentDir = contentDir;
+  eo.headless = true;
+  Engine engine(eo);
+  RegisterGameComponents();
+  // Every problem is printed once below, not echoed again by the log.
+  Log::SetEcho(false);
+  std::vector<std::string> problems = engine.Service<ResourceStore>().CheckAll();
+  Log::SetEcho(true);
+  for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+  if (!problems.empty()) {
+    std::fprintf(stderr, "trawl: %zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s",
+                 contentDir.string().c_str());
+    return 1;
+  }
+  std::printf("content in %s: no problems\n", contentDir.string().c_str());
+  return 0;
+}
+
+}  // namespace
 
 int RunProgram(int argc, char** argv) {
-  CLI::App app{"trawl - steer a little boat, drag a net, catch fish"};
-  bool version = false;
-  app.add_flag("--version", version, "Print the version and exit");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::fputs(app.help().c_str(), stdout);
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "trawl: %s (try --help)\n", e.what());
+  CommandLine cl;
+  std::string error;
+  if (!ParseCommandLine(argc, argv, &cl, &error)) {
+    std::fprintf(stderr, "trawl: %s (try --help)\n", error.c_str());
     return 2;
   }
-  if (version) {
-    std::printf("trawl %s\n", TRAWL_VERSION);
-    return 0;
+  switch (cl.mode) {
+    case RunMode::Help: std::fputs(cl.helpText.c_str(), stdout); return 0;
+    case RunMode::Version: std::printf("trawl %s\n", TRAWL_VERSION); return 0;
+    default: break;
   }
-  return 0;
+
+  std::filesystem::path contentDir;
+  std::error_code ec;
+  if (cl.contentDir) {
+    contentDir = *cl.contentDir;
+    if (!std::filesystem::is_directory(contentDir, ec)) {
+      std::fprintf(stderr, "trawl: --content-dir: %s is not a directory\n", cl.contentDir->c_str());
+      return 2;
+    }
+  } else {
+    contentDir = DefaultContentDir();
+    if (!std::filesystem::is_directory(contentDir, ec)) {
+      std::fprintf(stderr, "trawl: the game's content is not at %s (use --content-dir DIR)\n",
+                   contentDir.string().c_str());
+      return 1;
+    }
+  }
+  if (cl.mode == RunMode::CheckContent) return CheckContent(contentDir);
+
+  std::filesystem::path dataDir = ResolveDataDir(cl.dataDir, &error);
+  if (dataDir.empty()) {
+    std::fprintf(stderr, "trawl: %s\n", error.c_str());
+    return cl.dataDir ? 2 : 1;
+  }
+  if (cl.mode == RunMode::Headless) return RunHeadless(cl, contentDir, dataDir);
+  return RunWindowed(cl, contentDir, dataDir);
 }
 
 }  // namespace trawl

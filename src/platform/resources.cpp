@@ -43,7 +43,9 @@ bool NestingTooDeep(const std::string& text) {
 }
 }  // namespace
 
-ResourceStore::ResourceStore() : ResourceStore(Engine::Get().options().contentDir) {}
+ResourceStore::ResourceStore() : ResourceStore(Engine::Get().options().contentDir) {
+  waitForWorkers = Engine::Get().options().headless;
+}
 ResourceStore::ResourceStore(fs::path contentDir) : contentDir_(std::move(contentDir)) {}
 ResourceStore::~ResourceStore() = default;
 
@@ -147,7 +149,11 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(const std::string& pat
 
 bool ResourceRequest::isDone() {
   if (done) return true;
-  if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    // Headless runs must not depend on how fast the worker happens to be.
+    if (!store->waitForWorkers) return false;
+    future.wait();
+  }
   Parsed p = future.get();
   done = true;
   if (!store->IsSafePath(path)) {

@@ -71,6 +71,9 @@ class ResourceStore : public EngineService {
   ~ResourceStore() override;
 
   const std::filesystem::path& contentDir() const { return contentDir_; }
+  // Polls of an asynchronous load wait for its worker (headless runs, so that
+  // a script gives the same result however fast the machine is).
+  bool waitForWorkers = false;
 
   // Immediate loads; null when missing, of the wrong kind or broken (problems are logged).
   std::shared_ptr<Template> LoadTemplate(const std::string& path);

@@ -33,11 +33,12 @@ class RectTransform : public Transform {
   // Size of the parent's rect (the canvas for the canvas root).
   Rect ParentRect() const;
 
-  // Corners in canvas space (after parent scales and rotations), counter-clockwise
-  // from lower-left: lower-left, upper-left, upper-right, lower-right.
+  // Corners in world space (after parent scales and rotations), which is canvas
+  // space for a canvas at the scene root: lower-left, upper-left, upper-right,
+  // lower-right (clockwise, y up). Canvas::GetCanvasCorners works for any canvas.
   void GetWorldCorners(glm::vec2 out[4]) const;
 
-  // Sets the anchored position so that the rect sits at local canvas position.
+  // Resizes along one axis to `size`, keeping the anchors (sizeDelta absorbs it).
   void SetSizeWithCurrentAnchors(bool horizontal, float size);
 
   static void Fields(FieldTable<RectTransform>& t);

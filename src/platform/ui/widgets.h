@@ -1,10 +1,11 @@
 #pragma once
-// Every widget type, for code that works with whole screens.
+// Every UI widget in one include, for screen code that uses many of them.
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
+#include "platform/ui/persistent_call.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rich_text_label.h"
 #include "platform/ui/selectable.h"

@@ -1,0 +1,40 @@
+#pragma once
+// The program's flags, parsed and checked before anything starts.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace trawl {
+
+enum class RunMode { Play, Headless, CheckContent, Version, Help };
+
+struct CommandLine {
+  RunMode mode = RunMode::Play;
+  // Headless automation.
+  std::string script;
+  uint64_t seed = 1;
+  glm::ivec2 screen{1080, 1920};
+  // Windowed play.
+  bool fullscreen = false;
+  bool windowed = false;
+  std::optional<glm::ivec2> size;
+  std::string screenshot;     // write a PNG after `frames` frames and quit
+  std::optional<int> frames;  // quit after this many frames
+  // Both.
+  std::optional<std::string> dataDir;
+  std::optional<std::string> contentDir;
+  std::string helpText;  // filled for RunMode::Help
+};
+
+// Fills `out`; on a bad command line returns false with a one-line message
+// naming the flag.
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::string* error);
+
+// "1080x1920" -> {1080, 1920}; each side 1..16384.
+std::optional<glm::ivec2> ParseSize(const std::string& text);
+// A whole non-negative decimal number.
+std::optional<uint64_t> ParseSeed(const std::string& text);
+
+}  // namespace trawl

@@ -1,0 +1,67 @@
+#include "app/paths.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace trawl {
+namespace fs = std::filesystem;
+
+namespace {
+bool IsDir(const fs::path& p) {
+  std::error_code ec;
+  return !p.empty() && fs::is_directory(p, ec);
+}
+
+// An unset or empty variable reads as absent, as the XDG rules ask.
+std::optional<std::string> Env(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return std::nullopt;
+  return std::string(v);
+}
+}  // namespace
+
+fs::path ExecutableDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return {};
+  return exe.parent_path();
+}
+
+fs::path DefaultContentDir() {
+#ifdef TRAWL_SOURCE_CONTENT
+  if (IsDir(TRAWL_SOURCE_CONTENT)) return TRAWL_SOURCE_CONTENT;
+#endif
+#ifdef TRAWL_INSTALL_CONTENT
+  if (IsDir(TRAWL_INSTALL_CONTENT)) return TRAWL_INSTALL_CONTENT;
+#endif
+  fs::path exeDir = ExecutableDir();
+  if (!exeDir.empty()) return (exeDir / ".." / "share" / "trawl" / "content").lexically_normal();
+  return "content";
+}
+
+fs::path ResolveDataDir(const std::optional<std::string>& flag, std::string* error) {
+  fs::path dir;
+  if (flag) {
+    if (flag->empty()) {
+      *error = "--data-dir: the directory name is empty";
+      return {};
+    }
+    dir = *flag;
+  } else if (auto xdg = Env("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute()) {
+    dir = fs::path(*xdg) / "trawl";
+  } else if (auto home = Env("HOME")) {
+    dir = fs::path(*home) / ".local" / "share" / "trawl";
+  } else {
+    *error = "no data dir: neither XDG_DATA_HOME nor HOME is set (use --data-dir DIR)";
+    return {};
+  }
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !IsDir(dir)) {
+    *error = "data dir " + dir.string() + ": " + (ec ? ec.message() : std::string("not a directory"));
+    return {};
+  }
+  return dir;
+}
+
+}  // namespace trawl

@@ -1,0 +1,264 @@
+#include "app/scene_path.h"
+
+#include <memory>
+
+#include "app/value_match.h"
+#include "platform/audio/audio_system.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/object.h"
+#include "platform/registry.h"
+
+namespace trawl {
+namespace {
+
+bool NameChar(char c) {
+  return c != '.' && c != '[' && c != ']' && c != ' ' && c != '\t' && c != '"' && c != '#' && c != '\0';
+}
+
+bool InTable(Component* c, std::string_view name) {
+  const ComponentType* t = Registry::Get().Find(typeid(*c));
+  return t && t->table && t->table->Find(name);
+}
+
+// Whether MemberOfObject has something by this name. Asked first because,
+// for a name nobody has, its fallbacks (component -> object -> transform ->
+// object) go round in a circle.
+bool HasMember(Object* o, std::string_view name) {
+  if (name == "gameObject" || name == "enabled" || name == "transform") return true;
+  GameObject* go = dynamic_cast<GameObject*>(o);
+  if (auto* c = dynamic_cast<Component*>(o)) {
+    if (InTable(c, name)) return true;
+    go = c->gameObject();
+  }
+  if (!go) return false;
+  static const char* kObjectNames[] = {"active", "activeSelf", "name", "tag", "childCount"};
+  for (const char* n : kObjectNames)
+    if (name == n) return true;
+  return go->GetComponentByName(name) || go->transform()->Find(name) || InTable(go->transform(), name);
+}
+
+// A member of `o`: what MemberOfObject finds, else a field of a component on
+// the same object, so `play.Label.text` reads the label's TextLabel.
+Node FindMember(Object* o, std::string_view name) {
+  if (HasMember(o, name)) return MemberOfObject(o, name);
+  GameObject* go = dynamic_cast<GameObject*>(o);
+  if (auto* c = dynamic_cast<Component*>(o)) go = c->gameObject();
+  if (!go) return {};
+  for (auto& c : go->components())
+    if (!c->IsDestroyed() && InTable(c.get(), name))
+      return MemberOfTable(*Registry::Get().Find(typeid(*c))->table, c.get(), name);
+  return {};
+}
+
+// The fixed roots, as JSON trees walked by name and index.
+bool RootJson(const std::string& name, OrderedJson* out) {
+  Engine& e = Engine::Get();
+  if (name == "Time") {
+    *out = OrderedJson{{"timeScale", e.timeScale},
+                       {"time", e.time()},
+                       {"unscaledTime", e.unscaledTime()},
+                       {"deltaTime", e.deltaTime()},
+                       {"unscaledDeltaTime", e.unscaledDeltaTime()},
+                       {"frameCount", e.frameCount()}};
+    return true;
+  }
+  if (name == "Device") {
+    Device& d = e.Service<Device>();
+    *out = OrderedJson{{"vibrations", d.vibrations()},
+                       {"vibrationEnabled", d.vibrationEnabled},
+                       {"targetFrameRate", d.targetFrameRate},
+                       {"quitRequested", d.quitRequested()}};
+    return true;
+  }
+  if (name == "Audio") {
+    *out = OrderedJson{{"played", FieldTraits<std::vector<PlayedClip>>::Print(e.Service<AudioSystem>().played())}};
+    return true;
+  }
+  return false;
+}
+
+// Walks one path, remembering what it has reached so far.
+class Walker {
+ public:
+  explicit Walker(std::string_view path) : path_(path) {}
+
+  bool Start(const PathSegment& s) {
+    reached_ = s.name;
+    if (RootJson(s.name, &json_)) {
+      mode_ = Mode::Json;
+      return true;
+    }
+    Component* c = Engine::Get().scene().FindComponentByTypeName(s.name, true);
+    if (!c) return Fail("no component of type " + s.name + " in the scene");
+    object_ = c;
+    mode_ = Mode::Object;
+    return true;
+  }
+
+  bool Member(const std::string& name) {
+    Node n;
+    switch (mode_) {
+      case Mode::Json: return JsonMember(name);
+      case Mode::Object: n = FindMember(object_, name); break;
+      case Mode::Node:
+        if (node_.ops->object) {
+          Object* o = node_.ops->object(node_.ptr);
+          if (!o) return Fail(reached_ + " is null, so it has no member \"" + name + "\"");
+          n = FindMember(o, name);
+        } else if (node_.ops->member) {
+          n = node_.ops->member(node_.ptr, name);
+        } else {
+          json_ = node_.ops->print(node_.ptr);
+          mode_ = Mode::Json;
+          return JsonMember(name);
+        }
+        break;
+    }
+    if (!n) return Fail("no member \"" + name + "\" of " + reached_);
+    Enter(std::move(n));
+    reached_ += "." + name;
+    return true;
+  }
+
+  bool Index(size_t i) {
+    std::string here = reached_ + "[" + std::to_string(i) + "]";
+    if (mode_ == Mode::Object) return Fail(reached_ + " is an object, not a list");
+    if (mode_ == Mode::Node) {
+      if (node_.ops->element) {
+        Node n = node_.ops->element(node_.ptr, i);
+        if (!n) return Fail("index " + std::to_string(i) + " is out of range: " + reached_ + " holds " +
+                            std::to_string(node_.ops->print(node_.ptr).size()));
+        Enter(std::move(n));
+        reached_ = here;
+        return true;
+      }
+      if (node_.ops->object) return Fail(reached_ + " is a reference, not a list");
+      json_ = node_.ops->print(node_.ptr);
+      mode_ = Mode::Json;
+    }
+    if (!json_.is_array()) return Fail(reached_ + " is not a list");
+    if (i >= json_.size())
+      return Fail("index " + std::to_string(i) + " is out of range: " + reached_ + " holds " +
+                  std::to_string(json_.size()));
+    OrderedJson next = json_[i];
+    json_ = std::move(next);
+    reached_ = here;
+    return true;
+  }
+
+  PathValue Finish() {
+    PathValue v;
+    v.ok = true;
+    switch (mode_) {
+      case Mode::Object:
+        v.value = PrintObjectRef(object_);
+        v.object = object_;
+        break;
+      case Mode::Node:
+        v.value = TidyFloats(node_.ops->print(node_.ptr));
+        if (node_.ops->object) v.object = node_.ops->object(node_.ptr);
+        break;
+      case Mode::Json: v.value = TidyFloats(json_); break;
+    }
+    return v;
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  enum class Mode { Object, Node, Json };
+
+  bool Fail(const std::string& what) {
+    error_ = "path " + std::string(path_) + ": " + what;
+    return false;
+  }
+  void Enter(Node n) {
+    // A computed value lives in its holder; members reached through it point inside.
+    if (n.holder) keep_.push_back(n.holder);
+    node_ = std::move(n);
+    mode_ = Mode::Node;
+  }
+  bool JsonMember(const std::string& name) {
+    static const char* kAxes[] = {"x", "y", "z", "w"};
+    if (json_.is_object() && json_.contains(name)) {
+      OrderedJson next = json_[name];
+      json_ = std::move(next);
+    } else if (json_.is_array() && json_.size() >= 2 && json_.size() <= 4) {
+      // Vectors print as arrays; let paths say `.position.y` too.
+      size_t axis = 4;
+      for (size_t a = 0; a < 4; ++a)
+        if (name == kAxes[a]) axis = a;
+      if (axis >= json_.size()) return Fail("no member \"" + name + "\" of " + reached_);
+      OrderedJson next = json_[axis];
+      json_ = std::move(next);
+    } else {
+      return Fail("no member \"" + name + "\" of " + reached_);
+    }
+    reached_ += "." + name;
+    return true;
+  }
+
+  std::string_view path_;
+  std::string reached_;
+  std::string error_;
+  Mode mode_ = Mode::Object;
+  Object* object_ = nullptr;
+  Node node_;
+  OrderedJson json_;
+  std::vector<std::shared_ptr<void>> keep_;
+};
+
+}  // namespace
+
+bool SplitPath(std::string_view path, std::vector<PathSegment>* out, std::string* error) {
+  out->clear();
+  size_t i = 0, n = path.size();
+  auto bad = [&](const std::string& what) {
+    *error = "bad path \"" + std::string(path) + "\": " + what;
+    return false;
+  };
+  if (n == 0) return bad("it is empty");
+  while (true) {
+    PathSegment seg;
+    size_t start = i;
+    while (i < n && NameChar(path[i])) ++i;
+    if (i == start) return bad(i == 0 ? "it must start with a name" : "a name is missing at character " +
+                                                                          std::to_string(i + 1));
+    seg.name = std::string(path.substr(start, i - start));
+    while (i < n && path[i] == '[') {
+      size_t close = path.find(']', i);
+      if (close == std::string_view::npos) return bad("'[' without ']'");
+      std::string_view digits = path.substr(i + 1, close - i - 1);
+      if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return bad("an index must be a whole number 0 or more, found [" + std::string(digits) + "]");
+      seg.indexes.push_back(std::stoul(std::string(digits)));
+      i = close + 1;
+    }
+    out->push_back(std::move(seg));
+    if (i == n) return true;
+    if (path[i] != '.') return bad("unexpected '" + std::string(1, path[i]) + "' at character " + std::to_string(i + 1));
+    ++i;
+    if (i == n) return bad("it ends with '.'");
+  }
+}
+
+PathValue ResolvePath(std::string_view path) {
+  std::vector<PathSegment> segs;
+  PathValue fail;
+  if (!SplitPath(path, &segs, &fail.error)) return fail;
+  Walker w(path);
+  bool ok = w.Start(segs[0]);
+  for (size_t s = 0; ok && s < segs.size(); ++s) {
+    if (s > 0) ok = w.Member(segs[s].name);
+    for (size_t k = 0; ok && k < segs[s].indexes.size(); ++k) ok = w.Index(segs[s].indexes[k]);
+  }
+  if (!ok) {
+    fail.error = w.error();
+    return fail;
+  }
+  return w.Finish();
+}
+
+}  // namespace trawl

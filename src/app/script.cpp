@@ -1,0 +1,270 @@
+#include "app/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "app/scene_path.h"
+
+namespace trawl {
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// Guards against a typo turning a run into an endless one.
+constexpr double kMaxSeconds = 3600;
+constexpr int64_t kMaxFrames = 216000;  // an hour at 60 frames a second
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::optional<double> Number(const std::string& s) {
+  double v = 0;
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, v);
+  if (s.empty() || ec != std::errc() || p != end || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int64_t> Integer(const std::string& s) {
+  int64_t v = 0;
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, v);
+  if (s.empty() || ec != std::errc() || p != end) return std::nullopt;
+  return v;
+}
+
+struct Spec {
+  const char* name;
+  CommandKind kind;
+  int args;
+  const char* usage;
+};
+constexpr Spec kCommands[] = {
+    {"wait", CommandKind::Wait, 1, "wait SECONDS"},
+    {"frames", CommandKind::Frames, 1, "frames N"},
+    {"until", CommandKind::Until, 3, "until PATH VALUE TIMEOUT"},
+    {"tap", CommandKind::Tap, 1, "tap PATH"},
+    {"press", CommandKind::Press, 2, "press X Y"},
+    {"move", CommandKind::Move, 2, "move X Y"},
+    {"release", CommandKind::Release, 0, "release"},
+    {"key", CommandKind::Key, 1, "key NAME"},
+    {"get", CommandKind::Get, 1, "get PATH"},
+    {"expect", CommandKind::Expect, 2, "expect PATH VALUE"},
+    {"dump", CommandKind::Dump, 0, "dump"},
+    {"screenshot", CommandKind::Screenshot, 1, "screenshot FILE"},
+};
+
+bool Seconds(const std::string& tok, const char* what, bool allowZero, double* out, std::string* error) {
+  auto v = Number(tok);
+  if (!v || *v < 0 || (!allowZero && *v == 0)) {
+    *error = std::string(what) + ": expected a number of seconds " + (allowZero ? "0 or more" : "above 0") +
+             ", found \"" + tok + "\"";
+    return false;
+  }
+  if (*v > kMaxSeconds) {
+    *error = std::string(what) + ": at most " + std::to_string(static_cast<int>(kMaxSeconds)) + " seconds";
+    return false;
+  }
+  *out = *v;
+  return true;
+}
+
+bool Path(const std::string& tok, std::string* out, std::string* error) {
+  std::vector<PathSegment> segs;
+  if (!SplitPath(tok, &segs, error)) return false;
+  *out = tok;
+  return true;
+}
+
+// Fills `cmd` from the tokens after the command word.
+bool ParseArgs(const Spec& spec, const std::vector<std::string>& a, ScriptCommand* cmd, std::string* error) {
+  switch (spec.kind) {
+    case CommandKind::Wait:
+      return Seconds(a[0], "wait", true, &cmd->seconds, error);
+    case CommandKind::Frames: {
+      auto n = Integer(a[0]);
+      if (!n || *n < 0) {
+        *error = "frames: expected a whole number 0 or more, found \"" + a[0] + "\"";
+        return false;
+      }
+      if (*n > kMaxFrames) {
+        *error = "frames: at most " + std::to_string(kMaxFrames);
+        return false;
+      }
+      cmd->count = *n;
+      return true;
+    }
+    case CommandKind::Until:
+      return Path(a[0], &cmd->path, error) && ParseValueToken(a[1], &cmd->value, error) &&
+             Seconds(a[2], "until: time-out", false, &cmd->seconds, error);
+    case CommandKind::Tap:
+    case CommandKind::Get:
+      return Path(a[0], &cmd->path, error);
+    case CommandKind::Expect:
+      return Path(a[0], &cmd->path, error) && ParseValueToken(a[1], &cmd->value, error);
+    case CommandKind::Press:
+    case CommandKind::Move: {
+      auto x = Number(a[0]), y = Number(a[1]);
+      if (!x || !y) {
+        *error = std::string(spec.name) + ": expected X and Y in screen pixels, found \"" + a[0] + " " + a[1] + "\"";
+        return false;
+      }
+      cmd->point = {static_cast<float>(*x), static_cast<float>(*y)};
+      return true;
+    }
+    case CommandKind::Key:
+      cmd->key = KeyFromName(a[0]);
+      if (cmd->key == Key::Unknown) {
+        *error = "key: unknown key \"" + a[0] + "\" (Escape, Back, Q, Space, Enter, Left, Right, Up, Down, A, D, W, S)";
+        return false;
+      }
+      return true;
+    case CommandKind::Screenshot: {
+      std::string f = a[0];
+      if (f.front() == '"') {
+        OrderedJson j = OrderedJson::parse(f, nullptr, false);
+        if (!j.is_string()) {
+          *error = "screenshot: bad quoted file name " + f;
+          return false;
+        }
+        f = j.get<std::string>();
+      }
+      if (f.empty()) {
+        *error = "screenshot: the file name is empty";
+        return false;
+      }
+      cmd->file = f;
+      return true;
+    }
+    case CommandKind::Release:
+    case CommandKind::Dump:
+      return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TokenizeLine(std::string_view line, std::vector<std::string>* tokens, std::string* error) {
+  tokens->clear();
+  size_t i = 0, n = line.size();
+  while (i < n) {
+    if (IsSpace(line[i])) {
+      ++i;
+      continue;
+    }
+    if (line[i] == '#') break;
+    size_t start = i;
+    if (line[i] == '"' || line[i] == '[' || line[i] == '{') {
+      // Runs to the matching close, skipping over strings (which may hold brackets).
+      std::vector<char> closers;
+      bool inString = false;
+      for (; i < n; ++i) {
+        char c = line[i];
+        if (inString) {
+          if (c == '\\') ++i;
+          else if (c == '"') {
+            inString = false;
+            if (closers.empty()) break;
+          }
+        } else if (c == '"') {
+          inString = true;
+        } else if (c == '[' || c == '{') {
+          closers.push_back(c == '[' ? ']' : '}');
+        } else if (c == ']' || c == '}') {
+          if (closers.empty() || closers.back() != c) {
+            *error = "unbalanced '" + std::string(1, c) + "' in " + std::string(line.substr(start, i + 1 - start));
+            return false;
+          }
+          closers.pop_back();
+          if (closers.empty()) break;
+        }
+      }
+      if (i >= n) {
+        *error = std::string(inString ? "unterminated string" : "unclosed bracket") + " in " +
+                 std::string(line.substr(start));
+        return false;
+      }
+      ++i;
+      if (i < n && !IsSpace(line[i]) && line[i] != '#') {
+        *error = "missing space after " + std::string(line.substr(start, i - start));
+        return false;
+      }
+    } else {
+      while (i < n && !IsSpace(line[i])) ++i;
+    }
+    tokens->emplace_back(line.substr(start, i - start));
+  }
+  return true;
+}
+
+bool ParseValueToken(const std::string& token, OrderedJson* out, std::string* error) {
+  char c = token.empty() ? '\0' : token.front();
+  bool jsonLike = c == '"' || c == '[' || c == '{' || c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9') ||
+                  token == "true" || token == "false" || token == "null";
+  if (!jsonLike) {
+    *out = token;  // a bare word: `until UIManager.currState MENU 10`
+    return true;
+  }
+  OrderedJson j = OrderedJson::parse(token, nullptr, false);
+  if (j.is_discarded()) {
+    *error = "value " + token + " is not valid JSON" +
+             (c == '"' || c == '[' || c == '{' ? std::string() : std::string(" (a number was expected)"));
+    return false;
+  }
+  *out = std::move(j);
+  return true;
+}
+
+bool ParseScript(std::string_view text, const std::string& name, Script* out, std::vector<std::string>* errors) {
+  out->name = name;
+  out->commands.clear();
+  bool ok = true;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    ++lineNo;
+    auto fail = [&](const std::string& what) {
+      errors->push_back(name + ":" + std::to_string(lineNo) + ": " + what);
+      ok = false;
+    };
+    if (line.find('\0') != std::string_view::npos) {
+      fail("the line holds a NUL byte");
+      continue;
+    }
+    std::vector<std::string> tokens;
+    std::string error;
+    if (!TokenizeLine(line, &tokens, &error)) {
+      fail(error);
+      continue;
+    }
+    if (tokens.empty()) continue;
+    const Spec* spec = nullptr;
+    for (const Spec& s : kCommands)
+      if (tokens[0] == s.name) spec = &s;
+    if (!spec) {
+      fail("unknown command \"" + tokens[0] + "\"");
+      continue;
+    }
+    std::vector<std::string> args(tokens.begin() + 1, tokens.end());
+    if (static_cast<int>(args.size()) != spec->args) {
+      fail(std::string(spec->name) + ": expected " + spec->usage + ", found " + std::to_string(args.size()) +
+           " argument" + (args.size() == 1 ? "" : "s"));
+      continue;
+    }
+    ScriptCommand cmd;
+    cmd.kind = spec->kind;
+    cmd.line = lineNo;
+    if (!ParseArgs(*spec, args, &cmd, &error)) {
+      fail(error);
+      continue;
+    }
+    out->commands.push_back(std::move(cmd));
+  }
+  return ok;
+}
+
+}  // namespace trawl

@@ -1,0 +1,103 @@
+#include "app/windowed_play.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <thread>
+
+#include "backend/window.h"
+#include "core/game.h"
+#include "platform/audio/audio_system.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render/render_gather.h"
+
+namespace trawl {
+
+int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, const std::filesystem::path& dataDir) {
+  backend::WindowOptions wo;
+  if (cl.size) {
+    wo.width = cl.size->x;
+    wo.height = cl.size->y;
+    wo.sizeGiven = true;
+  }
+  wo.fullscreen = cl.fullscreen;
+  wo.windowed = cl.windowed;
+  wo.contentDir = contentDir.string();
+  wo.stateFile = (dataDir / "window.json").string();
+
+  std::string error;
+  std::unique_ptr<backend::Window> window = backend::Window::Open(wo, &error);
+  if (!window) {
+    std::fprintf(stderr, "trawl: cannot open a window: %s\n", error.c_str());
+    std::fprintf(stderr, "trawl: without a display, run a script instead: trawl --headless --script FILE\n");
+    return 1;
+  }
+  for (const std::string& w : window->Warnings()) Log::Warning(w);
+
+  EngineOptions eo;
+  eo.contentDir = contentDir;
+  eo.dataDir = dataDir;
+  eo.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  eo.screen = window->ScreenSize();
+  eo.headless = false;
+  // Declared after the window so it ends first: it holds the window's sound device.
+  Engine engine(eo);
+
+  AudioSystem& audio = engine.Service<AudioSystem>();
+  std::string warning;
+  if (auto sound = window->OpenAudio(&warning)) audio.SetBackend(std::move(sound));
+  else Log::Warning("playing without sound: " + warning);
+
+  Device& device = engine.Service<Device>();
+  backend::Window* w = window.get();
+  device.vibrateBackend = [w](int ms) { w->Vibrate(ms); };
+  engine.render = [w, &engine] { w->Render(engine.Service<RenderGather>().Build()); };
+
+  RegisterGameComponents();
+  if (!StartGame(&error)) {
+    std::fprintf(stderr, "trawl: the game cannot start: %s\n", error.c_str());
+    return 1;
+  }
+
+  int pacedRate = INT_MIN;
+  int64_t frames = 0;
+  double last = window->Now();
+  while (window->PumpEvents() && !device.quitRequested()) {
+    if (window->Minimised()) {
+      // Nothing to show: hold the sound and the clock until the window is back.
+      audio.SetPaused(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      last = window->Now();
+      continue;
+    }
+    audio.SetPaused(false);
+    engine.SetScreenSize(window->ScreenSize());
+    double now = window->Now();
+    engine.Frame(now - last);
+    last = now;
+    ++frames;
+    if (cl.frames && frames >= *cl.frames) break;
+    if (device.targetFrameRate != pacedRate) {
+      pacedRate = device.targetFrameRate;
+      window->SetTargetFrameRate(pacedRate);
+    }
+    window->PaceFrame();
+  }
+
+  if (!cl.screenshot.empty()) {
+    if (!cl.frames || frames < *cl.frames) {
+      std::fprintf(stderr, "trawl: --screenshot: the window closed after %lld of %d frames\n",
+                   static_cast<long long>(frames), cl.frames.value_or(0));
+      return 1;
+    }
+    if (!window->SaveScreenshot(cl.screenshot, &error)) {
+      std::fprintf(stderr, "trawl: --screenshot %s: %s\n", cl.screenshot.c_str(), error.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace trawl

@@ -1,0 +1,84 @@
+#pragma once
+// DejaVu Sans (regular and bold) opened at whatever pixel sizes the UI asks
+// for, and their glyphs rasterised into a GlyphAtlas. Sizes are exact window
+// pixels, so text is drawn 1:1 and stays crisp at any window size.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "backend/glyph_atlas.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace trawl::backend {
+
+struct FontFace {
+  TTF_Font* font = nullptr;
+  int id = 0;
+  bool bold = false;
+  int pixelSize = 0;
+  int outline = 0;  // pixels of outline this face draws (0: the plain glyphs)
+  int ascent = 0, descent = 0, lineSkip = 0, height = 0;  // of the plain face
+};
+
+struct Glyph {
+  int advance = 0;
+  // Bitmap in the atlas; w == 0 for glyphs without ink (space).
+  int atlasX = 0, atlasY = 0, w = 0, h = 0;
+  // Top-left of the bitmap relative to the pen on the baseline (y down).
+  int offsetX = 0, offsetY = 0;
+};
+
+class FontCache {
+ public:
+  FontCache();
+  ~FontCache();
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+
+  // Finds and reads both font files. Fails with the places searched.
+  bool Open(std::string* error);
+  // Directories searched for DejaVuSans.ttf / DejaVuSans-Bold.ttf.
+  static std::vector<std::string> SearchDirs();
+
+  // Null only when the font data is unusable at that size.
+  const FontFace* Face(bool bold, int pixelSize, int outline = 0);
+  int Advance(const FontFace& face, uint32_t codepoint);
+  int Kerning(const FontFace& face, uint32_t left, uint32_t right);
+  // Rasterises on first use. Null when the atlas had to be cleared first
+  // (call again) or the glyph cannot be drawn at all.
+  const Glyph* GetGlyph(const FontFace& face, uint32_t codepoint);
+  // A codepoint the face can draw: itself, else U+FFFD, else '?'.
+  uint32_t Drawable(const FontFace& face, uint32_t codepoint);
+
+  GlyphAtlas& Atlas() { return atlas_; }
+  // Called right before the atlas is wiped, so pending draws can go out first.
+  void SetBeforeAtlasClear(std::function<void()> fn) { beforeClear_ = std::move(fn); }
+
+ private:
+  struct Metrics {
+    int advance = 0, minX = 0;
+  };
+  const Metrics& GlyphMetrics(const FontFace& face, uint32_t codepoint);
+  bool Rasterise(const FontFace& face, uint32_t codepoint, Glyph* out, bool* atlasFull);
+  void ClearAtlas();
+
+  std::vector<uint8_t> fontData_[2];  // regular, bold
+  std::map<std::tuple<bool, int, int>, std::unique_ptr<FontFace>> faces_;
+  std::unordered_map<uint64_t, Metrics> metrics_;
+  std::unordered_map<uint64_t, Glyph> glyphs_;
+  GlyphAtlas atlas_;
+  std::function<void()> beforeClear_;
+  int nextFaceId_ = 1;
+  bool ttfStarted_ = false;
+};
+
+// Next codepoint of UTF-8 text at `*pos`; malformed bytes decode to U+FFFD.
+uint32_t DecodeUtf8(const std::string& text, size_t* pos);
+
+}  // namespace trawl::backend

@@ -1,0 +1,370 @@
+#include "backend/scene_renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <numeric>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "backend/sprite_atlas.h"
+
+namespace trawl::backend {
+
+namespace {
+
+// Three crossing swells in world space, so waves line up across tiles and do
+// not stretch with the plane's scale. Shared by both mesh shader stages.
+const char* kWaveFunction = R"(
+uniform float uTime;
+const float kWaveAmplitude = 0.21;
+float WaveHeight(vec2 p) {
+  return 0.10 * sin(dot(p, vec2(0.55, 0.35)) + uTime * 1.4)
+       + 0.07 * sin(dot(p, vec2(-0.40, 0.70)) + uTime * 1.9)
+       + 0.04 * sin(dot(p, vec2(0.90, -0.80)) + uTime * 2.6);
+}
+)";
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform int uMaterial;
+uniform vec3 uMeshCentre;
+out vec3 vWorld;
+out vec4 vColor;
+out vec3 vCentre;
+
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPos, 1.0);
+  if (uMaterial == 3) {
+    world.y += WaveHeight(world.xz);
+  }
+  vWorld = world.xyz;
+  vCentre = (model * vec4(uMeshCentre, 1.0)).xyz;
+  vColor = aColor * iColor;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+in vec3 vCentre;
+uniform int uMaterial;
+uniform vec3 uCameraPos;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+
+const vec3 kDeep = vec3(27.0, 143.0, 201.0) / 255.0;
+const vec3 kShallow = vec3(60.0, 198.0, 232.0) / 255.0;
+const vec3 kFoam = vec3(232.0, 251.0, 255.0) / 255.0;
+
+void main() {
+  // One normal per face, from the surface itself: every mesh is flat shaded
+  // whatever its vertex sharing.
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  vec3 toCamera = uCameraPos - vWorld;
+  float dist = length(toCamera);
+  vec3 v = toCamera / max(dist, 1e-4);
+  if (dot(n, v) < 0.0) n = -n;
+  // See-through meshes show only the faces turned towards the viewer (judged
+  // from the mesh's centre, whatever the winding), so glass is one pane thick.
+  vec3 fromCentre = vWorld - vCentre;
+  if (uMaterial == 2 && dot(n, fromCentre) < -1e-3 * length(fromCentre)) discard;
+  float ndl = max(dot(n, uToLight), 0.0);
+  // Light wrapped a little past the terminator keeps shaded sides from going muddy.
+  float wrapped = clamp((dot(n, uToLight) + 0.35) / 1.35, 0.0, 1.0);
+
+  vec3 color;
+  if (uMaterial == 1) {
+    color = vColor.rgb;
+  } else if (uMaterial == 3) {
+    // Facets of a fixed world size, worked out per pixel: the water looks
+    // the same low-poly however coarse or stretched its plane is.
+    const float kFacet = 1.25;
+    vec2 g = vWorld.xz / kFacet;
+    vec2 cell = floor(g), f = g - cell;
+    vec2 a = cell, b = cell + vec2(1.0, 0.0), c = cell + vec2(0.0, 1.0);
+    if (f.x + f.y > 1.0) a = cell + vec2(1.0, 1.0);
+    vec3 pa = vec3(a.x, 0.0, a.y) * kFacet, pb = vec3(b.x, 0.0, b.y) * kFacet, pc = vec3(c.x, 0.0, c.y) * kFacet;
+    pa.y = WaveHeight(pa.xz);
+    pb.y = WaveHeight(pb.xz);
+    pc.y = WaveHeight(pc.xz);
+    n = normalize(cross(pb - pa, pc - pa));
+    if (n.y < 0.0) n = -n;
+    ndl = max(dot(n, uToLight), 0.0);
+    float h = clamp((pa.y + pb.y + pc.y) / (3.0 * kWaveAmplitude) * 0.5 + 0.5, 0.0, 1.0);
+    float facing = clamp(dot(n, v), 0.0, 1.0);
+    float fresnel = pow(1.0 - facing, 3.0);
+    vec3 water = mix(kDeep, kShallow, clamp(0.65 * h - 0.05 + 0.6 * fresnel, 0.0, 1.0));
+    water *= 0.7 + 0.4 * ndl;
+    float foam = smoothstep(0.86, 0.98, h);
+    water = mix(water, kFoam, foam * 0.85);
+    vec3 halfway = normalize(uToLight + v);
+    water += uLightColor * pow(max(dot(n, halfway), 0.0), 80.0) * 0.25;
+    color = water * vColor.rgb;
+  } else {
+    // Tops in the sun reach the base colour; faces turned away keep enough
+    // ambient that their colour still reads.
+    color = vColor.rgb * (uAmbient + uLightColor * wrapped * 0.45);
+  }
+  float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+  color = mix(color, uFogColor, fog);
+  fragColor = vec4(color, uMaterial == 2 ? vColor.a : 1.0);
+}
+)";
+
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 iPosSize;
+layout(location = 1) in vec4 iColor;
+layout(location = 2) in vec4 iUv;
+layout(location = 3) in float iRotation;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uCameraPos;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
+out float vDot;
+out float vDist;
+void main() {
+  vec2 corner = vec2((gl_VertexID & 1) == 0 ? -0.5 : 0.5, (gl_VertexID & 2) == 0 ? -0.5 : 0.5);
+  float r = radians(iRotation);
+  vec2 rc = vec2(corner.x * cos(r) - corner.y * sin(r), corner.x * sin(r) + corner.y * cos(r));
+  vec3 world = iPosSize.xyz + (uRight * rc.x + uUp * rc.y) * iPosSize.w;
+  vLocal = corner * 2.0;
+  vUv = vec2(mix(iUv.x, iUv.z, corner.x + 0.5), mix(iUv.w, iUv.y, corner.y + 0.5));
+  vColor = iColor;
+  vDot = iUv.x < 0.0 ? 1.0 : 0.0;
+  vDist = length(world - uCameraPos);
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
+in float vDot;
+in float vDist;
+uniform sampler2D uAtlas;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+  vec4 c;
+  if (vDot > 0.5) {
+    float a = vColor.a * (1.0 - smoothstep(0.25, 1.0, length(vLocal)));
+    c = vec4(vColor.rgb * a, a);
+  } else {
+    vec4 t = texture(uAtlas, vUv);  // premultiplied
+    c = vec4(t.rgb * vColor.rgb * vColor.a, t.a * vColor.a);
+  }
+  float fog = clamp((vDist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+  c.rgb = mix(c.rgb, uFogColor * c.a, fog);
+  if (c.a <= 0.002) discard;
+  fragColor = c;
+}
+)";
+
+glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+glm::vec4 Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+int MaterialIndex(MaterialKind m) {
+  switch (m) {
+    case MaterialKind::Lit: return 0;
+    case MaterialKind::Unlit: return 1;
+    case MaterialKind::Transparent: return 2;
+    case MaterialKind::Water: return 3;
+  }
+  return 0;
+}
+
+}  // namespace
+
+glm::mat4 ViewMatrix(const CameraView& camera) {
+  glm::mat4 world = glm::translate(glm::mat4(1.0f), camera.position) * glm::mat4_cast(camera.rotation);
+  return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(world);
+}
+
+glm::mat4 ProjectionMatrix(const CameraView& camera, float targetAspect) {
+  float aspect = camera.aspect > 0 ? camera.aspect : targetAspect;
+  float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
+  float nearPlane = std::max(camera.nearPlane, 1e-4f);
+  float farPlane = std::max(camera.farPlane, nearPlane * 1.001f);
+  return glm::perspective(fov, std::max(aspect, 1e-4f), nearPlane, farPlane);
+}
+
+SceneRenderer::~SceneRenderer() {
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+  if (particleBuffer_) glDeleteBuffers(1, &particleBuffer_);
+  if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+}
+
+bool SceneRenderer::Init(MeshLibrary* meshes, std::string* error) {
+  meshes_ = meshes;
+  const std::string header = std::string("#version 330 core\n") + kWaveFunction;
+  if (!meshShader_.Build("mesh", (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str(), error)) return false;
+  if (!particleShader_.Build("particle", kParticleVertex, kParticleFragment, error)) return false;
+  glGenBuffers(1, &instanceBuffer_);
+  glGenBuffers(1, &particleBuffer_);
+  glGenVertexArrays(1, &particleVao_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  const GLsizei stride = 13 * sizeof(float);
+  const GLint sizes[4] = {4, 4, 4, 1};
+  size_t offset = 0;
+  for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    glVertexAttribDivisor(a, 1);
+    offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+  }
+  glBindVertexArray(0);
+  TRAWL_GL_CHECK("SceneRenderer::Init");
+  return true;
+}
+
+void SceneRenderer::SetCommonUniforms(Shader& s, const glm::mat4& viewProj, const CameraView& camera,
+                                      const Lighting& lighting) {
+  s.Use();
+  s.Set("uViewProj", viewProj);
+  s.Set("uCameraPos", camera.position);
+  s.Set("uFogColor", Rgb(lighting.fogColor));
+  s.Set("uFogRange", glm::vec2(lighting.fogStart, lighting.fogEnd));
+}
+
+void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lighting, glm::ivec2 target, int* drawCalls) {
+  const float aspect = target.y > 0 ? static_cast<float>(target.x) / static_cast<float>(target.y) : 1.0f;
+  const glm::mat4 view = ViewMatrix(camera);
+  const glm::mat4 viewProj = ProjectionMatrix(camera, aspect) * view;
+
+  // Opaque draws gathered per mesh and material, in first-seen order;
+  // transparent ones one by one, farthest first.
+  instances_.clear();
+  groups_.clear();
+  std::map<std::pair<const GpuMesh*, MaterialKind>, std::vector<size_t>> opaque;
+  std::vector<std::pair<const GpuMesh*, MaterialKind>> order;
+  std::vector<std::pair<float, size_t>> transparent;
+  std::vector<const GpuMesh*> meshOf(camera.draws.size(), nullptr);
+  for (size_t i = 0; i < camera.draws.size(); ++i) {
+    const MeshDraw& d = camera.draws[i];
+    const GpuMesh* mesh = meshes_->Get(d.mesh);
+    if (!mesh || mesh->indexCount == 0) continue;
+    meshOf[i] = mesh;
+    if (d.material == MaterialKind::Transparent) {
+      glm::vec3 centre = glm::vec3(d.model * glm::vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1.0f));
+      transparent.push_back({glm::length(centre - camera.position), i});
+      continue;
+    }
+    auto key = std::make_pair(mesh, d.material);
+    auto [it, added] = opaque.try_emplace(key);
+    if (added) order.push_back(key);
+    it->second.push_back(i);
+  }
+  for (const auto& key : order) {
+    const auto& list = opaque[key];
+    groups_.push_back({key.first, key.second, instances_.size(), list.size()});
+    for (size_t i : list) instances_.push_back({camera.draws[i].model, Rgba(camera.draws[i].color)});
+  }
+  const size_t opaqueGroups = groups_.size();
+  std::stable_sort(transparent.begin(), transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [distance, i] : transparent) {
+    if (groups_.size() > opaqueGroups && groups_.back().mesh == meshOf[i]) {
+      ++groups_.back().count;  // neighbours in depth order with the same mesh still share a call
+    } else {
+      groups_.push_back({meshOf[i], MaterialKind::Transparent, instances_.size(), 1});
+    }
+    instances_.push_back({camera.draws[i].model, Rgba(camera.draws[i].color)});
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  if (!instances_.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)), instances_.data(),
+                 GL_STREAM_DRAW);
+    SetCommonUniforms(meshShader_, viewProj, camera, lighting);
+    glm::vec3 toLight = -lighting.direction;
+    toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
+    meshShader_.Set("uToLight", toLight);
+    meshShader_.Set("uLightColor", Rgb(lighting.color));
+    meshShader_.Set("uAmbient", Rgb(lighting.ambient));
+    meshShader_.Set("uTime", lighting.time);
+    for (size_t g = 0; g < groups_.size(); ++g) {
+      const Group& group = groups_[g];
+      if (g == opaqueGroups) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      }
+      meshShader_.Set("uMaterial", MaterialIndex(group.material));
+      meshShader_.Set("uMeshCentre", (group.mesh->boundsMin + group.mesh->boundsMax) * 0.5f);
+      MeshLibrary::BindInstances(*group.mesh, instanceBuffer_, group.first);
+      glDrawElementsInstanced(GL_TRIANGLES, group.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(group.count));
+      ++*drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+  }
+  if (!camera.particles.empty()) DrawParticles(camera, lighting, viewProj, drawCalls);
+  TRAWL_GL_CHECK("SceneRenderer::DrawCamera");
+}
+
+void SceneRenderer::DrawParticles(const CameraView& camera, const Lighting& lighting, const glm::mat4& viewProj,
+                                  int* drawCalls) {
+  std::vector<std::pair<float, size_t>> order;
+  order.reserve(camera.particles.size());
+  for (size_t i = 0; i < camera.particles.size(); ++i) {
+    order.push_back({glm::length(camera.particles[i].position - camera.position), i});
+  }
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  particleData_.clear();
+  particleData_.reserve(order.size() * 13);
+  for (const auto& [distance, i] : order) {
+    const ParticleDraw& p = camera.particles[i];
+    glm::vec4 uv{-1, -1, -1, -1};
+    if (!p.sprite.empty() && atlas_ && atlasTexture_) {
+      if (const AtlasSprite* s = atlas_->Find(p.sprite)) uv = atlas_->UvRect(*s);
+    }
+    const float values[13] = {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b,
+                              p.color.a,    uv.x,         uv.y,         uv.z,   uv.w,      p.rotation};
+    particleData_.insert(particleData_.end(), values, values + 13);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)), particleData_.data(),
+               GL_STREAM_DRAW);
+  SetCommonUniforms(particleShader_, viewProj, camera, lighting);
+  particleShader_.Set("uRight", camera.rotation * glm::vec3(1, 0, 0));
+  particleShader_.Set("uUp", camera.rotation * glm::vec3(0, 1, 0));
+  particleShader_.Set("uAtlas", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(particleVao_);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(order.size()));
+  ++*drawCalls;
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace trawl::backend

@@ -1,0 +1,61 @@
+#pragma once
+// Draws one camera's view: opaque meshes grouped into one instanced draw per
+// mesh and material, then transparent meshes back to front, then particles
+// as camera-facing billboards, all lit by one sun plus ambient and faded into
+// linear fog.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "backend/gl.h"
+#include "backend/mesh_library.h"
+#include "backend/shader.h"
+#include "platform/render_data.h"
+
+namespace trawl::backend {
+
+class SpriteAtlas;
+
+// Left-handed world to GL's right-handed eye space: the inverse camera
+// transform followed by a z flip, so +z forward becomes GL's -z.
+glm::mat4 ViewMatrix(const CameraView& camera);
+glm::mat4 ProjectionMatrix(const CameraView& camera, float targetAspect);
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  bool Init(MeshLibrary* meshes, std::string* error);
+  // The texture particles take their sprites from (0: none yet).
+  void SetSpriteAtlas(const SpriteAtlas* atlas, GLuint texture) {
+    atlas_ = atlas;
+    atlasTexture_ = texture;
+  }
+
+  // Draws into whatever framebuffer is bound; `target` is its size in pixels.
+  // Clearing is the caller's (it knows whether the target is shared).
+  void DrawCamera(const CameraView& camera, const Lighting& lighting, glm::ivec2 target, int* drawCalls);
+
+ private:
+  struct Group {
+    const GpuMesh* mesh;
+    MaterialKind material;
+    size_t first, count;
+  };
+  void SetCommonUniforms(Shader& s, const glm::mat4& viewProj, const CameraView& camera, const Lighting& lighting);
+  void DrawParticles(const CameraView& camera, const Lighting& lighting, const glm::mat4& viewProj, int* drawCalls);
+
+  MeshLibrary* meshes_ = nullptr;
+  Shader meshShader_, particleShader_;
+  GLuint instanceBuffer_ = 0, particleBuffer_ = 0, particleVao_ = 0;
+  const SpriteAtlas* atlas_ = nullptr;
+  GLuint atlasTexture_ = 0;
+  std::vector<MeshInstance> instances_;
+  std::vector<Group> groups_;
+  std::vector<float> particleData_;
+};
+
+}  // namespace trawl::backend

@@ -1,0 +1,75 @@
+#include "backend/shader.h"
+
+#include <vector>
+
+namespace trawl::backend {
+
+namespace {
+
+GLuint Compile(GLenum type, const char* source, const std::string& name, std::string* error) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1));
+    glGetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    if (error) {
+      *error = "shader '" + name + "' (" + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+               ") does not compile: " + log.data();
+    }
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+Shader::~Shader() {
+  if (program_) glDeleteProgram(program_);
+}
+
+bool Shader::Build(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, name, error);
+  if (!vs) return false;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, name, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return false;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1));
+    glGetProgramInfoLog(p, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    if (error) *error = "shader '" + name + "' does not link: " + log.data();
+    glDeleteProgram(p);
+    return false;
+  }
+  if (program_) glDeleteProgram(program_);
+  program_ = p;
+  locations_.clear();
+  return true;
+}
+
+GLint Shader::Uniform(const char* name) {
+  auto it = locations_.find(name);
+  if (it != locations_.end()) return it->second;
+  GLint loc = glGetUniformLocation(program_, name);
+  locations_.emplace(name, loc);
+  return loc;
+}
+
+}  // namespace trawl::backend

@@ -1,0 +1,113 @@
+#include "backend/sprite_atlas.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace trawl::backend {
+
+namespace {
+
+bool ReadInt(const nlohmann::json& j, const char* key, int* out) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_number()) return false;
+  *out = it->get<int>();
+  return true;
+}
+
+}  // namespace
+
+bool SpriteAtlas::ParseJson(const std::string& text, const std::string& sourceName, std::string* error) {
+  *this = SpriteAtlas{};
+  auto fail = [&](const std::string& what) {
+    if (error) *error = sourceName + ": " + what;
+    *this = SpriteAtlas{};
+    return false;
+  };
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
+  if (!ReadInt(doc, "width", &width_) || !ReadInt(doc, "height", &height_) || width_ <= 0 || height_ <= 0) {
+    return fail("/width and /height must be positive numbers");
+  }
+  auto sprites = doc.find("sprites");
+  if (sprites == doc.end() || !sprites->is_object()) return fail("/sprites must be an object");
+  for (auto it = sprites->begin(); it != sprites->end(); ++it) {
+    const std::string where = "/sprites/" + it.key();
+    if (!it->is_object()) return fail(where + " must be an object");
+    AtlasSprite s;
+    if (!ReadInt(*it, "x", &s.x) || !ReadInt(*it, "y", &s.y) || !ReadInt(*it, "w", &s.w) || !ReadInt(*it, "h", &s.h)) {
+      return fail(where + " needs numbers x, y, w, h");
+    }
+    if (s.x < 0 || s.y < 0 || s.w <= 0 || s.h <= 0 || s.x + s.w > width_ || s.y + s.h > height_) {
+      return fail(where + " lies outside the " + std::to_string(width_) + "x" + std::to_string(height_) + " atlas");
+    }
+    if (auto b = it->find("border"); b != it->end()) {
+      if (!b->is_array() || b->size() != 4) return fail(where + "/border must be [left, top, right, bottom]");
+      for (int i = 0; i < 4; ++i) {
+        if (!(*b)[i].is_number() || (*b)[i].get<float>() < 0) return fail(where + "/border/" + std::to_string(i) + " must be a number >= 0");
+        s.border[i] = (*b)[i].get<float>();
+      }
+    }
+    sprites_.emplace(it.key(), s);
+  }
+  if (auto labels = doc.find("labelSprites"); labels != doc.end()) {
+    if (!labels->is_array()) return fail("/labelSprites must be an array of sprite names");
+    for (size_t i = 0; i < labels->size(); ++i) {
+      const auto& n = (*labels)[i];
+      if (!n.is_string()) return fail("/labelSprites/" + std::to_string(i) + " must be a sprite name");
+      if (!sprites_.count(n.get<std::string>())) {
+        return fail("/labelSprites/" + std::to_string(i) + " names '" + n.get<std::string>() + "', which is not in /sprites");
+      }
+      labelSprites_.push_back(n.get<std::string>());
+    }
+  }
+  return true;
+}
+
+bool SpriteAtlas::Load(const std::string& pngPath, const std::string& jsonPath, std::string* error) {
+  std::ifstream in(jsonPath, std::ios::binary);
+  if (!in) {
+    if (error) *error = jsonPath + ": cannot open the atlas description";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!ParseJson(text.str(), jsonPath, error)) return false;
+  Image image;
+  if (!ReadPng(pngPath, &image, error)) {
+    *this = SpriteAtlas{};
+    return false;
+  }
+  if (image.width != width_ || image.height != height_) {
+    if (error) {
+      *error = pngPath + ": the image is " + std::to_string(image.width) + "x" + std::to_string(image.height) + " but " +
+               jsonPath + " says " + std::to_string(width_) + "x" + std::to_string(height_);
+    }
+    *this = SpriteAtlas{};
+    return false;
+  }
+  for (size_t i = 0; i < image.rgba.size(); i += 4) {
+    unsigned a = image.rgba[i + 3];
+    for (size_t c = 0; c < 3; ++c) image.rgba[i + c] = static_cast<uint8_t>((image.rgba[i + c] * a + 127) / 255);
+  }
+  image_ = std::move(image);
+  return true;
+}
+
+const AtlasSprite* SpriteAtlas::Find(const std::string& name) const {
+  auto it = sprites_.find(name);
+  return it == sprites_.end() ? nullptr : &it->second;
+}
+
+const AtlasSprite* SpriteAtlas::LabelSprite(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= labelSprites_.size()) return nullptr;
+  return Find(labelSprites_[static_cast<size_t>(index)]);
+}
+
+glm::vec4 SpriteAtlas::UvRect(const AtlasSprite& s) const {
+  return {static_cast<float>(s.x) / static_cast<float>(width_), static_cast<float>(s.y) / static_cast<float>(height_),
+          static_cast<float>(s.x + s.w) / static_cast<float>(width_), static_cast<float>(s.y + s.h) / static_cast<float>(height_)};
+}
+
+}  // namespace trawl::backend

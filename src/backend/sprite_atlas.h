@@ -1,0 +1,48 @@
+#pragma once
+// The generated sprite sheet: content/Sprites/atlas.png and atlas.json
+//   { "width": W, "height": H,
+//     "sprites": { "name": { "x":..,"y":..,"w":..,"h":.., "border":[l,t,r,b] } },
+//     "labelSprites": [ "name", ... ] }
+// Pixels are kept premultiplied by alpha so filtered edges never darken.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "backend/png_image.h"
+
+namespace trawl::backend {
+
+struct AtlasSprite {
+  int x = 0, y = 0, w = 0, h = 0;  // atlas pixels, y down from the top row
+  glm::vec4 border{0};             // left, top, right, bottom in sprite pixels
+};
+
+class SpriteAtlas {
+ public:
+  // Reads both files; on any problem returns false with a message naming the
+  // file and what is wrong, and the atlas stays empty.
+  bool Load(const std::string& pngPath, const std::string& jsonPath, std::string* error);
+  // The JSON part alone (the image size comes from the JSON).
+  bool ParseJson(const std::string& text, const std::string& sourceName, std::string* error);
+
+  const AtlasSprite* Find(const std::string& name) const;
+  // The label sprite set used by rich text (<sprite=N>); null when out of range.
+  const AtlasSprite* LabelSprite(int index) const;
+  // Top-left and bottom-right texture coordinates of a sprite.
+  glm::vec4 UvRect(const AtlasSprite& s) const;
+
+  const Image& Pixels() const { return image_; }
+  bool Empty() const { return sprites_.empty(); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::unordered_map<std::string, AtlasSprite> sprites_;
+  std::vector<std::string> labelSprites_;
+  Image image_;
+};
+
+}  // namespace trawl::backend

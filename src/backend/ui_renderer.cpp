@@ -1,0 +1,271 @@
+#include "backend/ui_renderer.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "backend/log.h"
+#include "backend/text_layout.h"
+
+namespace trawl::backend {
+
+namespace {
+
+const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSampling;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+flat out int vSampling;
+void main() {
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+  vUv = aUv;
+  vColor = aColor;
+  vSampling = int(aSampling + 0.5);
+}
+)";
+
+const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+flat in int vSampling;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+  // Everything leaves premultiplied; textures are stored premultiplied.
+  if (vSampling == 0) {
+    fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
+  } else if (vSampling == 1) {
+    vec4 t = texture(uTex, vUv);
+    fragColor = vec4(t.rgb * vColor.rgb * vColor.a, t.a * vColor.a);
+  } else {
+    float a = texture(uTex, vUv).r * vColor.a;
+    fragColor = vec4(vColor.rgb * a, a);
+  }
+}
+)";
+
+constexpr int kGlyphAtlasSize = 2048;
+
+glm::vec4 Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+  fonts_.SetBeforeAtlasClear(nullptr);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool UiRenderer::Init(const std::string& contentDir, std::string* error) {
+  if (!shader_.Build("ui", kUiVertex, kUiFragment, error)) return false;
+  if (!fonts_.Open(error)) return false;
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, sampling)));
+  glBindVertexArray(0);
+
+  glyphTexture_.Create(kGlyphAtlasSize, kGlyphAtlasSize, GL_R8, GL_RED, nullptr);
+  fonts_.Atlas().Clear();  // everything dirty: the texture starts undefined
+  fonts_.SetBeforeAtlasClear([this] { Flush(); });
+
+  const std::string dir = (contentDir.empty() ? std::string("content") : contentDir) + "/Sprites/";
+  std::string atlasError;
+  if (atlas_.Load(dir + "atlas.png", dir + "atlas.json", &atlasError)) {
+    atlasTexture_.Create(atlas_.Width(), atlas_.Height(), GL_RGBA8, GL_RGBA, atlas_.Pixels().rgba.data(), true);
+    // Half-size sampling at most: deeper levels would bleed neighbouring sprites in.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1);
+  } else {
+    Log(LogLevel::Warning, "no sprite atlas (" + atlasError + "); images draw as plain colour");
+  }
+  TRAWL_GL_CHECK("UiRenderer::Init");
+  return true;
+}
+
+void UiRenderer::Bind(GLuint texture) {
+  if (texture == boundTexture_) return;
+  // Plain-colour vertices sample nothing, so they can go out with any texture.
+  if (!vertices_.empty() && boundTexture_ != 0) Flush();
+  boundTexture_ = texture;
+}
+
+void UiRenderer::UploadGlyphs() {
+  GlyphAtlas& atlas = fonts_.Atlas();
+  if (!atlas.Dirty()) return;
+  glBindTexture(GL_TEXTURE_2D, glyphTexture_.Id());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, atlas.DirtyTop(), atlas.Size(), atlas.DirtyBottom() - atlas.DirtyTop(), GL_RED,
+                  GL_UNSIGNED_BYTE, atlas.Pixels().data() + static_cast<size_t>(atlas.DirtyTop()) * atlas.Size());
+  atlas.MarkClean();
+}
+
+void UiRenderer::Flush() {
+  if (vertices_.empty()) return;
+  UploadGlyphs();
+  shader_.Use();
+  shader_.Set("uScreen", glm::vec2(screen_));
+  shader_.Set("uTex", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, boundTexture_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(UiVertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  if (drawCalls_) ++*drawCalls_;
+  vertices_.clear();
+}
+
+void UiRenderer::Draw(const RenderFrame& frame, glm::ivec2 screen, const TextureLookup& renderTextures, int* drawCalls) {
+  screen_ = glm::max(screen, glm::ivec2(1));
+  drawCalls_ = drawCalls;
+  Mapping map;
+  glm::vec2 canvas = glm::max(frame.canvasSize, glm::vec2(1));
+  map.scale = glm::vec2(screen_) / canvas;
+  map.textScale = std::min(map.scale.x, map.scale.y);
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  boundTexture_ = 0;
+  vertices_.clear();
+  for (const UICommand& c : frame.ui) {
+    if (c.kind == UICommand::Kind::Quad) {
+      DrawQuad(c.quad, map, renderTextures);
+    } else {
+      DrawText(c.text, map);
+    }
+  }
+  Flush();
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  drawCalls_ = nullptr;
+  TRAWL_GL_CHECK("UiRenderer::Draw");
+}
+
+void UiRenderer::DrawQuad(const UIQuad& q, const Mapping& map, const TextureLookup& renderTextures) {
+  UiImage im;
+  for (int i = 0; i < 4; ++i) im.corners[i] = q.corners[i] * map.scale;
+  im.color = Rgba(q.color);
+  im.fill = q.fill;
+  im.fillAmount = q.fillAmount;
+  im.fillOrigin = q.fillOrigin;
+  im.fillClockwise = q.fillClockwise;
+  if (!q.texture.empty()) {
+    GLuint t = renderTextures ? renderTextures(q.texture) : 0;
+    if (t) {
+      Bind(t);
+      im.sampling = UiSampling::Rgba;
+      im.uvRect = {0, 1, 1, 0};  // render textures are stored bottom row first
+    } else {
+      LogOnce(LogLevel::Warning, "rt:" + q.texture,
+              "render texture '" + q.texture + "' has not been drawn by any camera; showing a plain quad");
+    }
+  } else if (!q.sprite.empty()) {
+    const AtlasSprite* s = atlasTexture_ ? atlas_.Find(q.sprite) : nullptr;
+    if (s) {
+      Bind(atlasTexture_.Id());
+      im.sampling = UiSampling::Rgba;
+      im.uvRect = atlas_.UvRect(*s);
+      if (q.sliced && s->border != glm::vec4(0)) {
+        float ppu = q.pixelsPerUnit > 0 ? q.pixelsPerUnit : 1.0f;
+        im.borderPixels = s->border / ppu * glm::vec4(map.scale.x, map.scale.y, map.scale.x, map.scale.y);
+        im.borderUv = s->border / glm::vec4(static_cast<float>(s->w), static_cast<float>(s->h), static_cast<float>(s->w),
+                                             static_cast<float>(s->h));
+      }
+    } else if (atlasTexture_) {
+      LogOnce(LogLevel::Warning, "sprite:" + q.sprite, "sprite '" + q.sprite + "' is not in the atlas; drawing a plain quad");
+    }
+  }
+  AppendImage(im, &vertices_);
+}
+
+void UiRenderer::DrawText(const UIText& t, const Mapping& map) {
+  if (t.runs.empty()) return;
+  glm::vec2 c[4];
+  for (int i = 0; i < 4; ++i) c[i] = t.corners[i] * map.scale;
+  glm::vec2 across = c[1] - c[0], down = c[3] - c[0];
+  TextLayoutRequest req;
+  req.runs = &t.runs;
+  req.box = {glm::length(across), glm::length(down)};
+  if (req.box.x < 1 || req.box.y < 1) return;
+  req.pixelSize = std::max(1, static_cast<int>(std::lround(t.fontSize * map.textScale)));
+  req.minPixelSize = std::max(1, static_cast<int>(std::lround(t.minSize * map.textScale)));
+  req.bold = t.bold;
+  req.autoSize = t.autoSize;
+  req.wrap = t.wrap;
+  req.align = t.align;
+  TextLayout layout = LayOutText(req, fonts_, &atlas_);
+  if (!layout.face) return;
+
+  glm::vec2 ux = across / req.box.x, uy = down / req.box.y;
+  glm::vec2 origin = c[0];
+  // Upright text lands on whole pixels, so glyphs map 1:1 onto the screen.
+  const bool upright = std::abs(ux.y) < 1e-4f && std::abs(uy.x) < 1e-4f && ux.x > 0 && uy.y > 0;
+  if (upright) origin = glm::round(origin);
+  auto place = [&](glm::vec2 p) { return origin + ux * p.x + uy * p.y; };
+  const float atlasSize = static_cast<float>(fonts_.Atlas().Size());
+
+  auto emitGlyphs = [&](const FontFace& face, const Color* overrideColor) {
+    Bind(glyphTexture_.Id());
+    for (const LaidGlyph& g : layout.glyphs) {
+      const Glyph* glyph = fonts_.GetGlyph(face, g.codepoint);
+      if (!glyph) glyph = fonts_.GetGlyph(face, g.codepoint);  // the atlas was full and has been cleared
+      if (!glyph || glyph->w == 0) continue;
+      UiImage im;
+      glm::vec2 tl = g.pen + glm::vec2(glyph->offsetX, glyph->offsetY);
+      glm::vec2 size(glyph->w, glyph->h);
+      im.corners[0] = place(tl);
+      im.corners[1] = place(tl + glm::vec2(size.x, 0));
+      im.corners[2] = place(tl + size);
+      im.corners[3] = place(tl + glm::vec2(0, size.y));
+      im.uvRect = glm::vec4(glyph->atlasX, glyph->atlasY, glyph->atlasX + glyph->w, glyph->atlasY + glyph->h) / atlasSize;
+      im.sampling = UiSampling::Alpha;
+      Color col = overrideColor ? Color{overrideColor->r, overrideColor->g, overrideColor->b, overrideColor->a * g.color.a}
+                                : g.color;
+      im.color = Rgba(col);
+      AppendImage(im, &vertices_);
+    }
+  };
+
+  if (t.outlineColor.a > 0 && t.outlineWidth > 0) {
+    int outlinePx = std::max(1, static_cast<int>(std::lround(t.outlineWidth * map.textScale)));
+    if (const FontFace* outlineFace = fonts_.Face(t.bold, layout.pixelSize, outlinePx)) emitGlyphs(*outlineFace, &t.outlineColor);
+  }
+  emitGlyphs(*layout.face, nullptr);
+
+  if (!layout.sprites.empty() && atlasTexture_) {
+    for (const LaidSprite& s : layout.sprites) {
+      const AtlasSprite* sprite = atlas_.LabelSprite(s.index);
+      if (!sprite) {
+        LogOnce(LogLevel::Warning, "label-sprite:" + std::to_string(s.index),
+                "rich text asks for label sprite " + std::to_string(s.index) + ", which the atlas does not have");
+        continue;
+      }
+      Bind(atlasTexture_.Id());
+      UiImage im;
+      im.corners[0] = place(s.topLeft);
+      im.corners[1] = place(s.topLeft + glm::vec2(s.size.x, 0));
+      im.corners[2] = place(s.topLeft + s.size);
+      im.corners[3] = place(s.topLeft + glm::vec2(0, s.size.y));
+      im.uvRect = atlas_.UvRect(*sprite);
+      im.sampling = UiSampling::Rgba;
+      im.color = {1, 1, 1, s.alpha};
+      AppendImage(im, &vertices_);
+    }
+  }
+}
+
+}  // namespace trawl::backend

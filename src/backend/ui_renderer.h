@@ -1,0 +1,64 @@
+#pragma once
+// Draws the UI command list over the 3D view: the canvas is stretched onto
+// the window, images come from the sprite atlas (or a render texture), text
+// from the glyph atlas. Consecutive commands that sample the same texture go
+// out as one draw call.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "backend/font_cache.h"
+#include "backend/gl.h"
+#include "backend/shader.h"
+#include "backend/sprite_atlas.h"
+#include "backend/texture.h"
+#include "backend/ui_geometry.h"
+#include "platform/render_data.h"
+
+namespace trawl::backend {
+
+class UiRenderer {
+ public:
+  using TextureLookup = std::function<GLuint(const std::string& name)>;
+
+  UiRenderer() = default;
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // Fails only on shaders or missing fonts; a missing sprite atlas is logged
+  // and images then draw as plain colour.
+  bool Init(const std::string& contentDir, std::string* error);
+  void Draw(const RenderFrame& frame, glm::ivec2 screen, const TextureLookup& renderTextures, int* drawCalls);
+
+  const SpriteAtlas& Atlas() const { return atlas_; }
+  GLuint AtlasTexture() const { return atlasTexture_.Id(); }
+  FontCache& Fonts() { return fonts_; }
+
+ private:
+  struct Mapping {
+    glm::vec2 scale{1};
+    float textScale = 1;
+  };
+  void DrawQuad(const UIQuad& quad, const Mapping& map, const TextureLookup& renderTextures);
+  void DrawText(const UIText& text, const Mapping& map);
+  void Bind(GLuint texture);
+  void Flush();
+  void UploadGlyphs();
+
+  Shader shader_;
+  GLuint vao_ = 0, vbo_ = 0;
+  SpriteAtlas atlas_;
+  Texture atlasTexture_;
+  FontCache fonts_;
+  Texture glyphTexture_;
+  uint64_t glyphGeneration_ = ~uint64_t{0};
+  std::vector<UiVertex> vertices_;
+  GLuint boundTexture_ = 0;
+  glm::ivec2 screen_{1};
+  int* drawCalls_ = nullptr;
+};
+
+}  // namespace trawl::backend

@@ -1,0 +1,546 @@
+#include "backend/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "backend/framebuffer.h"
+#include "backend/gl.h"
+#include "backend/log.h"
+#include "backend/mesh_library.h"
+#include "backend/mixer_audio.h"
+#include "backend/scene_renderer.h"
+#include "backend/ui_renderer.h"
+#include "backend/virtual_steering.h"
+#include "backend/frame_pacer.h"
+#include "backend/window_state.h"
+#include "platform/input.h"
+
+namespace trawl::backend {
+
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+constexpr float kStickDeadZone = 0.25f;
+constexpr int kMaxRenderTextureSide = 4096;
+
+Key KeyFor(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_q: return Key::Q;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_a: return Key::A;
+    case SDLK_d: return Key::D;
+    case SDLK_w: return Key::W;
+    case SDLK_s: return Key::S;
+    case SDLK_F11: return Key::F11;
+    default: return Key::Unknown;
+  }
+}
+
+}  // namespace
+
+struct Window::Impl {
+  WindowOptions options;
+  WindowState state;
+  std::vector<std::string> warnings;
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  bool videoUp = false, controllersUp = false, hapticsUp = false;
+
+  std::unique_ptr<MeshLibrary> meshes;
+  std::unique_ptr<SceneRenderer> scene;
+  std::unique_ptr<UiRenderer> ui;
+  Framebuffer sceneTarget;    // multisampled when anti-aliasing is on
+  Framebuffer presentTarget;  // what the window shows; screenshots read it
+  std::map<std::string, Framebuffer> renderTextures;
+  bool haveFrame = false;
+  int lastDrawCalls = 0;
+
+  FramePacer pacer;
+  std::string pacingMode = "sleep";
+  double lastPump = -1;
+  VirtualSteering steering;
+  bool mouseHeld = false, fingerHeld = false;
+  SDL_FingerID finger = 0;
+  bool quit = false;
+  bool pausedAudio = false;
+
+  SDL_GameController* controller = nullptr;
+  SDL_Haptic* haptic = nullptr;
+
+  ~Impl() {
+    if (window && !options.stateFile.empty()) {
+      std::string error;
+      if (!SaveWindowState(options.stateFile, state, &error)) Log(LogLevel::Warning, error);
+    }
+    if (gl) {
+      SDL_GL_MakeCurrent(window, gl);  // another window's context may be current
+      renderTextures.clear();
+      sceneTarget.Reset();
+      presentTarget.Reset();
+      ui.reset();
+      scene.reset();
+      meshes.reset();
+      SDL_GL_DeleteContext(gl);
+    }
+    if (haptic) SDL_HapticClose(haptic);
+    if (controller) SDL_GameControllerClose(controller);
+    if (window) SDL_DestroyWindow(window);
+    if (hapticsUp) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    if (controllersUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (videoUp) SDL_QuitSubSystem(kSubsystems);
+  }
+
+  glm::ivec2 Drawable() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return {std::max(w, 1), std::max(h, 1)};
+  }
+
+  // Window units (what SDL's mouse events use) to drawable pixels.
+  glm::vec2 ToPixels(float x, float y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    glm::vec2 d = Drawable();
+    return {ww > 0 ? x * d.x / static_cast<float>(ww) : x, wh > 0 ? y * d.y / static_cast<float>(wh) : y};
+  }
+
+  void OpenController() {
+    if (!controllersUp || controller) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_IsGameController(i) && (controller = SDL_GameControllerOpen(i))) break;
+    }
+  }
+
+  void OpenHaptic() {
+    if (!hapticsUp || haptic) return;
+    for (int i = 0; i < SDL_NumHaptics(); ++i) {
+      SDL_Haptic* h = SDL_HapticOpen(i);
+      if (!h) continue;
+      if (SDL_HapticRumbleInit(h) == 0) {
+        haptic = h;
+        return;
+      }
+      SDL_HapticClose(h);
+    }
+  }
+
+  void EndSteering() {
+    for (const PointerEvent& e : steering.Update(0, true, 0, Drawable())) Input::QueueVirtualPointer(e);
+  }
+
+  float SteeringAxis() const {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    float axis = 0;
+    if (keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A]) axis -= 1;
+    if (keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]) axis += 1;
+    if (axis != 0 || !controller) return axis;
+    if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) axis -= 1;
+    if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) axis += 1;
+    if (axis != 0) return axis;
+    float stick = static_cast<float>(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f;
+    if (std::abs(stick) < kStickDeadZone) return 0;
+    // Past the dead zone the stick ramps from zero again, so steering starts gently.
+    return std::copysign((std::abs(stick) - kStickDeadZone) / (1 - kStickDeadZone), stick);
+  }
+
+  void ApplySwapInterval() {
+    if (options.vsync && SDL_GL_SetSwapInterval(-1) == 0) {
+      pacingMode = "vsync-adaptive";
+    } else if (options.vsync && SDL_GL_SetSwapInterval(1) == 0) {
+      pacingMode = "vsync";
+    } else {
+      SDL_GL_SetSwapInterval(0);
+      pacingMode = "sleep";
+    }
+  }
+
+  void SetAudioPaused(bool paused) {
+    MixerAudio* audio = MixerAudio::Current();
+    if (!audio || paused == pausedAudio) return;
+    pausedAudio = paused;
+    audio->PauseAll(paused);
+  }
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
+  auto impl = std::make_unique<Impl>();
+  impl->options = options;
+  auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
+    if (error) *error = why;
+    impl->options.stateFile.clear();  // nothing to remember from a window that never opened
+    return nullptr;
+  };
+
+  // Touch arrives as finger events; SDL's synthetic mouse copies would press twice.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(kSubsystems) != 0) return fail(std::string("cannot open a display: ") + SDL_GetError());
+  impl->videoUp = true;
+  impl->controllersUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  impl->hapticsUp = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
+
+  WindowState& state = impl->state;
+  state.width = options.width;
+  state.height = options.height;
+  bool remembered = false;
+  if (!options.stateFile.empty()) {
+    std::string warning;
+    WindowState loaded = state;
+    StateLoad result = LoadWindowState(options.stateFile, &loaded, &warning);
+    if (result == StateLoad::Damaged) {
+      Log(LogLevel::Warning, warning);
+      impl->warnings.push_back(warning);
+    } else if (result == StateLoad::Loaded) {
+      remembered = true;
+      if (!options.sizeGiven) {
+        state.width = loaded.width;
+        state.height = loaded.height;
+      }
+      state.fullscreen = loaded.fullscreen;
+    }
+  }
+  if (options.fullscreen) state.fullscreen = true;
+  if (options.windowed) state.fullscreen = false;
+  state.width = std::clamp(state.width, kMinWindowSide, kMaxWindowSide);
+  state.height = std::clamp(state.height, kMinWindowSide, kMaxWindowSide);
+  SDL_Rect usable;
+  if (remembered && !options.sizeGiven && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    // A size remembered from a bigger monitor shrinks to fit this one, keeping its shape.
+    double fit = std::min({1.0, static_cast<double>(usable.w) / state.width, static_cast<double>(usable.h) / state.height});
+    state.width = std::max(kMinWindowSide, static_cast<int>(state.width * fit));
+    state.height = std::max(kMinWindowSide, static_cast<int>(state.height * fit));
+  }
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  int contextFlags = SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG;
+#ifndef NDEBUG
+  contextFlags |= SDL_GL_CONTEXT_DEBUG_FLAG;
+#endif
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, contextFlags);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // all drawing goes to our own targets
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (state.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  impl->window = SDL_CreateWindow("Trawl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, state.width, state.height, flags);
+  if (!impl->window) return fail(std::string("cannot create the window: ") + SDL_GetError());
+  SDL_SetWindowMinimumSize(impl->window, kMinWindowSide, kMinWindowSide);
+  impl->gl = SDL_GL_CreateContext(impl->window);
+  if (!impl->gl) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+  SDL_GL_MakeCurrent(impl->window, impl->gl);
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  if (major * 10 + minor < 33) {
+    return fail("OpenGL " + std::to_string(major) + "." + std::to_string(minor) + " found, 3.3 needed");
+  }
+  impl->ApplySwapInterval();
+
+  std::string why;
+  impl->meshes = std::make_unique<MeshLibrary>(options.contentDir);
+  impl->scene = std::make_unique<SceneRenderer>();
+  if (!impl->scene->Init(impl->meshes.get(), &why)) return fail(why);
+  impl->ui = std::make_unique<UiRenderer>();
+  if (!impl->ui->Init(options.contentDir, &why)) return fail(why);
+  impl->scene->SetSpriteAtlas(&impl->ui->Atlas(), impl->ui->AtlasTexture());
+  impl->OpenController();
+  impl->OpenHaptic();
+  TRAWL_GL_CHECK("Window::Open");
+  return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+bool Window::PumpEvents() {
+  Impl& m = *impl_;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: m.quit = true; break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: m.quit = true; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            Input::CancelPointer();
+            m.steering.Reset();
+            m.mouseHeld = m.fingerHeld = false;
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (!Fullscreen() && !(SDL_GetWindowFlags(m.window) & SDL_WINDOW_MAXIMIZED)) {
+              m.state.width = e.window.data1;
+              m.state.height = e.window.data2;
+            }
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED: m.SetAudioPaused(true); break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_SHOWN: m.SetAudioPaused(false); break;
+          default: break;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m.fingerHeld) break;
+        m.EndSteering();
+        m.mouseHeld = true;
+        SDL_CaptureMouse(SDL_TRUE);  // hear the release even outside the window
+        Input::QueuePointer({PointerEvent::Type::Press, m.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m.mouseHeld) break;
+        m.mouseHeld = false;
+        SDL_CaptureMouse(SDL_FALSE);
+        Input::QueuePointer({PointerEvent::Type::Release, m.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || m.fingerHeld) break;
+        Input::QueuePointer({PointerEvent::Type::Move, m.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // One finger is the pointer; others are ignored until it lifts.
+        glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(m.Drawable());
+        if (e.type == SDL_FINGERDOWN) {
+          if (m.fingerHeld || m.mouseHeld) break;
+          m.EndSteering();
+          m.fingerHeld = true;
+          m.finger = e.tfinger.fingerId;
+          Input::QueuePointer({PointerEvent::Type::Press, at});
+        } else if (m.fingerHeld && e.tfinger.fingerId == m.finger) {
+          if (e.type == SDL_FINGERUP) m.fingerHeld = false;
+          Input::QueuePointer({e.type == SDL_FINGERUP ? PointerEvent::Type::Release : PointerEvent::Type::Move, at});
+        }
+        break;
+      }
+      case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        SDL_Keycode k = e.key.keysym.sym;
+        if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)) {
+          SetFullscreen(!Fullscreen());
+          break;
+        }
+        if (k == SDLK_F11) SetFullscreen(!Fullscreen());
+        Input::QueueKey(KeyFor(k));
+        break;
+      }
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) Input::QueueKey(Key::Back);
+        break;
+      case SDL_CONTROLLERDEVICEADDED: m.OpenController(); m.OpenHaptic(); break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (m.controller && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m.controller)) == e.cdevice.which) {
+          SDL_GameControllerClose(m.controller);
+          m.controller = nullptr;
+          m.OpenController();
+        }
+        break;
+      default: break;
+    }
+  }
+
+  const double now = Now();
+  const float dt = m.lastPump < 0 ? 0.0f : static_cast<float>(std::clamp(now - m.lastPump, 0.0, 0.1));
+  m.lastPump = now;
+  const bool focused = (SDL_GetWindowFlags(m.window) & SDL_WINDOW_INPUT_FOCUS) != 0 || m.options.hidden;
+  const float axis = focused ? m.SteeringAxis() : 0.0f;
+  for (const PointerEvent& ev : m.steering.Update(axis, m.mouseHeld || m.fingerHeld, dt, m.Drawable())) {
+    Input::QueueVirtualPointer(ev);
+  }
+  return !m.quit;
+}
+
+bool Window::Minimised() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
+
+glm::ivec2 Window::ScreenSize() const { return impl_->Drawable(); }
+
+void Window::Render(const RenderFrame& frame) {
+  Impl& m = *impl_;
+  SDL_GL_MakeCurrent(m.window, m.gl);
+  const glm::ivec2 screen = m.Drawable();
+  int samples = std::max(0, m.options.msaaSamples);
+  if (!m.presentTarget.Matches(screen.x, screen.y, 0)) m.presentTarget.Create(screen.x, screen.y, 0);
+  if (samples > 0 && !m.sceneTarget.Matches(screen.x, screen.y, samples)) {
+    if (!m.sceneTarget.Create(screen.x, screen.y, samples)) {
+      Log(LogLevel::Warning, std::to_string(samples) + "x anti-aliasing is not available; drawing without it");
+      m.options.msaaSamples = samples = 0;
+    }
+  }
+  const GLuint sceneFbo = samples > 0 ? m.sceneTarget.Id() : m.presentTarget.Id();
+  int drawCalls = 0;
+
+  auto clear = [](const CameraView& cam) {
+    if (cam.clearDepthOnly) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+      return;
+    }
+    // Stored premultiplied, so a see-through render texture composites cleanly in the UI.
+    const Color& c = cam.clearColor;
+    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
+
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  bool screenStarted = false;
+  for (const CameraView& cam : frame.cameras) {
+    if (!cam.targetTexture.empty()) {
+      const int w = std::clamp(cam.targetWidth, 1, kMaxRenderTextureSide);
+      const int h = std::clamp(cam.targetHeight, 1, kMaxRenderTextureSide);
+      Framebuffer& target = m.renderTextures[cam.targetTexture];
+      if (!target.Matches(w, h, 0) && !target.Create(w, h, 0)) {
+        LogOnce(LogLevel::Error, "rt-create:" + cam.targetTexture, "render texture '" + cam.targetTexture + "' cannot be made");
+        continue;
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, target.Id());
+      glViewport(0, 0, w, h);
+      clear(cam);
+      m.scene->DrawCamera(cam, frame.lighting, {w, h}, &drawCalls);
+      continue;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glViewport(0, 0, screen.x, screen.y);
+    if (!screenStarted && cam.clearDepthOnly) {
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    screenStarted = true;
+    clear(cam);
+    m.scene->DrawCamera(cam, frame.lighting, screen, &drawCalls);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glViewport(0, 0, screen.x, screen.y);
+  if (!screenStarted) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  m.ui->Draw(frame, screen,
+             [&m](const std::string& name) -> GLuint {
+               auto it = m.renderTextures.find(name);
+               return it == m.renderTextures.end() ? 0 : it->second.ColorTexture().Id();
+             },
+             &drawCalls);
+
+  if (samples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneTarget.Id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.presentTarget.Id());
+    glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.presentTarget.Id());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  TRAWL_GL_CHECK("Window::Render");
+  SDL_GL_SwapWindow(m.window);
+  m.haveFrame = true;
+  m.lastDrawCalls = drawCalls;
+}
+
+Image Window::CaptureLastFrame() {
+  Impl& m = *impl_;
+  Image image;
+  if (!m.haveFrame) return image;
+  SDL_GL_MakeCurrent(m.window, m.gl);
+  image.width = m.presentTarget.Width();
+  image.height = m.presentTarget.Height();
+  std::vector<uint8_t> raw(static_cast<size_t>(image.width) * image.height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.presentTarget.Id());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  TRAWL_GL_CHECK("Window::CaptureLastFrame");
+  // GL rows run bottom up; images top down. The window is opaque whatever
+  // alpha the blending left behind.
+  image.rgba.resize(raw.size());
+  const size_t row = static_cast<size_t>(image.width) * 4;
+  for (int y = 0; y < image.height; ++y) {
+    std::copy_n(&raw[static_cast<size_t>(image.height - 1 - y) * row], row, &image.rgba[static_cast<size_t>(y) * row]);
+  }
+  for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+  return image;
+}
+
+bool Window::SaveScreenshot(const std::string& pngPath, std::string* error) {
+  Image image = CaptureLastFrame();
+  if (image.Empty()) {
+    if (error) *error = pngPath + ": no frame has been rendered yet";
+    return false;
+  }
+  return WritePng(pngPath, image, error);
+}
+
+int Window::LastDrawCalls() const { return impl_->lastDrawCalls; }
+
+void Window::SetTargetFrameRate(int fps) { impl_->pacer.SetTargetFrameRate(fps); }
+
+void Window::PaceFrame() {
+  double sleep = impl_->pacer.SleepFor(Now());
+  if (sleep <= 0) return;
+  // SDL_Delay may oversleep by a millisecond or so; stop short and spin the rest.
+  const double until = Now() + sleep;
+  if (sleep > 0.002) SDL_Delay(static_cast<Uint32>((sleep - 0.0015) * 1000.0));
+  while (Now() < until) {
+  }
+}
+
+double Window::Now() const {
+  static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+}
+
+std::unique_ptr<AudioBackend> Window::OpenAudio(std::string* warning) {
+  impl_->pausedAudio = false;
+  return MixerAudio::Open(warning);
+}
+
+bool Window::Vibrate(int ms) {
+  Impl& m = *impl_;
+  if (ms <= 0) return false;
+  const Uint32 duration = static_cast<Uint32>(ms);
+  if (m.haptic && SDL_HapticRumblePlay(m.haptic, 0.75f, duration) == 0) return true;
+  if (m.controller && SDL_GameControllerRumble(m.controller, 0xC000, 0xC000, duration) == 0) return true;
+  return false;
+}
+
+void Window::RequestQuit() { impl_->quit = true; }
+
+void Window::SetFullscreen(bool on) {
+  Impl& m = *impl_;
+  if (SDL_SetWindowFullscreen(m.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log(LogLevel::Warning, std::string("cannot change the window mode: ") + SDL_GetError());
+    return;
+  }
+  m.state.fullscreen = on;
+}
+
+bool Window::Fullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP; }
+
+void Window::Resize(int width, int height) {
+  Impl& m = *impl_;
+  if (Fullscreen()) SetFullscreen(false);
+  width = std::clamp(width, kMinWindowSide, kMaxWindowSide);
+  height = std::clamp(height, kMinWindowSide, kMaxWindowSide);
+  SDL_SetWindowSize(m.window, width, height);
+  m.state.width = width;
+  m.state.height = height;
+}
+
+const std::string& Window::PacingMode() const { return impl_->pacingMode; }
+
+const std::vector<std::string>& Window::Warnings() const { return impl_->warnings; }
+
+}  // namespace trawl::backend

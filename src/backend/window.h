@@ -1,0 +1,77 @@
+#pragma once
+// The desktop window: SDL2 video with an OpenGL 3.3 core context, the 3D and UI
+// renderers, input from mouse, touch, keyboard and gamepads, frame pacing,
+// haptics, screenshots, and the SDL2_mixer sound device.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "backend/png_image.h"
+#include "platform/audio_backend.h"
+#include "platform/render_data.h"
+
+namespace trawl::backend {
+
+struct WindowOptions {
+  int width = 540, height = 960;  // used when sizeGiven, or when nothing is remembered
+  bool sizeGiven = false;          // width/height were asked for: they win over the remembered size
+  bool fullscreen = false;         // start in desktop fullscreen
+  bool windowed = false;           // start windowed even if the last run ended in fullscreen
+  std::string contentDir;          // content/ (models, sprites)
+  std::string stateFile;           // remembers the window size between runs; empty: not remembered
+  bool vsync = true;
+  int msaaSamples = 4;             // anti-aliasing of the 3D view; 0 turns it off
+  bool hidden = false;             // no visible window (tests, benchmarks)
+};
+
+class Window {
+ public:
+  // SDL video + GL 3.3 core; null and a message on failure.
+  static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Handles pending window events and queues input into trawl::Input. False
+  // once the user closed the window (or RequestQuit was called).
+  bool PumpEvents();
+  bool Minimised() const;
+  glm::ivec2 ScreenSize() const;  // drawable pixels (high-DPI aware)
+
+  // Render-texture cameras into their textures, screen cameras, then the UI; then shows it.
+  void Render(const RenderFrame& frame);
+  // A PNG of the last rendered frame.
+  bool SaveScreenshot(const std::string& pngPath, std::string* error = nullptr);
+  // The last rendered frame's pixels (rows top first); empty before any Render.
+  Image CaptureLastFrame();
+  int LastDrawCalls() const;
+
+  void SetTargetFrameRate(int fps);
+  void PaceFrame();   // once per frame, after Render
+  double Now() const; // seconds, monotonic
+
+  // Null with a warning when there is no sound device; use MakeSilentAudioBackend then.
+  std::unique_ptr<AudioBackend> OpenAudio(std::string* warning);
+  // Rumbles the first haptic device or gamepad; false when there is none.
+  bool Vibrate(int ms);
+  void RequestQuit();
+
+  // Window mode and size (screen units); used by the F11 / Alt+Enter keys.
+  void SetFullscreen(bool on);
+  bool Fullscreen() const;
+  void Resize(int width, int height);
+  // "vsync-adaptive", "vsync" or "sleep": how frames are being paced.
+  const std::string& PacingMode() const;
+  // Warnings raised while opening (a damaged state file, no sprite atlas, ...).
+  const std::vector<std::string>& Warnings() const;
+
+  struct Impl;
+
+ private:
+  explicit Window(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace trawl::backend

@@ -1,0 +1,26 @@
+#pragma once
+// The window's size and mode, remembered between runs in a small JSON file
+// ({"width": 540, "height": 960, "fullscreen": false}).
+#include <string>
+
+namespace trawl::backend {
+
+struct WindowState {
+  int width = 540, height = 960;  // windowed size, in screen units
+  bool fullscreen = false;
+};
+
+// Sizes outside this range are not a size anyone meant.
+constexpr int kMinWindowSide = 160;
+constexpr int kMaxWindowSide = 16384;
+
+enum class StateLoad { Loaded, Missing, Damaged };
+
+// A missing file leaves `state` alone. A damaged one is moved aside
+// (<file>.corrupt-<time>) so nothing is lost, `state` is left alone and
+// `warning` says what was wrong and where the file went.
+StateLoad LoadWindowState(const std::string& path, WindowState* state, std::string* warning);
+// Writes through a temporary file and a rename, so a crash never leaves half a file.
+bool SaveWindowState(const std::string& path, const WindowState& state, std::string* error);
+
+}  // namespace trawl::backend

@@ -1,0 +1,34 @@
+#include "platform/ui/selectable.h"
+
+#include "platform/engine.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/ui_input.h"
+
+namespace trawl {
+
+bool Selectable::IsInteractable() const {
+  return interactable && isActiveAndEnabled() && CanvasGroup::InteractableAt(transform());
+}
+
+SelectionState Selectable::currentState() const {
+  if (!IsInteractable()) return SelectionState::Disabled;
+  auto* ui = Engine::Exists() ? Engine::Get().FindService<UiInput>() : nullptr;
+  return ui ? ui->StateOf(*this) : SelectionState::Normal;
+}
+
+Color Selectable::TintFor(SelectionState s) const {
+  switch (s) {
+    case SelectionState::Highlighted: return highlightedColor;
+    case SelectionState::Pressed: return pressedColor;
+    case SelectionState::Disabled: return disabledColor;
+    case SelectionState::Normal: break;
+  }
+  return normalColor;
+}
+
+Graphic* Selectable::tintTarget() const {
+  if (Graphic* g = targetGraphic.get()) return g;
+  return GetComponent<Graphic>();
+}
+
+}  // namespace trawl

@@ -1,0 +1,15 @@
+#pragma once
+// Turns the active canvases into the renderer's UI command list: back to front,
+// canvases by sortingOrder, each tree depth first in sibling order. Corners are
+// in canvas pixels, y down from the top-left. Colours carry the widget tints and
+// every CanvasGroup's alpha; a pressed widget's subtree sits 6 px lower.
+#include "platform/render_data.h"
+
+namespace trawl {
+
+// How far a pressed widget sinks, in canvas pixels.
+inline constexpr float kPressedOffset = 6.0f;
+
+void GatherUi(RenderFrame& f);
+
+}  // namespace trawl

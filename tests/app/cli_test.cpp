@@ -1,0 +1,284 @@
+// The command line: flags parsed in-process, the data dir's defaults, and
+// the built binary's exit codes and messages.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+#include "app/paths.h"
+#include "support/engine_fixture.h"
+
+namespace trawl {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Parse(std::vector<const char*> args, CommandLine* cl, std::string* error) {
+  args.insert(args.begin(), "trawl");
+  return ParseCommandLine(static_cast<int>(args.size()), args.data(), cl, error);
+}
+
+TEST(CommandLine, GoodFlagsFillTheOptions) {
+  CommandLine cl;
+  std::string error;
+  ASSERT_TRUE(Parse({}, &cl, &error)) << error;
+  EXPECT_EQ(cl.mode, RunMode::Play);
+  EXPECT_FALSE(cl.size);
+
+  cl = {};
+  ASSERT_TRUE(Parse({"--headless", "--script", "a.trawl", "--seed", "42", "--screen", "720x1280", "--data-dir", "/tmp/d"},
+                    &cl, &error))
+      << error;
+  EXPECT_EQ(cl.mode, RunMode::Headless);
+  EXPECT_EQ(cl.script, "a.trawl");
+  EXPECT_EQ(cl.seed, 42u);
+  EXPECT_EQ(cl.screen, glm::ivec2(720, 1280));
+  EXPECT_EQ(cl.dataDir, std::optional<std::string>("/tmp/d"));
+
+  cl = {};
+  ASSERT_TRUE(Parse({"--headless", "--script=b.trawl"}, &cl, &error)) << error;
+  EXPECT_EQ(cl.seed, 1u);  // the default seed
+  EXPECT_EQ(cl.screen, glm::ivec2(1080, 1920));
+
+  cl = {};
+  ASSERT_TRUE(Parse({"--fullscreen", "--size", "800X600", "--screenshot", "s.png"}, &cl, &error)) << error;
+  EXPECT_TRUE(cl.fullscreen);
+  EXPECT_EQ(cl.size, std::optional<glm::ivec2>(glm::ivec2(800, 600)));
+  EXPECT_EQ(cl.frames, std::optional<int>(60));  // a screenshot waits 60 frames unless told
+
+  cl = {};
+  ASSERT_TRUE(Parse({"--check-content", "--content-dir", "c"}, &cl, &error)) << error;
+  EXPECT_EQ(cl.mode, RunMode::CheckContent);
+  EXPECT_EQ(cl.contentDir, std::optional<std::string>("c"));
+
+  cl = {};
+  ASSERT_TRUE(Parse({"--help"}, &cl, &error));
+  EXPECT_EQ(cl.mode, RunMode::Help);
+  EXPECT_NE(cl.helpText.find("--headless"), std::string::npos);
+}
+
+struct BadFlags {
+  std::vector<const char*> args;
+  const char* flag;  // the message must name it
+};
+
+TEST(CommandLine, BadFlagsAreNamed) {
+  const BadFlags cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"stray"}, "stray"},
+      {{"--script", "a.trawl"}, "--script needs --headless"},
+      {{"--headless"}, "--headless needs --script"},
+      {{"--headless", "--script"}, "--script"},
+      {{"--headless", "--script", ""}, "--script"},
+      {{"--seed", "3"}, "--seed"},
+      {{"--headless", "--script", "a", "--seed", "abc"}, "--seed"},
+      {{"--headless", "--script", "a", "--seed", "-1"}, "--seed"},
+      {{"--headless", "--script", "a", "--seed", "1.5"}, "--seed"},
+      {{"--headless", "--script", "a", "--screen", "1080"}, "--screen"},
+      {{"--headless", "--script", "a", "--screen", "0x100"}, "--screen"},
+      {{"--headless", "--script", "a", "--screen", "10x20x30"}, "--screen"},
+      {{"--headless", "--script", "a", "--screen", "99999x100"}, "--screen"},
+      {{"--size", "100x100"}, "--size"},
+      {{"--size", "wide"}, "--size"},
+      {{"--frames", "-5"}, "--frames"},
+      {{"--frames", "0"}, "--frames"},
+      {{"--frames", "ten"}, "--frames"},
+      {{"--screenshot", ""}, "--screenshot"},
+      {{"--fullscreen", "--windowed"}, "--fullscreen"},
+      {{"--headless", "--script", "a", "--size", "800x600"}, "--size"},
+      {{"--check-content", "--headless", "--script", "a"}, "--check-content"},
+      {{"--data-dir", ""}, "--data-dir"},
+      {{"--content-dir", ""}, "--content-dir"},
+  };
+  for (const BadFlags& c : cases) {
+    CommandLine cl;
+    std::string error;
+    std::string joined;
+    for (const char* a : c.args) joined += std::string(a) + " ";
+    EXPECT_FALSE(Parse(c.args, &cl, &error)) << joined;
+    EXPECT_NE(error.find(c.flag), std::string::npos) << joined << "-> " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << joined << "-> " << error;
+  }
+}
+
+// ---------------------------------------------------------------- data dir
+
+class DataDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = test::MakeTempDir("trawl-datadir");
+    Save("HOME");
+    Save("XDG_DATA_HOME");
+  }
+  void TearDown() override {
+    for (auto& [name, value] : saved) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+    fs::remove_all(root);
+  }
+  void Save(const std::string& name) {
+    const char* v = std::getenv(name.c_str());
+    saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+  }
+  fs::path root;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+TEST_F(DataDirTest, FlagThenXdgThenHome) {
+  std::string error;
+  setenv("HOME", (root / "home").c_str(), 1);
+  setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
+  EXPECT_EQ(ResolveDataDir(std::string((root / "flag").string()), &error), root / "flag");
+  EXPECT_EQ(ResolveDataDir(std::nullopt, &error), root / "xdg" / "trawl");
+  EXPECT_TRUE(fs::is_directory(root / "xdg" / "trawl"));  // created
+  // A relative or empty XDG_DATA_HOME does not count.
+  setenv("XDG_DATA_HOME", "relative/dir", 1);
+  EXPECT_EQ(ResolveDataDir(std::nullopt, &error), root / "home" / ".local" / "share" / "trawl");
+  setenv("XDG_DATA_HOME", "", 1);
+  EXPECT_EQ(ResolveDataDir(std::nullopt, &error), root / "home" / ".local" / "share" / "trawl");
+}
+
+TEST_F(DataDirTest, UnusableDirsAreRefusedWithTheReason) {
+  std::string error;
+  EXPECT_TRUE(ResolveDataDir(std::string(), &error).empty());
+  EXPECT_NE(error.find("empty"), std::string::npos);
+  std::ofstream(root / "file") << "x";
+  error.clear();
+  EXPECT_TRUE(ResolveDataDir((root / "file" / "sub").string(), &error).empty());
+  EXPECT_NE(error.find((root / "file").string()), std::string::npos) << error;
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  error.clear();
+  EXPECT_TRUE(ResolveDataDir(std::nullopt, &error).empty());
+  EXPECT_NE(error.find("--data-dir"), std::string::npos) << error;
+}
+
+// ---------------------------------------------------------------- the binary
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class BinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = test::MakeTempDir("trawl-cli"); }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Result Run(const std::vector<std::string>& args) {
+    std::string cmd = Quote(std::string(TRAWL_BINARY_DIR) + "/trawl");
+    for (const auto& a : args) cmd += " " + Quote(a);
+    cmd += " >" + Quote((dir / "out").string()) + " 2>" + Quote((dir / "err").string()) + " </dev/null";
+    int status = std::system(cmd.c_str());
+    Result r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Read(dir / "out");
+    r.err = Read(dir / "err");
+    return r;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path Write(const std::string& name, const std::string& text) {
+    fs::create_directories((dir / name).parent_path());
+    std::ofstream(dir / name) << text;
+    return dir / name;
+  }
+  static std::string FixtureContent() { return std::string(TRAWL_SOURCE_DIR) + "/tests/scripts/driver/content"; }
+
+  fs::path dir;
+};
+
+TEST_F(BinaryTest, VersionAndHelp) {
+  Result r = Run({"--version"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.rfind("trawl ", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);
+  r = Run({"--help"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("--check-content"), std::string::npos);
+}
+
+TEST_F(BinaryTest, BadFlagsExitTwoWithOneLine) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--nope"},
+      {"--size", "12"},
+      {"--headless", "--script", "x.trawl", "--seed", "many"},
+      {"--frames", "-1"},
+      {"--script", "x.trawl"},
+      {"--headless", "--script", "x.trawl", "--data-dir", ""},
+      {"--headless", "--script", "x.trawl", "--content-dir", "/no/such/dir"},
+  };
+  for (const auto& args : cases) {
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 2) << args[0];
+    EXPECT_EQ(r.err.rfind("trawl: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+TEST_F(BinaryTest, HeadlessRunsAScriptOnTheGivenContent) {
+  fs::path script = Write("ok.trawl", "frames 2\nexpect Time.frameCount 2\nget Toggle.isOn\n");
+  Result r = Run({"--headless", "--script", script.string(), "--content-dir", FixtureContent(), "--data-dir",
+                  (dir / "data").string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "{\"path\":\"Toggle.isOn\",\"value\":true}\n");
+  EXPECT_TRUE(fs::is_directory(dir / "data"));
+}
+
+TEST_F(BinaryTest, ABadScriptLineRunsNothing) {
+  fs::path script = Write("bad.trawl", "get Time.frameCount\n\nwait forever\n");
+  Result r = Run({"--headless", "--script", script.string(), "--content-dir", FixtureContent(), "--data-dir",
+                  (dir / "data").string()});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find(script.string() + ":3: wait: expected a number of seconds"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+}
+
+TEST_F(BinaryTest, AMissingScriptOrSceneIsReported) {
+  Result r = Run({"--headless", "--script", (dir / "none.trawl").string(), "--data-dir", (dir / "data").string()});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("none.trawl"), std::string::npos) << r.err;
+
+  // Content without the main scene: the game cannot start.
+  fs::create_directories(dir / "empty");
+  fs::path script = Write("ok.trawl", "frames 1\n");
+  r = Run({"--headless", "--script", script.string(), "--content-dir", (dir / "empty").string(), "--data-dir",
+           (dir / "data").string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Scenes/Main"), std::string::npos) << r.err;
+}
+
+TEST_F(BinaryTest, CheckContentListsEveryProblem) {
+  Result r = Run({"--check-content", "--content-dir", FixtureContent()});
+  EXPECT_EQ(r.code, 0) << r.err;
+
+  Write("content/Prefabs/A.json", "{\"name\": \"A\", \"components\": [{\"type\": \"NoSuchType\"}]}");
+  Write("content/Prefabs/B.json", "{ not json");
+  Write("content/Audio/C.wav", "not a wave");
+  r = Run({"--check-content", "--content-dir", (dir / "content").string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("A.json"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("B.json"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("C.wav"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("problems in"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace trawl

@@ -1,0 +1,149 @@
+// The pointer and key queue the backend feeds (platform/input.cpp).
+#include "platform/input.h"
+
+#include <gtest/gtest.h>
+
+namespace trawl {
+namespace {
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Input::Reset(); }
+  void TearDown() override { Input::Reset(); }
+  static void Real(PointerEvent::Type t, float x, float y) { Input::QueuePointer({t, {x, y}}); }
+  static void Virtual(PointerEvent::Type t, float x, float y) { Input::QueueVirtualPointer({t, {x, y}}); }
+  using T = PointerEvent::Type;
+};
+
+TEST_F(InputTest, RealPointerFeedsRawAndUi) {
+  Real(T::Press, 10, 20);
+  Input::Sample();
+  EXPECT_TRUE(Input::GetPointerDown());
+  EXPECT_TRUE(Input::GetPointer());
+  EXPECT_TRUE(Input::UiPointerDown());
+  EXPECT_EQ(Input::PointerPosition(), glm::vec2(10, 20));
+  EXPECT_EQ(Input::UiPointerPosition(), glm::vec2(10, 20));
+
+  Real(T::Move, 30, 40);
+  Input::Sample();
+  EXPECT_FALSE(Input::GetPointerDown()) << "pressed only in the frame it happened";
+  EXPECT_TRUE(Input::GetPointer());
+  EXPECT_EQ(Input::PointerPosition(), glm::vec2(30, 40));
+
+  Real(T::Release, 35, 45);
+  Input::Sample();
+  EXPECT_TRUE(Input::GetPointerUp());
+  EXPECT_TRUE(Input::UiPointerUp());
+  EXPECT_FALSE(Input::GetPointer());
+  Input::Sample();
+  EXPECT_FALSE(Input::GetPointerUp());
+}
+
+TEST_F(InputTest, ATapWithinOneFrameIsBothDownAndUp) {
+  Real(T::Press, 5, 5);
+  Real(T::Release, 5, 5);
+  Input::Sample();
+  EXPECT_TRUE(Input::GetPointerDown());
+  EXPECT_TRUE(Input::GetPointerUp());
+  EXPECT_FALSE(Input::GetPointer());
+  EXPECT_TRUE(Input::UiPointerDown());
+  EXPECT_TRUE(Input::UiPointerUp());
+}
+
+TEST_F(InputTest, VirtualDragNeverReachesTheUi) {
+  Real(T::Move, 1, 1);  // hover
+  Virtual(T::Press, 270, 480);
+  Virtual(T::Move, 400, 480);
+  Input::Sample();
+  EXPECT_TRUE(Input::GetPointerDown());
+  EXPECT_EQ(Input::PointerPosition(), glm::vec2(400, 480));
+  EXPECT_FALSE(Input::UiPointerDown());
+  EXPECT_EQ(Input::UiPointerPosition(), glm::vec2(1, 1));
+
+  // Mouse hover while the keys steer moves only the UI pointer.
+  Real(T::Move, 50, 60);
+  Input::Sample();
+  EXPECT_EQ(Input::PointerPosition(), glm::vec2(400, 480));
+  EXPECT_EQ(Input::UiPointerPosition(), glm::vec2(50, 60));
+
+  Virtual(T::Release, 400, 480);
+  Input::Sample();
+  EXPECT_TRUE(Input::GetPointerUp());
+  EXPECT_FALSE(Input::UiPointerUp());
+}
+
+TEST_F(InputTest, ARealPressTakesOverAndVirtualEventsWaitTheirTurn) {
+  Virtual(T::Press, 270, 480);
+  Input::Sample();
+  Virtual(T::Release, 300, 480);  // the backend ends its drag first...
+  Real(T::Press, 100, 100);       // ...then the finger lands
+  Input::Sample();
+  EXPECT_TRUE(Input::GetPointerDown());
+  EXPECT_TRUE(Input::GetPointer());
+  EXPECT_EQ(Input::PointerPosition(), glm::vec2(100, 100));
+
+  // While the finger is down, stray virtual events change nothing.
+  Virtual(T::Press, 270, 480);
+  Virtual(T::Move, 500, 480);
+  Input::Sample();
+  EXPECT_FALSE(Input::GetPointerDown());
+  EXPECT_EQ(Input::PointerPosition(), glm::vec2(100, 100));
+  Virtual(T::Release, 500, 480);
+  Input::Sample();
+  EXPECT_TRUE(Input::GetPointer());
+  EXPECT_FALSE(Input::GetPointerUp());
+}
+
+TEST_F(InputTest, CancelReleasesWhateverIsHeldAtItsLastPosition) {
+  Real(T::Press, 10, 10);
+  Real(T::Move, 20, 25);
+  Input::CancelPointer();  // before the engine even sampled the press
+  Input::Sample();
+  EXPECT_TRUE(Input::GetPointerUp());
+  EXPECT_TRUE(Input::UiPointerUp());
+  EXPECT_FALSE(Input::GetPointer());
+  EXPECT_EQ(Input::PointerPosition(), glm::vec2(20, 25));
+
+  Virtual(T::Press, 270, 480);
+  Virtual(T::Move, 300, 480);
+  Input::Sample();
+  Input::CancelPointer();
+  Input::Sample();
+  EXPECT_TRUE(Input::GetPointerUp());
+  EXPECT_FALSE(Input::UiPointerUp());
+  EXPECT_EQ(Input::PointerPosition(), glm::vec2(300, 480));
+
+  Input::CancelPointer();  // nothing held: nothing happens
+  Input::Sample();
+  EXPECT_FALSE(Input::GetPointerUp());
+}
+
+TEST_F(InputTest, KeysArePressedForOneFrame) {
+  Input::QueueKey(Key::Back);
+  Input::QueueKey(Key::Q);
+  Input::QueueKey(Key::Unknown);
+  EXPECT_FALSE(Input::GetKeyDown(Key::Back)) << "not before the engine samples";
+  Input::Sample();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Back));
+  EXPECT_TRUE(Input::GetKeyDown(Key::Q));
+  EXPECT_FALSE(Input::GetKeyDown(Key::Space));
+  Input::Sample();
+  EXPECT_FALSE(Input::GetKeyDown(Key::Back));
+}
+
+TEST(KeyNames, RoundTripAndAliases) {
+  for (Key k : {Key::Back, Key::Q, Key::Space, Key::Enter, Key::Left, Key::Right, Key::A, Key::D, Key::Up, Key::Down,
+                Key::W, Key::S, Key::F11}) {
+    EXPECT_EQ(KeyFromName(KeyName(k)), k) << KeyName(k);
+  }
+  EXPECT_STREQ(KeyName(Key::Back), "Escape");
+  EXPECT_EQ(KeyFromName("escape"), Key::Back);
+  EXPECT_EQ(KeyFromName("Back"), Key::Back);
+  EXPECT_EQ(KeyFromName("return"), Key::Enter);
+  EXPECT_EQ(KeyFromName("Esc"), Key::Back);
+  EXPECT_EQ(KeyFromName("Escapee"), Key::Unknown);
+  EXPECT_EQ(KeyFromName(""), Key::Unknown);
+}
+
+}  // namespace
+}  // namespace trawl

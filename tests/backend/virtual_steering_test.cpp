@@ -1,0 +1,78 @@
+#include "backend/virtual_steering.h"
+
+#include <gtest/gtest.h>
+
+namespace trawl::backend {
+namespace {
+
+using T = PointerEvent::Type;
+const glm::vec2 kScreen{540, 960};
+
+TEST(VirtualSteering, PressesAtTheCentreAndRampsToHalfTheWidth) {
+  VirtualSteering s;
+  auto ev = s.Update(1, false, 0.05f, kScreen);
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].type, T::Press);
+  EXPECT_EQ(ev[0].position, glm::vec2(270, 480));
+  EXPECT_EQ(ev[1].type, T::Move);
+  // A third of the ramp in: a third of the way out.
+  EXPECT_NEAR(ev[1].position.x, 270 + 270.0f / 3, 0.01f);
+  EXPECT_EQ(ev[1].position.y, 480);
+  s.Update(1, false, 0.05f, kScreen);
+  ev = s.Update(1, false, 0.2f, kScreen);
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_NEAR(ev[0].position.x, 540, 0.01f) << "full key press is half the screen width, no further";
+}
+
+TEST(VirtualSteering, ReversingSlidesBackThroughTheCentre) {
+  VirtualSteering s;
+  s.Update(1, false, 1, kScreen);  // fully right
+  auto ev = s.Update(-1, false, 0.15f, kScreen);
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_NEAR(ev[0].position.x, 270, 0.01f);
+  ev = s.Update(-1, false, 0.15f, kScreen);
+  EXPECT_NEAR(ev[0].position.x, 0, 0.01f);
+}
+
+TEST(VirtualSteering, PartialStickGoesPartWay) {
+  VirtualSteering s;
+  auto ev = s.Update(-0.5f, false, 1, kScreen);
+  EXPECT_NEAR(ev.back().position.x, 270 - 135, 0.01f);
+}
+
+TEST(VirtualSteering, ReleasesWhenInputEndsAndStartsAfreshNextTime) {
+  VirtualSteering s;
+  s.Update(1, false, 0.05f, kScreen);
+  auto ev = s.Update(0, false, 0.05f, kScreen);
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].type, T::Release);
+  EXPECT_GT(ev[0].position.x, 270);
+  EXPECT_FALSE(s.Active());
+  EXPECT_TRUE(s.Update(0, false, 0.05f, kScreen).empty());
+  ev = s.Update(1, false, 0.05f, kScreen);
+  EXPECT_EQ(ev[0].type, T::Press);
+  EXPECT_EQ(ev[0].position, glm::vec2(270, 480));
+}
+
+TEST(VirtualSteering, ARealPointerEndsTheDragAndBlocksIt) {
+  VirtualSteering s;
+  s.Update(1, false, 0.05f, kScreen);
+  auto ev = s.Update(1, true, 0.05f, kScreen);
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].type, T::Release);
+  EXPECT_TRUE(s.Update(1, true, 0.05f, kScreen).empty()) << "no new drag while the finger is down";
+  ev = s.Update(1, false, 0.05f, kScreen);
+  EXPECT_EQ(ev[0].type, T::Press);
+}
+
+TEST(VirtualSteering, ResetForgetsWithoutEvents) {
+  VirtualSteering s;
+  s.Update(1, false, 0.05f, kScreen);
+  s.Reset();
+  EXPECT_FALSE(s.Active());
+  auto ev = s.Update(1, false, 0.05f, kScreen);
+  EXPECT_EQ(ev[0].type, T::Press);
+}
+
+}  // namespace
+}  // namespace trawl::backend

@@ -1,0 +1,100 @@
+#include "backend/window_state.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace trawl::backend {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("trawl_window_state_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    file = (dir / "window.json").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void Write(const std::string& text) { std::ofstream(file) << text; }
+  std::vector<fs::path> CorruptCopies() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().filename().string().rfind("window.json.corrupt-", 0) == 0) out.push_back(e.path());
+    }
+    return out;
+  }
+  fs::path dir;
+  std::string file;
+};
+
+TEST_F(WindowStateTest, SavesAndLoadsBack) {
+  WindowState s{800, 700, true};
+  std::string error;
+  ASSERT_TRUE(SaveWindowState(file, s, &error)) << error;
+  WindowState loaded;
+  std::string warning;
+  EXPECT_EQ(LoadWindowState(file, &loaded, &warning), StateLoad::Loaded);
+  EXPECT_EQ(loaded.width, 800);
+  EXPECT_EQ(loaded.height, 700);
+  EXPECT_TRUE(loaded.fullscreen);
+  EXPECT_FALSE(fs::exists(file + ".tmp"));
+}
+
+TEST_F(WindowStateTest, SavingCreatesTheFolder) {
+  std::string nested = (dir / "a" / "b" / "window.json").string();
+  std::string error;
+  EXPECT_TRUE(SaveWindowState(nested, WindowState{}, &error)) << error;
+  EXPECT_TRUE(fs::exists(nested));
+}
+
+TEST_F(WindowStateTest, MissingFileKeepsTheDefaults) {
+  WindowState s{540, 960, false};
+  std::string warning;
+  EXPECT_EQ(LoadWindowState(file, &s, &warning), StateLoad::Missing);
+  EXPECT_EQ(s.width, 540);
+  EXPECT_TRUE(warning.empty());
+}
+
+struct Damage {
+  const char* text;
+  const char* problem;
+};
+
+class DamagedWindowState : public WindowStateTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedWindowState, WarnsKeepsDefaultsAndMovesTheFileAside) {
+  Write(GetParam().text);
+  WindowState s{540, 960, false};
+  std::string warning;
+  EXPECT_EQ(LoadWindowState(file, &s, &warning), StateLoad::Damaged);
+  EXPECT_EQ(s.width, 540);
+  EXPECT_EQ(s.height, 960);
+  EXPECT_FALSE(s.fullscreen);
+  EXPECT_NE(warning.find(file), std::string::npos) << warning;
+  EXPECT_NE(warning.find(GetParam().problem), std::string::npos) << warning;
+  auto copies = CorruptCopies();
+  ASSERT_EQ(copies.size(), 1u) << "the damaged file is kept, not deleted";
+  std::ifstream in(copies[0]);
+  std::stringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), GetParam().text);
+  EXPECT_FALSE(fs::exists(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedWindowState,
+                         ::testing::Values(Damage{"{\"width\": 800, \"height\"", "not valid JSON"},
+                                           Damage{"[1,2]", "expected a JSON object"},
+                                           Damage{"{\"height\": 700}", "/width is missing"},
+                                           Damage{"{\"width\": \"wide\", \"height\": 700}", "/width must be a whole number"},
+                                           Damage{"{\"width\": 800, \"height\": 5}", "/height = 5 is outside"},
+                                           Damage{"{\"width\": 800, \"height\": 700, \"fullscreen\": 1}", "/fullscreen"},
+                                           Damage{"", "not valid JSON"}));
+
+}  // namespace
+}  // namespace trawl::backend

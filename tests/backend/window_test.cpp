@@ -1,0 +1,242 @@
+// The window as the program drives it: remembered size, input from SDL
+// events, fullscreen keys, quitting, sound and rumble without devices.
+#include "backend/window.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "backend/window_state.h"
+#include "platform/input.h"
+
+namespace trawl::backend {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(TRAWL_BINARY_DIR) / ("window-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Input::Reset();
+  }
+  void TearDown() override {
+    Input::Reset();
+    fs::remove_all(dir);
+  }
+
+  std::unique_ptr<Window> Open(WindowOptions o = {}) {
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    auto w = Window::Open(o, &error);
+    if (!w) skipped = "no display (" + error + ")";
+    return w;
+  }
+
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  static SDL_Event KeyDown(SDL_Keycode k, Uint16 mod = 0, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
+    return e;
+  }
+
+  fs::path dir;
+  std::string skipped;
+};
+
+#define OPEN_OR_SKIP(var, ...)               \
+  auto var = Open(__VA_ARGS__);              \
+  if (!var) GTEST_SKIP() << skipped;
+
+TEST_F(WindowTest, RemembersItsSizeBetweenRuns) {
+  WindowOptions o;
+  o.stateFile = (dir / "window.json").string();
+  {
+    OPEN_OR_SKIP(w, o);
+    EXPECT_EQ(w->ScreenSize(), glm::ivec2(540, 960)) << "the default is portrait 540x960";
+    w->Resize(620, 700);
+    for (int i = 0; i < 200 && w->ScreenSize() != glm::ivec2(620, 700); ++i) {
+      w->PumpEvents();
+      SDL_Delay(5);
+    }
+  }
+  WindowState saved;
+  std::string warning;
+  ASSERT_EQ(LoadWindowState(o.stateFile, &saved, &warning), StateLoad::Loaded) << warning;
+  EXPECT_EQ(saved.width, 620);
+  EXPECT_EQ(saved.height, 700);
+  {
+    OPEN_OR_SKIP(w, o);
+    EXPECT_EQ(w->ScreenSize(), glm::ivec2(620, 700));
+  }
+  o.width = 500;
+  o.height = 600;
+  o.sizeGiven = true;
+  OPEN_OR_SKIP(w, o);
+  EXPECT_EQ(w->ScreenSize(), glm::ivec2(500, 600)) << "a size asked for wins over the remembered one";
+}
+
+TEST_F(WindowTest, ADamagedStateFileIsReportedAndKept) {
+  WindowOptions o;
+  o.stateFile = (dir / "window.json").string();
+  std::ofstream(o.stateFile) << "{\"width\": 7";
+  OPEN_OR_SKIP(w, o);
+  ASSERT_EQ(w->Warnings().size(), 1u);
+  EXPECT_NE(w->Warnings()[0].find(o.stateFile), std::string::npos) << w->Warnings()[0];
+  EXPECT_EQ(w->ScreenSize(), glm::ivec2(540, 960));
+  int kept = 0;
+  for (const auto& e : fs::directory_iterator(dir)) kept += e.path().filename().string().find(".corrupt-") != std::string::npos;
+  EXPECT_EQ(kept, 1);
+}
+
+TEST_F(WindowTest, MouseAndTouchBecomeTheOnePointer) {
+  OPEN_OR_SKIP(w);
+  Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200));
+  w->PumpEvents();
+  Input::Sample();
+  EXPECT_TRUE(Input::GetPointerDown());
+  EXPECT_TRUE(Input::UiPointerDown());
+  EXPECT_EQ(Input::PointerPosition(), glm::vec2(100, 200));  // drawable pixels; 1:1 on this display
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 150;
+  move.motion.y = 220;
+  Push(move);
+  Push(Mouse(SDL_MOUSEBUTTONUP, 150, 220));
+  w->PumpEvents();
+  Input::Sample();
+  EXPECT_TRUE(Input::GetPointerUp());
+  EXPECT_EQ(Input::PointerPosition(), glm::vec2(150, 220));
+
+  // A finger, in window fractions; SDL's mouse copy of it is ignored.
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 7;
+  finger.tfinger.x = 0.5f;
+  finger.tfinger.y = 0.25f;
+  Push(finger);
+  Push(Mouse(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID));
+  SDL_Event second = finger;
+  second.tfinger.fingerId = 8;  // a second finger does not steal the pointer
+  second.tfinger.x = 0.9f;
+  Push(second);
+  w->PumpEvents();
+  Input::Sample();
+  EXPECT_TRUE(Input::GetPointerDown());
+  EXPECT_EQ(Input::PointerPosition(), glm::vec2(270, 240));
+  finger.type = SDL_FINGERUP;
+  Push(finger);
+  w->PumpEvents();
+  Input::Sample();
+  EXPECT_TRUE(Input::GetPointerUp());
+  EXPECT_FALSE(Input::GetPointer());
+}
+
+TEST_F(WindowTest, LosingFocusLetsGoOfThePointer) {
+  OPEN_OR_SKIP(w);
+  Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10));
+  w->PumpEvents();
+  Input::Sample();
+  ASSERT_TRUE(Input::GetPointer());
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(focus);
+  w->PumpEvents();
+  Input::Sample();
+  EXPECT_TRUE(Input::GetPointerUp());
+  EXPECT_FALSE(Input::GetPointer());
+}
+
+TEST_F(WindowTest, KeysAndTheGamepadBackButton) {
+  OPEN_OR_SKIP(w);
+  Push(KeyDown(SDLK_ESCAPE));
+  Push(KeyDown(SDLK_q));
+  Push(KeyDown(SDLK_SPACE, 0, 1));  // auto-repeat is not a new press
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+  w->PumpEvents();
+  Input::Sample();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Back));
+  EXPECT_TRUE(Input::GetKeyDown(Key::Q));
+  EXPECT_FALSE(Input::GetKeyDown(Key::Space));
+  Push(pad);
+  w->PumpEvents();
+  Input::Sample();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Back));
+}
+
+TEST_F(WindowTest, F11AndAltEnterToggleFullscreen) {
+  OPEN_OR_SKIP(w);
+  ASSERT_FALSE(w->Fullscreen());
+  Push(KeyDown(SDLK_F11));
+  w->PumpEvents();
+  EXPECT_TRUE(w->Fullscreen());
+  Push(KeyDown(SDLK_RETURN, KMOD_LALT));
+  w->PumpEvents();
+  EXPECT_FALSE(w->Fullscreen());
+  Input::Sample();
+  EXPECT_FALSE(Input::GetKeyDown(Key::Enter)) << "Alt+Enter is the window's, not the game's";
+}
+
+TEST_F(WindowTest, ClosingEndsTheLoop) {
+  OPEN_OR_SKIP(w);
+  EXPECT_TRUE(w->PumpEvents());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  EXPECT_FALSE(w->PumpEvents());
+  OPEN_OR_SKIP(other);
+  other->RequestQuit();
+  EXPECT_FALSE(other->PumpEvents());
+}
+
+TEST_F(WindowTest, NoSoundDeviceOrRumbleIsNotAnError) {
+  OPEN_OR_SKIP(w);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string warning;
+  EXPECT_EQ(w->OpenAudio(&warning), nullptr);
+  EXPECT_FALSE(warning.empty());
+  if (SDL_NumJoysticks() == 0 && SDL_NumHaptics() <= 0) {
+    EXPECT_FALSE(w->Vibrate(200));
+  }
+  EXPECT_FALSE(w->Vibrate(0));
+}
+
+TEST_F(WindowTest, PacesFramesAndKeepsTime) {
+  OPEN_OR_SKIP(w);
+  EXPECT_TRUE(w->PacingMode() == "vsync-adaptive" || w->PacingMode() == "vsync" || w->PacingMode() == "sleep")
+      << w->PacingMode();
+  double a = w->Now();
+  w->SetTargetFrameRate(1000);
+  w->PaceFrame();
+  w->PaceFrame();
+  EXPECT_GE(w->Now(), a);
+  Image none = w->CaptureLastFrame();
+  EXPECT_TRUE(none.Empty()) << "nothing rendered yet";
+  std::string error;
+  EXPECT_FALSE(w->SaveScreenshot((dir / "x.png").string(), &error));
+  EXPECT_NE(error.find("no frame"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace trawl::backend
