@@ -1,6 +1,8 @@
 // Frame cost of the OpenGL renderer at the default 540x960 window: the demo
-// scene with 300 instanced fish against a frame that only clears. Needs a
-// display (run under xvfb-run on a headless machine); skips without one.
+// scene with 300 instanced fish, the fish alone, a full settings screen of UI,
+// and a frame that only clears. Needs a display (run under xvfb-run on a
+// headless machine); skips without one. TRAWL_BENCH_MSAA=N sets the
+// anti-aliasing samples (default 4).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -58,6 +60,11 @@ void BM_300FishOnly(benchmark::State& state) {
   RunFrames(state, frame);
 }
 
+void BM_DemoUi(benchmark::State& state) {
+  RenderFrame frame = trawl::backend::MakeDemoUi({1080, 1920});
+  RunFrames(state, frame);
+}
+
 void BM_ClearOnly(benchmark::State& state) {
   RenderFrame frame;
   frame.cameras.emplace_back();
@@ -66,6 +73,7 @@ void BM_ClearOnly(benchmark::State& state) {
 
 BENCHMARK(BM_DemoSceneWith300Fish)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_300FishOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DemoUi)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -41,7 +41,7 @@ int Driver::Fail(const Script& script, const ScriptCommand& c, const std::string
   return code;
 }
 
-bool Driver::TapPoint(const std::string& path, glm::vec2* screen, std::string* error) const {
+bool Driver::TapPoint(const std::string& path, glm::vec2* screen, std::string* error, GameObject** widget) const {
   PathValue v = ResolvePath(path);
   if (!v.ok) {
     *error = v.error;
@@ -67,6 +67,7 @@ bool Driver::TapPoint(const std::string& path, glm::vec2* screen, std::string* e
   glm::vec2 corners[4];
   canvas->GetCanvasCorners(rect, corners);
   *screen = canvas->CanvasToScreen((corners[0] + corners[2]) * 0.5f);
+  if (widget) *widget = go;
   return true;
 }
 
@@ -134,11 +135,9 @@ int Driver::Step(const Script& script, const ScriptCommand& c) {
     case CommandKind::Tap: {
       glm::vec2 p;
       std::string error;
-      if (!TapPoint(c.path, &p, &error)) return Fail(script, c, "tap: " + error, kExitFailed);
-      PathValue v = ResolvePath(c.path);
-      GameObject* go = dynamic_cast<GameObject*>(v.object);
-      if (auto* comp = dynamic_cast<Component*>(v.object)) go = comp->gameObject();
-      if (go && !go->activeInHierarchy())
+      GameObject* go = nullptr;
+      if (!TapPoint(c.path, &p, &error, &go)) return Fail(script, c, "tap: " + error, kExitFailed);
+      if (!go->activeInHierarchy())
         err_ << script.name << ":" << c.line << ": note: tap " << c.path
              << ": the widget is not showing; the tap lands on whatever is there\n";
       pointer_ = p;
@@ -151,7 +150,8 @@ int Driver::Step(const Script& script, const ScriptCommand& c) {
     case CommandKind::Press:
     case CommandKind::Move:
       pointer_ = c.point;
-      Input::QueuePointer({c.kind == CommandKind::Press ? PointerEvent::Type::Press : PointerEvent::Type::Move, c.point});
+      Input::QueuePointer(
+          {c.kind == CommandKind::Press ? PointerEvent::Type::Press : PointerEvent::Type::Move, c.point});
       frame();
       return kExitOk;
     case CommandKind::Release:

@@ -11,6 +11,8 @@
 
 namespace trawl {
 
+class GameObject;
+
 // Exit codes of a run.
 enum DriverExit : int {
   kExitOk = 0,
@@ -34,8 +36,9 @@ class Driver {
   // (a boot stuck on missing content explains every until that follows).
   std::function<std::string()> explain;
 
-  // Where `tap` would press for the widget `path` reaches, in screen pixels.
-  bool TapPoint(const std::string& path, glm::vec2* screen, std::string* error) const;
+  // Where `tap` would press for the widget `path` reaches, in screen pixels
+  // (and the widget's object, when `widget` is given).
+  bool TapPoint(const std::string& path, glm::vec2* screen, std::string* error, GameObject** widget = nullptr) const;
 
   // The `dump` line: the screen state machine and the game's key values.
   static std::string DumpLine();

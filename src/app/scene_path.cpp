@@ -238,7 +238,8 @@ bool SplitPath(std::string_view path, std::vector<PathSegment>* out, std::string
     }
     out->push_back(std::move(seg));
     if (i == n) return true;
-    if (path[i] != '.') return bad("unexpected '" + std::string(1, path[i]) + "' at character " + std::to_string(i + 1));
+    if (path[i] != '.')
+      return bad("unexpected '" + std::string(1, path[i]) + "' at character " + std::to_string(i + 1));
     ++i;
     if (i == n) return bad("it ends with '.'");
   }

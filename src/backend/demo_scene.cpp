@@ -1,6 +1,7 @@
 #include "backend/demo_scene.h"
 
 #include <cmath>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -21,7 +22,123 @@ void Add(CameraView& cam, const char* mesh, glm::mat4 model, uint32_t rgb, Mater
   cam.draws.push_back({mesh, model, Color::FromHex(rgb, alpha), material});
 }
 
+
+constexpr uint32_t kDark = 0x243447;
+
+void SetRect(glm::vec2 (&corners)[4], float x, float y, float w, float h) {
+  corners[0] = {x, y};
+  corners[1] = {x + w, y};
+  corners[2] = {x + w, y + h};
+  corners[3] = {x, y + h};
+}
+
+UIQuad& AddQuad(RenderFrame& f, float x, float y, float w, float h, uint32_t rgb, float alpha = 1,
+                const std::string& sprite = "", bool sliced = false) {
+  UICommand c;
+  c.kind = UICommand::Kind::Quad;
+  SetRect(c.quad.corners, x, y, w, h);
+  c.quad.color = Color::FromHex(rgb, alpha);
+  c.quad.sprite = sprite;
+  c.quad.sliced = sliced;
+  f.ui.push_back(c);
+  return f.ui.back().quad;
+}
+
+UIText& AddText(RenderFrame& f, float x, float y, float w, float h, const std::string& text, float size, uint32_t rgb,
+                bool bold = false, TextAlign align = TextAlign::MiddleCenter) {
+  UICommand c;
+  c.kind = UICommand::Kind::Text;
+  SetRect(c.text.corners, x, y, w, h);
+  c.text.runs.push_back({text, Color::FromHex(rgb), -1});
+  c.text.fontSize = size;
+  c.text.bold = bold;
+  c.text.align = align;
+  f.ui.push_back(c);
+  return f.ui.back().text;
+}
+
+void AddButton(RenderFrame& f, float x, float y, float w, float h, uint32_t rgb, const std::string& label,
+               float textAlpha = 1) {
+  AddQuad(f, x, y, w, h, rgb, 1, "button", true);
+  UIText& t = AddText(f, x + 16, y, w - 32, h - 8, label, 72, 0xFFFFFF, true);
+  t.runs[0].color.a = textAlpha;
+  t.autoSize = true;  // narrow buttons shrink their label rather than overflow
+  t.minSize = 40;
+}
+
 }  // namespace
+
+RenderFrame MakeDemoUi(glm::vec2 canvasSize) {
+  RenderFrame f;
+  f.canvasSize = canvasSize;
+  CameraView backdrop;
+  backdrop.clearColor = Color::FromHex(0xBDEBFF);
+  f.cameras.push_back(backdrop);
+  // Top bar: coin counter, level, settings button.
+  AddQuad(f, 48, 48, 96, 96, 0xFFFFFF, 1, "coin");
+  UIText& coins = AddText(f, 160, 48, 400, 96, "1,250", 72, 0xFFC83D, true, TextAlign::MiddleLeft);
+  coins.outlineColor = Color::FromHex(0xC98A00);
+  coins.outlineWidth = 4;
+  UIText& level = AddText(f, 340, 48, 400, 96, "LEVEL 3", 56, 0xFFFFFF, true);
+  level.outlineColor = Color::FromHex(kDark);
+  level.outlineWidth = 4;
+  AddQuad(f, 936, 48, 96, 96, 0x3498DB, 1, "toggle_knob");
+
+  // Dimmed backdrop and the dialog panel with its shadow.
+  AddQuad(f, 0, 180, 1080, 1740, 0x000000, 0.55f);
+  UIQuad& shadow = AddQuad(f, 84, 258, 912, 1400, 0x000000, 0.25f, "panel", true);
+  shadow.pixelsPerUnit = 0.5f;
+  UIQuad& panel = AddQuad(f, 84, 240, 912, 1400, 0xFFFFFF, 0.95f, "panel", true);
+  panel.pixelsPerUnit = 0.5f;
+  AddText(f, 84, 270, 912, 150, "SETTINGS", 110, kDark, true);
+
+  // Toggle (on) and its label.
+  AddText(f, 150, 450, 500, 110, "Sound effects", 56, kDark, false, TextAlign::MiddleLeft);
+  AddQuad(f, 750, 465, 180, 80, 0x2ECC71, 1, "pill", true);
+  AddQuad(f, 852, 470, 70, 70, 0xFFFFFF, 1, "toggle_knob");
+
+  // Slider at 60 %.
+  AddText(f, 150, 580, 500, 90, "Music volume", 56, kDark, false, TextAlign::MiddleLeft);
+  AddQuad(f, 150, 690, 780, 40, 0xD5DDE0, 1, "pill", true);
+  UIQuad& sliderFill = AddQuad(f, 150, 690, 780, 40, 0x2ECC71, 1, "pill", true);
+  sliderFill.fill = FillMethod::Horizontal;
+  sliderFill.fillAmount = 0.6f;
+  AddQuad(f, 150 + 780 * 0.6f - 40, 670, 80, 80, 0xFFFFFF, 1, "toggle_knob");
+
+  // Radial timer and a horizontal progress bar.
+  AddQuad(f, 150, 790, 200, 200, 0xD5DDE0, 1, "circle");
+  UIQuad& radial = AddQuad(f, 150, 790, 200, 200, 0x3498DB, 1, "circle");
+  radial.fill = FillMethod::Radial360;
+  radial.fillAmount = 0.7f;
+  radial.fillOrigin = 2;
+  AddText(f, 150, 790, 200, 200, "70%", 40, kDark, true);
+  AddText(f, 400, 790, 530, 70, "Net full", 40, kDark, false, TextAlign::LowerLeft);
+  AddQuad(f, 400, 880, 530, 56, 0xD5DDE0, 1, "pill", true);
+  UIQuad& bar = AddQuad(f, 400, 880, 530, 56, 0xF5A623, 1, "pill", true);
+  bar.fill = FillMethod::Horizontal;
+  bar.fillAmount = 0.45f;
+
+  // Rich text with a coloured run and the inline coin.
+  UICommand rich;
+  rich.kind = UICommand::Kind::Text;
+  SetRect(rich.text.corners, 150, 1010, 780, 90);
+  rich.text.runs = {{"Sell for ", Color::FromHex(kDark), -1},
+                    {"+25", Color::FromHex(0xFBDA13), -1},
+                    {"", Color::FromHex(kDark), 22},
+                    {" each", Color::FromHex(kDark), -1}};
+  rich.text.fontSize = 56;
+  f.ui.push_back(rich);
+  AddText(f, 150, 1100, 780, 110,
+          "Small print wraps across lines when it does not fit the width of its box.", 40, 0x5E6470);
+
+  // Buttons: primary, pressed (6 px lower), disabled, secondary, danger.
+  AddButton(f, 150, 1240, 370, 160, 0x2ECC71, "PLAY");
+  AddButton(f, 560, 1246, 370, 160, 0x27AE60, "PRESSED");
+  AddButton(f, 150, 1440, 240, 160, 0x9AA5A8, "LOCK", 0.6f);
+  AddButton(f, 420, 1440, 240, 160, 0x3498DB, "SHOP");
+  AddButton(f, 690, 1440, 240, 160, 0xE74C3C, "LEAVE");
+  return f;
+}
 
 RenderFrame MakeDemoScene(float time) {
   RenderFrame frame;

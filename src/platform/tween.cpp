@@ -551,7 +551,7 @@ glm::vec4 V4(Color c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
 Tween DoValue(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
-  assert(set && "a value tween needs a setter");
+  assert(get && set && "a value tween needs a getter and a setter");
   if (!set) return {};
   std::function<glm::vec4()> g;
   if (get) g = [get = std::move(get)] { return glm::vec4(get(), 0, 0, 0); };
@@ -560,7 +560,7 @@ Tween DoValue(std::function<float()> get, std::function<void(float)> set, float 
 }
 
 Tween DoValue(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end, float duration) {
-  assert(set && "a value tween needs a setter");
+  assert(get && set && "a value tween needs a getter and a setter");
   if (!set) return {};
   std::function<glm::vec4()> g;
   if (get) g = [get = std::move(get)] { return glm::vec4(get(), 0); };
@@ -569,7 +569,7 @@ Tween DoValue(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end
 }
 
 Tween DoValue(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
-  assert(set && "a value tween needs a setter");
+  assert(get && set && "a value tween needs a getter and a setter");
   if (!set) return {};
   std::function<glm::vec4()> g;
   if (get) g = [get = std::move(get)] { return V4(get()); };

@@ -81,7 +81,8 @@ class Tween {
   std::shared_ptr<TweenTicket> ticket_;
 };
 
-// Generic tweens over a getter and a setter. Give the tween a target
+// Generic tweens over a getter (read once, at the start) and a setter (every
+// step). Without a setter no tween is made. Give the tween a target
 // (SetTarget) when the setter writes into a scene object, so the tween stops
 // when that object goes.
 Tween DoValue(std::function<float()> get, std::function<void(float)> set, float end, float duration);

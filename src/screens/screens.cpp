@@ -163,6 +163,15 @@ void UISettings::Init() {
     if (d.backgroundOn) d.backgroundOn->SetAlpha(saved[i] ? 1.0f : 0.0f);
     if (d.handleOn) d.handleOn->SetAlpha(saved[i] ? 1.0f : 0.0f);
   }
+  if (toggleData.size() > 0 && toggleData[0].toggle)
+    toggleData[0].toggle->AddListener([](bool on) {
+      if (AudioManager* a = AudioManager::Instance()) a->MuteSound(!on);
+    });
+  if (toggleData.size() > 1 && toggleData[1].toggle)
+    toggleData[1].toggle->AddListener([](bool on) {
+      GameManager::Instance()->SetVibrate(on);
+      Engine::Get().Service<Device>().vibrationEnabled = on;
+    });
   if (AudioManager* a = AudioManager::Instance()) {
     // Apply the saved sound setting at start-up.
     if (a->audioSourceSFX) a->MuteSound(!gm->Sound());

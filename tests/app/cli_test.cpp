@@ -31,7 +31,8 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
   EXPECT_FALSE(cl.size);
 
   cl = {};
-  ASSERT_TRUE(Parse({"--headless", "--script", "a.trawl", "--seed", "42", "--screen", "720x1280", "--data-dir", "/tmp/d"},
+  ASSERT_TRUE(Parse({"--headless", "--script", "a.trawl", "--seed", "42", "--screen", "720x1280", "--data-dir",
+                     "/tmp/d"},
                     &cl, &error))
       << error;
   EXPECT_EQ(cl.mode, RunMode::Headless);
@@ -278,6 +279,23 @@ TEST_F(BinaryTest, CheckContentListsEveryProblem) {
   EXPECT_NE(r.err.find("B.json"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("C.wav"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("problems in"), std::string::npos) << r.err;
+}
+
+TEST_F(BinaryTest, ScreenshotRendersFramesThenWritesAPng) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (make test runs under Xvfb)";
+  fs::path png = dir / "shot.png";
+  Result r = Run({"--screenshot", png.string(), "--frames", "3", "--content-dir", FixtureContent(), "--data-dir",
+                  (dir / "data").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string bytes = Read(png);
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  EXPECT_TRUE(fs::exists(dir / "data" / "window.json"));  // the window size is remembered
+
+  r = Run({"--screenshot", (dir / "no" / "such" / "dir" / "shot.png").string(), "--frames", "1", "--content-dir",
+           FixtureContent(), "--data-dir", (dir / "data").string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("--screenshot"), std::string::npos) << r.err;
 }
 
 }  // namespace

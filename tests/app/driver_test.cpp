@@ -470,7 +470,8 @@ TEST_F(DriverTest, UntilRunsFramesUntilTheValueMatches) {
 TEST_F(DriverTest, UntilTimesOutWithExitThree) {
   EXPECT_EQ(Run("until Probe.mood Calm 0.5\n"), kExitTimeout);
   EXPECT_EQ(engine->frameCount(), 30);
-  EXPECT_NE(err.str().find("test.trawl:1: until Probe.mood \"Calm\": timed out after 0.5 s; the value is still \"Busy\""),
+  EXPECT_NE(err.str().find(
+                "test.trawl:1: until Probe.mood \"Calm\": timed out after 0.5 s; the value is still \"Busy\""),
             std::string::npos)
       << err.str();
 }

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <vector>
 
+#include <unistd.h>
+
 namespace trawl::backend {
 namespace {
 
@@ -42,7 +44,7 @@ class MixerAudioTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    dir = fs::temp_directory_path() / "trawl_mixer_audio_test";
+    dir = fs::temp_directory_path() / ("trawl_mixer_audio_test." + std::to_string(getpid()));
     fs::create_directories(dir);
     WriteWav(dir / "long.wav", 3.0);
     WriteWav(dir / "blip.wav", 0.02);

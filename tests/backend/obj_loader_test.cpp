@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace trawl::backend {
 namespace {
 
@@ -86,7 +88,7 @@ TEST(ObjLoader, MissingFileIsNamed) {
 }
 
 TEST(ObjLoader, ReadsFromDisk) {
-  const auto path = std::filesystem::temp_directory_path() / "trawl_obj_loader_test.obj";
+  const auto path = std::filesystem::temp_directory_path() / ("trawl_obj_loader_test." + std::to_string(getpid()) + ".obj");
   std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n";
   MeshData mesh;
   std::string error;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/png_image.h"
 #include "backend/window.h"
@@ -20,7 +21,8 @@ namespace trawl::backend::testing {
 // 1080x1920 reference as the engine does.
 glm::vec2 CanvasFor(glm::ivec2 screen);
 
-// Writes a small sprite atlas (white, panel, button, circle, coin, knob, pill)
+// Writes a small sprite atlas (white, panel, button, circle, coin, toggle_knob,
+// pill: names as in the game's atlas)
 // into `contentDir`/Sprites and two models (a green triangle and a broken file)
 // into `contentDir`/Models.
 void WriteTestContent(const std::string& contentDir);
@@ -35,6 +37,7 @@ class RenderTest : public ::testing::Test {
 
  protected:
   void SetUp() override;
+  void TearDown() override;
 
   // Resizes the window (screen units) and waits until the drawable follows.
   static bool ResizeTo(int width, int height);
@@ -43,6 +46,7 @@ class RenderTest : public ::testing::Test {
 
   static std::unique_ptr<Window> window;
   static std::string skipReason;
+  std::vector<std::string> errors;  // errors the backend logged during the test
 };
 
 // Share of pixels whose channels differ by more than `tolerance` (0..255).

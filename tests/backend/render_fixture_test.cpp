@@ -1,6 +1,8 @@
 // The shared render-test fixture, and checks of its comparison helpers.
 #include "backend/render_fixture.h"
 
+#include "backend/log.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <functional>
 
 #include <nlohmann/json.hpp>
+
+#include <unistd.h>
 
 namespace trawl::backend::testing {
 
@@ -75,7 +79,7 @@ std::vector<Sprite> TestSprites() {
                  glm::vec4 shine = Hex(0xFFE08A, Cover(std::abs(d - 17) - 2.5f));
                  return Over(shine, Over(face, rim));
                }});
-  s.push_back({"knob", 64, 64, {0, 0, 0, 0}, [](float x, float y) {
+  s.push_back({"toggle_knob", 64, 64, {0, 0, 0, 0}, [](float x, float y) {
                  float d = glm::length(glm::vec2(x, y) - glm::vec2(32));
                  return Over(Hex(0xFFFFFF, Cover(d - 26)), Hex(0x243447, 0.25f * Cover(d - 31)));
                }});
@@ -125,7 +129,10 @@ void WriteTestContent(const std::string& contentDir) {
   std::ofstream(contentDir + "/Models/Broken.obj") << "v 0 0 0\nv 1 0 0\nf 1 2 7\n";
 }
 
-std::string RenderTest::ContentDir() { return (fs::path(TRAWL_BINARY_DIR) / "backend-test-content").string(); }
+// One per process: ctest runs tests side by side, each writing its own copy.
+std::string RenderTest::ContentDir() {
+  return (fs::path(TRAWL_BINARY_DIR) / ("backend-test-content." + std::to_string(getpid()))).string();
+}
 
 void RenderTest::SetUpTestSuite() {
   if (window || !skipReason.empty()) return;
@@ -152,11 +159,24 @@ class CloseSharedWindow : public ::testing::Environment {
 const auto* const kCloseSharedWindow = ::testing::AddGlobalTestEnvironment(new CloseSharedWindow);
 }  // namespace
 
-void RenderTest::CloseWindow() { window.reset(); }
+void RenderTest::CloseWindow() {
+  window.reset();
+  std::error_code ec;
+  fs::remove_all(ContentDir(), ec);
+}
 
 void RenderTest::SetUp() {
   if (!window) GTEST_SKIP() << skipReason;
+  // Debug builds check GL after every pass; any GL error fails the test.
+  SetLogSink([this](LogLevel level, const std::string& message) {
+    if (level == LogLevel::Error && message.find("OpenGL error") != std::string::npos) errors.push_back(message);
+  });
   ASSERT_TRUE(ResizeTo(540, 960));
+}
+
+void RenderTest::TearDown() {
+  SetLogSink(nullptr);
+  for (const std::string& e : errors) ADD_FAILURE() << e;
 }
 
 bool RenderTest::ResizeTo(int width, int height) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace trawl::backend {
 namespace {
 
@@ -58,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SpriteAtlas, LoadChecksTheImageAgainstTheDescription) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "trawl_sprite_atlas_test";
+  fs::path dir = fs::temp_directory_path() / ("trawl_sprite_atlas_test." + std::to_string(getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "atlas.json") << kGood;
   Image small;

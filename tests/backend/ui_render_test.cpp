@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "backend/demo_scene.h"
 #include "backend/font_cache.h"
 #include "backend/render_fixture.h"
 #include "backend/ui_frames.h"
@@ -27,86 +28,8 @@ RenderFrame Backdrop(glm::ivec2 screen, uint32_t rgb = 0xBDEBFF) {
   return f;
 }
 
-void AddButton(RenderFrame& f, float x, float y, float w, float h, uint32_t rgb, const std::string& label,
-               float textAlpha = 1) {
-  AddQuad(f, x, y, w, h, rgb, 1, "button", true);
-  UIText& t = AddText(f, x + 16, y, w - 32, h - 8, label, 72, 0xFFFFFF, true);
-  t.runs[0].color.a = textAlpha;
-  t.autoSize = true;  // narrow buttons shrink their label rather than overflow
-  t.minSize = 40;
-}
-
-// Every widget kind on one settings-like screen, in the game's colours.
-RenderFrame WidgetGallery(glm::ivec2 screen) {
-  RenderFrame f = Backdrop(screen);
-  // Top bar: coin counter, level, settings button.
-  AddQuad(f, 48, 48, 96, 96, 0xFFFFFF, 1, "coin");
-  UIText& coins = AddText(f, 160, 48, 400, 96, "1,250", 72, 0xFFC83D, true, TextAlign::MiddleLeft);
-  coins.outlineColor = Color::FromHex(0xC98A00);
-  coins.outlineWidth = 4;
-  UIText& level = AddText(f, 340, 48, 400, 96, "LEVEL 3", 56, 0xFFFFFF, true);
-  level.outlineColor = Color::FromHex(kDark);
-  level.outlineWidth = 4;
-  AddQuad(f, 936, 48, 96, 96, 0x3498DB, 1, "knob");
-
-  // Dimmed backdrop and the dialog panel with its shadow.
-  AddQuad(f, 0, 180, 1080, 1740, 0x000000, 0.55f);
-  UIQuad& shadow = AddQuad(f, 84, 258, 912, 1400, 0x000000, 0.25f, "panel", true);
-  shadow.pixelsPerUnit = 0.5f;
-  UIQuad& panel = AddQuad(f, 84, 240, 912, 1400, 0xFFFFFF, 0.95f, "panel", true);
-  panel.pixelsPerUnit = 0.5f;
-  AddText(f, 84, 270, 912, 150, "SETTINGS", 110, kDark, true);
-
-  // Toggle (on) and its label.
-  AddText(f, 150, 450, 500, 110, "Sound effects", 56, kDark, false, TextAlign::MiddleLeft);
-  AddQuad(f, 750, 465, 180, 80, 0x2ECC71, 1, "pill", true);
-  AddQuad(f, 852, 470, 70, 70, 0xFFFFFF, 1, "knob");
-
-  // Slider at 60 %.
-  AddText(f, 150, 580, 500, 90, "Music volume", 56, kDark, false, TextAlign::MiddleLeft);
-  AddQuad(f, 150, 690, 780, 40, 0xD5DDE0, 1, "pill", true);
-  UIQuad& sliderFill = AddQuad(f, 150, 690, 780, 40, 0x2ECC71, 1, "pill", true);
-  sliderFill.fill = FillMethod::Horizontal;
-  sliderFill.fillAmount = 0.6f;
-  AddQuad(f, 150 + 780 * 0.6f - 40, 670, 80, 80, 0xFFFFFF, 1, "knob");
-
-  // Radial timer and a horizontal progress bar.
-  AddQuad(f, 150, 790, 200, 200, 0xD5DDE0, 1, "circle");
-  UIQuad& radial = AddQuad(f, 150, 790, 200, 200, 0x3498DB, 1, "circle");
-  radial.fill = FillMethod::Radial360;
-  radial.fillAmount = 0.7f;
-  radial.fillOrigin = 2;
-  AddText(f, 150, 790, 200, 200, "70%", 40, kDark, true);
-  AddText(f, 400, 790, 530, 70, "Net full", 40, kDark, false, TextAlign::LowerLeft);
-  AddQuad(f, 400, 880, 530, 56, 0xD5DDE0, 1, "pill", true);
-  UIQuad& bar = AddQuad(f, 400, 880, 530, 56, 0xF5A623, 1, "pill", true);
-  bar.fill = FillMethod::Horizontal;
-  bar.fillAmount = 0.45f;
-
-  // Rich text with a coloured run and the inline coin.
-  UICommand rich;
-  rich.kind = UICommand::Kind::Text;
-  SetRect(rich.text.corners, 150, 1010, 780, 90);
-  rich.text.runs = {{"Sell for ", Color::FromHex(kDark), -1},
-                    {"+25", Color::FromHex(0xFBDA13), -1},
-                    {"", Color::FromHex(kDark), 22},
-                    {" each", Color::FromHex(kDark), -1}};
-  rich.text.fontSize = 56;
-  f.ui.push_back(rich);
-  AddText(f, 150, 1100, 780, 110,
-          "Small print wraps across lines when it does not fit the width of its box.", 40, 0x5E6470);
-
-  // Buttons: primary, pressed (6 px lower), disabled, secondary, danger.
-  AddButton(f, 150, 1240, 370, 160, 0x2ECC71, "PLAY");
-  AddButton(f, 560, 1246, 370, 160, 0x27AE60, "PRESSED");
-  AddButton(f, 150, 1440, 240, 160, 0x9AA5A8, "LOCK", 0.6f);
-  AddButton(f, 420, 1440, 240, 160, 0x3498DB, "SHOP");
-  AddButton(f, 690, 1440, 240, 160, 0xE74C3C, "LEAVE");
-  return f;
-}
-
 TEST_F(UiRender, WidgetGalleryMatchesItsReference) {
-  Image image = Draw(WidgetGallery(window->ScreenSize()));
+  Image image = Draw(MakeDemoUi(CanvasFor(window->ScreenSize())));
   ExpectMatchesReference(image, "ui_widgets");
 }
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace trawl::backend {
 namespace {
 
@@ -14,7 +16,7 @@ namespace fs = std::filesystem;
 class WindowStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("trawl_window_state_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+    dir = fs::temp_directory_path() / ("trawl_window_state_" + std::to_string(getpid()) + "_" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
+#include "backend/log.h"
+#include "backend/mixer_audio.h"
 #include "backend/window_state.h"
 #include "platform/input.h"
 
@@ -20,7 +24,7 @@ namespace fs = std::filesystem;
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(TRAWL_BINARY_DIR) / ("window-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = fs::path(TRAWL_BINARY_DIR) / ("window-test-" + std::to_string(getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     Input::Reset();
@@ -220,6 +224,37 @@ TEST_F(WindowTest, NoSoundDeviceOrRumbleIsNotAnError) {
     EXPECT_FALSE(w->Vibrate(200));
   }
   EXPECT_FALSE(w->Vibrate(0));
+}
+
+TEST_F(WindowTest, MinimisingPausesTheSoundAndRestoringResumesIt) {
+  OPEN_OR_SKIP(w);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string warning;
+  auto audio = MixerAudio::Open(&warning, true);
+  if (!audio) GTEST_SKIP() << warning;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  Push(e);
+  w->PumpEvents();
+  EXPECT_TRUE(audio->Paused());
+  e.window.event = SDL_WINDOWEVENT_RESTORED;
+  Push(e);
+  w->PumpEvents();
+  EXPECT_FALSE(audio->Paused());
+}
+
+TEST_F(WindowTest, AMissingSpriteAtlasIsReportedWithItsPath) {
+  std::vector<std::string> messages;
+  SetLogSink([&](LogLevel, const std::string& m) { messages.push_back(m); });
+  WindowOptions o;
+  o.contentDir = dir.string();
+  auto w = Open(o);
+  SetLogSink(nullptr);
+  if (!w) GTEST_SKIP() << skipped;
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(o.contentDir + "/Sprites/atlas.json"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("plain colour"), std::string::npos) << messages[0];
 }
 
 TEST_F(WindowTest, PacesFramesAndKeepsTime) {

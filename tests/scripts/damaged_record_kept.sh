@@ -33,4 +33,12 @@ printf '{"_data":%s,"SaveSkinBought0":1}' "$(printf '%s' "$record" | sed 's/"/\\
 run_trawl_script "$TMP_ROOT/boot.trawl" "$data"
 grep -qF '{"path":"GameManager.Money","value":555}' "$RUN_OUT" || fail "damaged save with a backup: money is not the backup's 555"
 check_moved_aside "$data" "$TMP_ROOT/damaged2"
+
+# 3. A well-formed prefs.json whose progress record is unreadable: fresh progress, and the
+# record's text is still in the file afterwards.
+data=$(fresh_data_dir)
+printf '{"_data":"{\\"money\\":12,\\"lev"}' >"$data/prefs.json"
+run_trawl_script "$TMP_ROOT/boot.trawl" "$data"
+grep -qF '{"path":"GameManager.Money","value":100}' "$RUN_OUT" || fail "unreadable record: money is not the fresh 100"
+grep -qF '{\"money\":12,\"lev' "$data/prefs.json" || fail "unreadable record: its text is gone from prefs.json ($(cat "$data/prefs.json"))"
 finish
