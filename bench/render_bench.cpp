@@ -2,10 +2,11 @@
 // scene with 300 instanced fish, the fish alone, a full settings screen of UI,
 // and a frame that only clears. Needs a display (run under xvfb-run on a
 // headless machine); skips without one. TRAWL_BENCH_MSAA=N sets the
-// anti-aliasing samples (default 4).
+// anti-aliasing samples (default: the window's choice for this GL).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,17 @@ Window* SharedWindow(std::string* error) {
     o.hidden = true;
     o.vsync = false;
     if (const char* msaa = std::getenv("TRAWL_BENCH_MSAA")) o.msaaSamples = std::atoi(msaa);
+    // The game's sprites, from the source tree or wherever TRAWL_BENCH_CONTENT says.
+    if (const char* content = std::getenv("TRAWL_BENCH_CONTENT")) {
+      o.contentDir = content;
+    } else {
+      for (const char* dir : {"content", "../content", "../../content", "../../../content"}) {
+        if (std::filesystem::exists(std::filesystem::path(dir) / "Sprites" / "atlas.json")) {
+          o.contentDir = dir;
+          break;
+        }
+      }
+    }
     return Window::Open(o, &openError);
   }();
   *error = openError;

@@ -252,6 +252,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     return fail("OpenGL " + std::to_string(major) + "." + std::to_string(minor) + " found, 3.3 needed");
   }
   impl->ApplySwapInterval();
+  if (impl->options.msaaSamples < 0) {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                          name.find("SWR") != std::string::npos || name.find("Software") != std::string::npos;
+    impl->options.msaaSamples = software ? 0 : 4;
+  }
 
   std::string why;
   impl->meshes = std::make_unique<MeshLibrary>(options.contentDir);

@@ -22,7 +22,9 @@ struct WindowOptions {
   std::string contentDir;          // content/ (models, sprites)
   std::string stateFile;           // remembers the window size between runs; empty: not remembered
   bool vsync = true;
-  int msaaSamples = 4;             // anti-aliasing of the 3D view; 0 turns it off
+  // Anti-aliasing samples of the view; 0 turns it off. -1: 4 on a GPU, off on
+  // a software rasteriser, where it would halve the frame rate.
+  int msaaSamples = -1;
   bool hidden = false;             // no visible window (tests, benchmarks)
 };
 

@@ -235,8 +235,11 @@ Node MemberOfObject(Object* o, std::string_view name) {
     if (Component* c = go->GetComponentByName(name)) return RefNode<Component>(c);
     // Children by name, so paths can walk the hierarchy.
     if (Transform* t = go->transform()->Find(name)) return RefNode<GameObject>(t->gameObject());
-    // Fall back to the transform's values (position, ...).
-    return MemberOfObject(go->transform(), name);
+    // Fall back to the transform's own values (position, ...), without
+    // bouncing back to the object.
+    if (const ComponentType* t = Registry::Get().Find(typeid(*go->transform())); t && t->table)
+      return MemberOfTable(*t->table, go->transform(), name);
+    return {};
   }
   auto* c = dynamic_cast<Component*>(o);
   if (!c) return {};

@@ -141,6 +141,7 @@ void RenderTest::SetUpTestSuite() {
   options.sizeGiven = true;
   options.hidden = true;
   options.vsync = false;
+  options.msaaSamples = 4;  // the references are anti-aliased, whatever the GL
   options.contentDir = ContentDir();
   std::string error;
   window = Window::Open(options, &error);

@@ -276,6 +276,17 @@ TEST_F(EngineCore, ResourcePathsThatLeaveTheContentFolderYieldNothing) {
   EXPECT_EQ(store.LoadClip("Scenes/Main"), nullptr);  // a template is not a clip
 }
 
+TEST_F(EngineCore, PathMembersResolveOrComeBackEmptyWithoutLooping) {
+  Recorder* r = Make("thing");
+  r->transform()->localPosition = {1, 2, 3};
+  EXPECT_TRUE(MemberOfObject(r, "tag"));              // a field
+  EXPECT_TRUE(MemberOfObject(r, "position"));         // through the object to its transform
+  EXPECT_TRUE(MemberOfObject(r->gameObject(), "Recorder"));
+  EXPECT_FALSE(MemberOfObject(r, "nothingByThisName"));
+  EXPECT_FALSE(MemberOfObject(r->gameObject(), "nothingByThisName"));
+  EXPECT_FALSE(MemberOfObject(r->transform(), "nothingByThisName"));
+}
+
 TEST_F(EngineCore, SendMessageCallsEveryRegisteredHandler) {
   struct Listener : Component {
     float got = 0;

@@ -149,6 +149,39 @@ TEST_F(UiGatherTest, RotatedCornersKeepTheirOrder) {
   EXPECT_GT(glm::length(c[0] - glm::vec2(490, 910)), 50.0f);
 }
 
+TEST_F(UiGatherTest, CornersAgreeWithTheCanvasThroughDeepTransforms) {
+  // The walk places rects top-down; the driver and sliders ask the canvas
+  // directly. Both must agree through stretch, scale, rotation and a plain
+  // transform in between.
+  GameObject* panel = MakeRect("Panel", nullptr, {100, 300}, {600, 800});
+  panel->transform()->localScale = Vec3(0.8f, 1.2f, 1);
+  panel->transform()->SetLocalEulerAngles({0, 0, 20});
+  auto* stretch = static_cast<RectTransform*>(MakeRect("Stretch", panel->transform(), {0, 0}, {0, 0})->transform());
+  stretch->anchorMin = {0.1f, 0.2f};
+  stretch->anchorMax = {0.9f, 0.7f};
+  stretch->sizeDelta = {-30, 10};
+  stretch->pivot = {0.3f, 0.6f};
+  GameObject* plain = GameObject::Create("Plain", stretch, false);
+  plain->transform()->localPosition = Vec3(15, -20, 0);
+  plain->transform()->SetLocalEulerAngles({0, 0, -35});
+  Image* deep = MakeImage("Deep", plain->transform(), {5, 5}, {40, 60}, "deep");
+  Image* mid = stretch->gameObject()->AddComponent<Image>();
+  mid->sprite = "mid";
+  auto f = Gather();
+  ASSERT_EQ(Names(f), (Names_{"mid", "deep"}));
+  const Image* imgs[] = {mid, deep};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(imgs[k]->gameObject()->name);
+    glm::vec2 c[4];
+    canvas->GetCanvasCorners(static_cast<RectTransform*>(imgs[k]->transform()), c);
+    const int order[4] = {1, 2, 3, 0};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(f.ui[k].quad.corners[i].x, c[order[i]].x, 1e-2f);
+      EXPECT_NEAR(f.ui[k].quad.corners[i].y, 1920 - c[order[i]].y, 1e-2f);
+    }
+  }
+}
+
 TEST_F(UiGatherTest, CanvasGroupsMultiplyAlphaDownTheTree) {
   GameObject* screen = MakeRect("Screen", nullptr, {0, 0}, {500, 500});
   screen->AddComponent<CanvasGroup>()->alpha = 0.5f;
