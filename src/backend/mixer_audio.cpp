@@ -54,6 +54,7 @@ MixerAudio::~MixerAudio() {
   chunks_.clear();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // the window may already be gone
 }
 
 Mix_Chunk* MixerAudio::Chunk(const AudioClipData& clip) {

@@ -99,6 +99,9 @@ struct Window::Impl {
     if (hapticsUp) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
     if (controllersUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (videoUp) SDL_QuitSubSystem(kSubsystems);
+    // The last SDL user also releases what SDL holds for the whole process
+    // (its D-Bus connection, hints), so nothing outlives the program's use of it.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
 
   glm::ivec2 Drawable() const {

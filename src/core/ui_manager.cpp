@@ -34,39 +34,28 @@ Sequence UIManager::Boot() {
   } else {
     loadingScreen->SetActive(true);
   }
-  // 2.
   uiLoading = PreLoader::Get<trawl::UILoading>(loadingScreen.get());
-  if (uiLoading) uiLoading->AddLoadingBar(0.1f);
-  co_await LoadScreen("MainMenu", &mainMenu, false);
-  if (!bootError.empty()) co_return;
-  // 3. The loading screen draws above the menu; later screens stay inactive behind it.
-  loadingScreen->transform()->SetAsLastSibling();
-  co_await LoadScreen("Gameplay", &gameplay, false);
-  if (!bootError.empty()) co_return;
-  // 4.
-  co_await LoadScreen("Tutorial", &tutorial, false);
-  if (!bootError.empty()) co_return;
-  // 5.
-  if (uiLoading) uiLoading->AddLoadingBar(0.1f);
-  co_await LoadScreen("Shop", &shop, false);
-  if (!bootError.empty()) co_return;
-  // 6. - 9.
-  co_await LoadScreen("Settings", &settings, false);
-  if (!bootError.empty()) co_return;
-  co_await LoadScreen("Win", &win, false);
-  if (!bootError.empty()) co_return;
-  co_await LoadScreen("Lose", &lose, false);
-  if (!bootError.empty()) co_return;
-  co_await LoadScreen("CTA", &cta, false);
-  if (!bootError.empty()) co_return;
-  // 10. - 12.
-  if (uiLoading) uiLoading->AddLoadingBar(0.1f);
-  co_await LoadScreen("Leave", &leave, false);
-  if (!bootError.empty()) co_return;
-  co_await LoadScreen("Transition", &transition, false);
-  if (!bootError.empty()) co_return;
-  co_await LoadScreen("Raycast", &raycast, false);
-  if (!bootError.empty()) co_return;
+
+  // 2. - 12. The other screens, one after another, inactive; some steps
+  // first advance the bar.
+  struct Step {
+    const char* name;
+    Ref<GameObject>* slot;
+    float barBefore;
+  };
+  const Step steps[] = {
+      {"MainMenu", &mainMenu, 0.1f}, {"Gameplay", &gameplay, 0}, {"Tutorial", &tutorial, 0},
+      {"Shop", &shop, 0.1f},         {"Settings", &settings, 0}, {"Win", &win, 0},
+      {"Lose", &lose, 0},            {"CTA", &cta, 0},           {"Leave", &leave, 0.1f},
+      {"Transition", &transition, 0}, {"Raycast", &raycast, 0},
+  };
+  for (const Step& step : steps) {
+    if (step.barBefore > 0 && uiLoading) uiLoading->AddLoadingBar(step.barBefore);
+    co_await LoadScreen(step.name, step.slot, false);
+    if (!bootError.empty()) co_return;
+    // 3. The loading screen draws above the menu; later screens stay inactive behind it.
+    if (step.slot == &mainMenu) loadingScreen->transform()->SetAsLastSibling();
+  }
   // 13.
   if (uiLoading) uiLoading->AddLoadingBar(0.1f);
   uiMenu = PreLoader::Get<trawl::UIMenu>(mainMenu.get());

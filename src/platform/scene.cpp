@@ -30,18 +30,19 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent, bool rect) 
 }
 
 void Scene::OnComponentAdded(Component* c) {
-  if (!live_) return;
-  if (c->gameObject()->activeInHierarchy()) {
-    if (!c->life().created) {
-      c->life().created = true;
-      if (!c->life().registered) {
-        c->life().registered = true;
-        tickList_.push_back(c);
-      }
-      c->OnCreate();
+  if (live_ && c->gameObject()->activeInHierarchy()) CreateAndEnable(c);
+}
+
+void Scene::CreateAndEnable(Component* c) {
+  if (!c->life().created) {
+    c->life().created = true;
+    if (!c->life().registered) {
+      c->life().registered = true;
+      tickList_.push_back(c);
     }
-    if (c->enabled() && !c->IsDestroyed() && c->gameObject()->activeInHierarchy()) Enable(c);
+    c->OnCreate();
   }
+  if (c->enabled() && !c->IsDestroyed() && c->gameObject()->activeInHierarchy()) Enable(c);
 }
 
 void Scene::Enable(Component* c) {
@@ -68,15 +69,7 @@ void Scene::CreateAndEnable(GameObject* go) {
     Component* c = go->components_[i].get();
     if (c->IsDestroyed()) continue;
     if (!go->activeInHierarchy()) return;  // a handler deactivated us
-    if (!c->life().created) {
-      c->life().created = true;
-      if (!c->life().registered) {
-        c->life().registered = true;
-        tickList_.push_back(c);
-      }
-      c->OnCreate();
-    }
-    if (c->enabled() && !c->IsDestroyed() && go->activeInHierarchy()) Enable(c);
+    CreateAndEnable(c);
   }
   auto& kids = go->transform()->children_;
   for (size_t i = 0; i < kids.size(); ++i) {

@@ -65,6 +65,7 @@ class Scene {
 
  private:
   void CreateAndEnable(GameObject* go);
+  void CreateAndEnable(Component* c);
   void DisableTree(GameObject* go);
   void Enable(Component* c);
   void Disable(Component* c);
