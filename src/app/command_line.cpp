@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "backend/window_state.h"
+#include "platform/resources.h"
 
 namespace trawl {
 namespace {
@@ -65,6 +66,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
   auto* oData = app.add_option("--data-dir", dataDir, "Where saves are kept (default $XDG_DATA_HOME/trawl)")
                     ->type_name("DIR");
   auto* oContent = app.add_option("--content-dir", contentDir, "Where the game's content is")->type_name("DIR");
+  std::string sceneText;
+  auto* oScene = app.add_option("--scene", sceneText, "Start from another scene template (default Scenes/Main)")
+                     ->type_name("PATH");
   auto* oCheck = app.add_flag("--check-content", checkContent, "Load every template and clip, report problems");
   app.add_flag("--version", version, "Print the version and exit");
 
@@ -163,6 +167,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
       return false;
     }
     out->contentDir = contentDir;
+  }
+  if (oScene->count()) {
+    // A resource path, never a file name: it cannot leave the content folder.
+    if (!ResourceStore::IsSafePath(sceneText)) {
+      *error = "--scene: \"" + sceneText + "\" is not a content path such as Scenes/Demo";
+      return false;
+    }
+    out->scene = sceneText;
   }
   out->mode = checkContent ? RunMode::CheckContent : headless ? RunMode::Headless : RunMode::Play;
   return true;

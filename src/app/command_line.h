@@ -25,6 +25,7 @@ struct CommandLine {
   // Both.
   std::optional<std::string> dataDir;
   std::optional<std::string> contentDir;
+  std::string scene = "Scenes/Main";  // the scene template to start from
   std::string helpText;  // filled for RunMode::Help
 };
 

@@ -59,7 +59,7 @@ int RunHeadless(const CommandLine& cl, const std::filesystem::path& contentDir, 
   Log::SetEchoLevel(LogLevel::Warning);
 
   RegisterGameComponents();
-  if (!StartGame(&error)) {
+  if (!StartGame(cl.scene, &error)) {
     std::cerr << "trawl: the game cannot start: " << error << "\n";
     return kExitFailed;
   }

@@ -22,27 +22,10 @@ bool InTable(Component* c, std::string_view name) {
   return t && t->table && t->table->Find(name);
 }
 
-// Whether MemberOfObject has something by this name. Asked first because,
-// for a name nobody has, its fallbacks (component -> object -> transform ->
-// object) go round in a circle.
-bool HasMember(Object* o, std::string_view name) {
-  if (name == "gameObject" || name == "enabled" || name == "transform") return true;
-  GameObject* go = dynamic_cast<GameObject*>(o);
-  if (auto* c = dynamic_cast<Component*>(o)) {
-    if (InTable(c, name)) return true;
-    go = c->gameObject();
-  }
-  if (!go) return false;
-  static const char* kObjectNames[] = {"active", "activeSelf", "name", "tag", "childCount"};
-  for (const char* n : kObjectNames)
-    if (name == n) return true;
-  return go->GetComponentByName(name) || go->transform()->Find(name) || InTable(go->transform(), name);
-}
-
 // A member of `o`: what MemberOfObject finds, else a field of a component on
 // the same object, so `play.Label.text` reads the label's TextLabel.
 Node FindMember(Object* o, std::string_view name) {
-  if (HasMember(o, name)) return MemberOfObject(o, name);
+  if (Node n = MemberOfObject(o, name)) return n;
   GameObject* go = dynamic_cast<GameObject*>(o);
   if (auto* c = dynamic_cast<Component*>(o)) go = c->gameObject();
   if (!go) return {};

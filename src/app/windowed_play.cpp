@@ -56,7 +56,7 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   engine.render = [w, &engine] { w->Render(engine.Service<RenderGather>().Build()); };
 
   RegisterGameComponents();
-  if (!StartGame(&error)) {
+  if (!StartGame(cl.scene, &error)) {
     std::fprintf(stderr, "trawl: the game cannot start: %s\n", error.c_str());
     return 1;
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "backend/frame_pacer.h"
 #include "backend/framebuffer.h"
 #include "backend/gl.h"
 #include "backend/log.h"
@@ -14,7 +15,6 @@
 #include "backend/scene_renderer.h"
 #include "backend/ui_renderer.h"
 #include "backend/virtual_steering.h"
-#include "backend/frame_pacer.h"
 #include "backend/window_state.h"
 #include "platform/input.h"
 

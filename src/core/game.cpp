@@ -28,11 +28,11 @@ void RegisterGameComponents() {
   RegisterScreenComponents();
 }
 
-bool StartGame(std::string* error) {
+bool StartGame(const std::string& path, std::string* error) {
   RegisterGameComponents();
-  auto scene = Engine::Get().Service<ResourceStore>().LoadTemplate("Scenes/Main");
+  auto scene = Engine::Get().Service<ResourceStore>().LoadTemplate(path);
   if (!scene) {
-    *error = "the main scene \"Scenes/Main\" is missing or broken (see the errors above)";
+    *error = "the scene \"" + path + "\" is missing or broken (see the errors above)";
     return false;
   }
   Instantiate(*scene->root());
