@@ -1,7 +1,6 @@
 // The demo scene in content/ (water, every primitive, a camera, a light and a
 // screen with every widget kind) drawn by the real program in a window, and
 // compared loosely with a committed picture.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
