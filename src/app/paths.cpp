@@ -28,15 +28,19 @@ fs::path ExecutableDir() {
 }
 
 fs::path DefaultContentDir() {
+  // An installed game finds its content beside its binary (prefix/bin ->
+  // prefix/share), wherever the prefix was moved; a build tree uses the
+  // source tree's content.
+  fs::path exeDir = ExecutableDir();
+  fs::path installed = exeDir.empty() ? fs::path() : (exeDir / ".." / "share" / "trawl" / "content").lexically_normal();
+  if (!installed.empty() && IsDir(installed)) return installed;
 #ifdef TRAWL_SOURCE_CONTENT
   if (IsDir(TRAWL_SOURCE_CONTENT)) return TRAWL_SOURCE_CONTENT;
 #endif
 #ifdef TRAWL_INSTALL_CONTENT
   if (IsDir(TRAWL_INSTALL_CONTENT)) return TRAWL_INSTALL_CONTENT;
 #endif
-  fs::path exeDir = ExecutableDir();
-  if (!exeDir.empty()) return (exeDir / ".." / "share" / "trawl" / "content").lexically_normal();
-  return "content";
+  return installed.empty() ? fs::path("content") : installed;
 }
 
 fs::path ResolveDataDir(const std::optional<std::string>& flag, std::string* error) {
