@@ -6,6 +6,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "backend/ui_frame_builders.h"
+
 namespace trawl::backend {
 
 namespace {
@@ -24,38 +26,6 @@ void Add(CameraView& cam, const char* mesh, glm::mat4 model, uint32_t rgb, Mater
 
 
 constexpr uint32_t kDark = 0x243447;
-
-void SetRect(glm::vec2 (&corners)[4], float x, float y, float w, float h) {
-  corners[0] = {x, y};
-  corners[1] = {x + w, y};
-  corners[2] = {x + w, y + h};
-  corners[3] = {x, y + h};
-}
-
-UIQuad& AddQuad(RenderFrame& f, float x, float y, float w, float h, uint32_t rgb, float alpha = 1,
-                const std::string& sprite = "", bool sliced = false) {
-  UICommand c;
-  c.kind = UICommand::Kind::Quad;
-  SetRect(c.quad.corners, x, y, w, h);
-  c.quad.color = Color::FromHex(rgb, alpha);
-  c.quad.sprite = sprite;
-  c.quad.sliced = sliced;
-  f.ui.push_back(c);
-  return f.ui.back().quad;
-}
-
-UIText& AddText(RenderFrame& f, float x, float y, float w, float h, const std::string& text, float size, uint32_t rgb,
-                bool bold = false, TextAlign align = TextAlign::MiddleCenter) {
-  UICommand c;
-  c.kind = UICommand::Kind::Text;
-  SetRect(c.text.corners, x, y, w, h);
-  c.text.runs.push_back({text, Color::FromHex(rgb), -1});
-  c.text.fontSize = size;
-  c.text.bold = bold;
-  c.text.align = align;
-  f.ui.push_back(c);
-  return f.ui.back().text;
-}
 
 void AddButton(RenderFrame& f, float x, float y, float w, float h, uint32_t rgb, const std::string& label,
                float textAlpha = 1) {
