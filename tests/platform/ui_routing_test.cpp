@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_input.h"
+#include "support/canvas_pointer.h"
 #include "support/engine_fixture.h"
 
 namespace trawl {
@@ -75,15 +76,11 @@ class UiRoutingTest : public test::EngineTest {
   }
 
   // Canvas points (1080x1920 window, so canvas = screen flipped).
-  static glm::vec2 Screen(glm::vec2 c) { return {c.x, 1920 - c.y}; }
-  void Press(glm::vec2 c) { Input::QueuePointer({PointerEvent::Type::Press, Screen(c)}); Frames(1); }
-  void Move(glm::vec2 c) { Input::QueuePointer({PointerEvent::Type::Move, Screen(c)}); Frames(1); }
-  void Release(glm::vec2 c) { Input::QueuePointer({PointerEvent::Type::Release, Screen(c)}); Frames(1); }
-  void Tap(glm::vec2 c) {
-    Input::QueuePointer({PointerEvent::Type::Press, Screen(c)});
-    Input::QueuePointer({PointerEvent::Type::Release, Screen(c)});
-    Frames(1);
-  }
+  static glm::vec2 Screen(glm::vec2 c) { return test::CanvasToScreen1080(c); }
+  void Press(glm::vec2 c) { test::PressAt(c); }
+  void Move(glm::vec2 c) { test::MoveTo(c); }
+  void Release(glm::vec2 c) { test::ReleaseAt(c); }
+  void Tap(glm::vec2 c) { test::TapAt(c); }
   UiInput& ui() { return engine->Service<UiInput>(); }
 
   Canvas* canvas = nullptr;

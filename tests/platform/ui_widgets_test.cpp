@@ -13,6 +13,7 @@
 #include "platform/ui/toggle.h"
 #include "platform/ui/toggle_group.h"
 #include "platform/ui/ui_tweens.h"
+#include "support/canvas_pointer.h"
 #include "support/engine_fixture.h"
 
 namespace trawl {
@@ -61,15 +62,11 @@ class UiWidgetsTest : public test::EngineTest {
     t->AddListener([this, name](bool v) { changes.push_back(name + (v ? ":on" : ":off")); });
     return t;
   }
-  static glm::vec2 Screen(glm::vec2 c) { return {c.x, 1920 - c.y}; }
-  void Press(glm::vec2 c) { Input::QueuePointer({PointerEvent::Type::Press, Screen(c)}); Frames(1); }
-  void Move(glm::vec2 c) { Input::QueuePointer({PointerEvent::Type::Move, Screen(c)}); Frames(1); }
-  void Release(glm::vec2 c) { Input::QueuePointer({PointerEvent::Type::Release, Screen(c)}); Frames(1); }
-  void Tap(glm::vec2 c) {
-    Input::QueuePointer({PointerEvent::Type::Press, Screen(c)});
-    Input::QueuePointer({PointerEvent::Type::Release, Screen(c)});
-    Frames(1);
-  }
+  static glm::vec2 Screen(glm::vec2 c) { return test::CanvasToScreen1080(c); }
+  void Press(glm::vec2 c) { test::PressAt(c); }
+  void Move(glm::vec2 c) { test::MoveTo(c); }
+  void Release(glm::vec2 c) { test::ReleaseAt(c); }
+  void Tap(glm::vec2 c) { test::TapAt(c); }
 
   Canvas* canvas = nullptr;
   std::vector<std::string> changes;
