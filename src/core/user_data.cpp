@@ -1,5 +1,6 @@
 #include "core/user_data.h"
 
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -59,13 +60,17 @@ bool UserData::FromJson(const std::string& text, UserData* out, std::string* pro
         *problem = std::string("\"") + key + "\" is not a boolean";
       } else v = x.get<bool>();
     } else {
-      if (!x.is_number_integer()) {
+      // Digits beyond 64 bits arrive as a float; a whole number is still an integer to clamp.
+      bool wholeFloat = x.is_number_float() && std::isfinite(x.get<double>()) &&
+                        std::trunc(x.get<double>()) == x.get<double>();
+      if (!x.is_number_integer() && !wholeFloat) {
         ok = false;
         *problem = std::string("\"") + key + "\" is not an integer";
         return;
       }
-      long double wide = x.is_number_unsigned() ? static_cast<long double>(x.get<uint64_t>())
-                                                : static_cast<long double>(x.get<int64_t>());
+      long double wide = wholeFloat               ? static_cast<long double>(x.get<double>())
+                         : x.is_number_unsigned() ? static_cast<long double>(x.get<uint64_t>())
+                                                  : static_cast<long double>(x.get<int64_t>());
       if (wide > std::numeric_limits<int>::max()) v = std::numeric_limits<int>::max();
       else if (wide < std::numeric_limits<int>::min()) v = std::numeric_limits<int>::min();
       else v = static_cast<int>(wide);

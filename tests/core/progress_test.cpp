@@ -61,6 +61,8 @@ TEST_F(Progress, StoredRecordsAreReadLeniently) {
       {R"({"money":5,"level":3,"extra":"ignored"})", true, 5, 3},       // extra keys ignored
       {R"({"money":99999999999})", true, 2147483647, 1},                // clamped to 32 bits
       {R"({"money":-99999999999})", true, -2147483647 - 1, 1},
+      {R"({"money":123456789012345678901234567890})", true, 2147483647, 1},  // beyond 64 bits too
+      {R"({"money":1.5})", false, 100, 1},                                  // not a whole number
       {R"({"money":"lots"})", false, 100, 1},                           // wrong type
       {R"({"sound":1})", false, 100, 1},
       {R"([1,2,3])", false, 100, 1},
