@@ -52,7 +52,13 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
 
   Device& device = engine.Service<Device>();
   backend::Window* w = window.get();
-  device.vibrateBackend = [w](int ms) { w->Vibrate(ms); };
+  // Without a rumble device the request stays in the device's record only.
+  device.vibrateBackend = [w, told = false](int ms) mutable {
+    if (!w->Vibrate(ms) && !told) {
+      told = true;
+      Log::Message("no rumble device: vibrations are recorded only");
+    }
+  };
   engine.render = [w, &engine] { w->Render(engine.Service<RenderGather>().Build()); };
 
   RegisterGameComponents();
