@@ -84,6 +84,11 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
     engine.Frame(now - last);
     last = now;
     ++frames;
+    if (std::string why = BootError(); !why.empty()) {
+      // The content is broken: say so and leave instead of showing a stuck screen.
+      std::fprintf(stderr, "trawl: the game cannot start: %s\n", why.c_str());
+      return 1;
+    }
     if (cl.frames && frames >= *cl.frames) break;
     if (device.targetFrameRate != pacedRate) {
       pacedRate = device.targetFrameRate;
