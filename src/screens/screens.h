@@ -79,9 +79,16 @@ class UIGameplay : public Component {
   Ref<Image> fill;
   Ref<RichTextLabel> fillText;
 
+  void FirstTick() override;
+  void Tick() override;
   void EnableUI();
+  void UpgradeFishCount(int fish);
   void CloseTutorial();
   void Home();
+  // Fish the net holds in this game.
+  static int Capacity();
+  static std::string FishCountText(int fish, int capacity, bool traderFail);
+  static std::string ProgressText(float boatZ, float finishZ);
   static void Fields(FieldTable<UIGameplay>& t);
 };
 
@@ -89,12 +96,14 @@ class UITutorial : public Component {
  public:
   Ref<Button> closeTutor;
   void FirstTick() override;
+  void CloseTutorial();
   static void Fields(FieldTable<UITutorial>& t);
 };
 
 class UICTA : public Component {
  public:
   Ref<Button> play;
+  void FirstTick() override;
   void Play();
   static void Fields(FieldTable<UICTA>& t);
 };
