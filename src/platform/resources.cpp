@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/json_depth.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/ui/rect_transform.h"
@@ -23,24 +24,6 @@ bool ReadFile(const fs::path& p, std::string* out) {
   return static_cast<bool>(in) || in.eof();
 }
 
-// nlohmann's DOM parser recurses; refuse absurd nesting before it can hurt.
-bool NestingTooDeep(const std::string& text) {
-  int depth = 0;
-  bool inString = false, escape = false;
-  for (char c : text) {
-    if (inString) {
-      if (escape) escape = false;
-      else if (c == '\\') escape = true;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    else if (c == '{' || c == '[') {
-      if (++depth > kMaxDepth) return true;
-    } else if (c == '}' || c == ']') --depth;
-  }
-  return false;
-}
 }  // namespace
 
 ResourceStore::ResourceStore() : ResourceStore(Engine::Get().options().contentDir) {
@@ -87,7 +70,7 @@ ResourceRequest::Parsed ResourceStore::ReadAndParse(fs::path file, ResourceKind 
     r.error = name + ": cannot be read: " + std::strerror(errno);
     return r;
   }
-  if (NestingTooDeep(text)) {
+  if (JsonNestingTooDeep(text, kMaxDepth)) {
     r.error = name + ": nesting deeper than " + std::to_string(kMaxDepth) + " levels";
     return r;
   }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/json_depth.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/space.h"
@@ -221,26 +222,6 @@ bool ParseState(const Json& j, AnimState* state, LoadContext& ctx, const std::st
   return ok;
 }
 
-// nlohmann's DOM recurses on nesting; a damaged file must not take the stack.
-bool NestingTooDeep(const std::string& text, int limit) {
-  int depth = 0;
-  bool inString = false, escape = false;
-  for (char c : text) {
-    if (inString) {
-      if (escape) escape = false;
-      else if (c == '\\') escape = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > limit) return true;
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return false;
-}
-
 bool ReadText(const fs::path& p, std::string* out) {
   std::ifstream in(p, std::ios::binary);
   if (!in) return false;
@@ -330,7 +311,7 @@ std::shared_ptr<const AnimationSet> AnimationLibrary::Load(const std::string& pa
     errors.push_back(file.string() + ": no animation set \"" + path + "\"");
   } else if (!ReadText(file, &text)) {
     errors.push_back(file.string() + ": cannot be read: " + std::strerror(errno));
-  } else if (NestingTooDeep(text, 32)) {
+  } else if (JsonNestingTooDeep(text, 32)) {
     errors.push_back(file.string() + ": nesting deeper than 32 levels");
   } else {
     Json j;

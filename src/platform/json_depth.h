@@ -1,0 +1,11 @@
+#pragma once
+// nlohmann's DOM parser recurses on nesting; a damaged content file must not
+// take the stack with it. Readers check the text with this first.
+#include <string_view>
+
+namespace trawl {
+
+// True when objects and arrays nest deeper than `limit` (strings are skipped).
+bool JsonNestingTooDeep(std::string_view text, int limit);
+
+}  // namespace trawl
