@@ -11,15 +11,12 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "support/engine_fixture.h"
+#include "support/vec_match.h"
 
 namespace trawl {
 namespace {
 
-::testing::AssertionResult Near(Vec3 got, Vec3 want, float eps = 1e-3f) {
-  if (glm::length(got - want) <= eps) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << ") want (" << want.x
-                                       << ", " << want.y << ", " << want.z << ")";
-}
+::testing::AssertionResult Near(Vec3 got, Vec3 want, float eps = 1e-3f) { return test::Near(got, want, eps); }
 
 // Walk: along x over a second, then up y with an ease-in, held at the end.
 // Spin: a looping turn. Bob: a relative rise and fall. Open -> Idle chains.

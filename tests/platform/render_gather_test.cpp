@@ -12,6 +12,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/resources.h"
 #include "support/engine_fixture.h"
+#include "support/vec_match.h"
 
 namespace trawl {
 namespace {
@@ -25,11 +26,7 @@ namespace {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult Near(Vec3 got, Vec3 want, float eps = 1e-3f) {
-  if (glm::length(got - want) <= eps) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << ") want (" << want.x
-                                       << ", " << want.y << ", " << want.z << ")";
-}
+::testing::AssertionResult Near(Vec3 got, Vec3 want, float eps = 1e-3f) { return test::Near(got, want, eps); }
 
 std::vector<std::string> Meshes(const CameraView& v) {
   std::vector<std::string> out;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/vec_match.h"
+
 #include "platform/random.h"
 
 namespace trawl {
@@ -12,11 +14,7 @@ namespace {
 
 constexpr float kEps = 1e-4f;
 
-::testing::AssertionResult Near(Vec3 got, Vec3 want, float eps = kEps) {
-  if (glm::length(got - want) <= eps) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << ") want (" << want.x
-                                       << ", " << want.y << ", " << want.z << ")";
-}
+using test::Near;
 
 // Same orientation, whichever sign the quaternion carries.
 ::testing::AssertionResult SameTurn(Quat got, Quat want, float eps = 1e-3f) {

@@ -9,17 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_fixture.h"
+#include "support/vec_match.h"
 
 namespace trawl {
 namespace {
 
 constexpr float kEps = 1e-4f;
 
-::testing::AssertionResult Near(Vec3 got, Vec3 want, float eps = kEps) {
-  if (glm::length(got - want) <= eps) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << ") want (" << want.x
-                                       << ", " << want.y << ", " << want.z << ")";
-}
+using test::Near;
 
 class TweenTest : public test::EngineTest {
  protected:
