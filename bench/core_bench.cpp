@@ -1,7 +1,7 @@
 // Engine core costs: sequence start and resume, single-instance lookup, clone.
 #include <benchmark/benchmark.h>
 
-#include "core/game.h"
+#include "app/game_setup.h"
 #include "core/game_manager.h"
 #include "platform/sequence.h"
 

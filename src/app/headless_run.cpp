@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "app/driver.h"
+#include "app/game_setup.h"
 #include "app/script.h"
-#include "core/game.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -58,7 +58,6 @@ int RunHeadless(const CommandLine& cl, const std::filesystem::path& contentDir, 
   // Warnings and errors still reach stderr; chatter would bury the driver's notes.
   Log::SetEchoLevel(LogLevel::Warning);
 
-  RegisterGameComponents();
   if (!StartGame(cl.scene, &error)) {
     std::cerr << "trawl: the game cannot start: " << error << "\n";
     return kExitFailed;

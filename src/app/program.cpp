@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/game_setup.h"
 #include "app/headless_run.h"
 #include "app/paths.h"
 #include "app/windowed_play.h"
-#include "core/game.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"

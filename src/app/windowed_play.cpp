@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/game_setup.h"
 #include "backend/window.h"
-#include "core/game.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -61,7 +61,6 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   };
   engine.render = [w, &engine] { w->Render(engine.Service<RenderGather>().Build()); };
 
-  RegisterGameComponents();
   if (!StartGame(cl.scene, &error)) {
     std::fprintf(stderr, "trawl: the game cannot start: %s\n", error.c_str());
     return 1;

@@ -3,12 +3,11 @@
 #include "core/chronos.h"
 #include "core/game_manager.h"
 #include "core/pre_loader.h"
+#include "core/ui_screen.h"
 #include "effects/audio_manager.h"
 #include "gameplay/skin_preview.h"
-#include "platform/device.h"
-#include "platform/log.h"
 #include "platform/input.h"
-#include "screens/screens.h"
+#include "platform/log.h"
 
 namespace trawl {
 
@@ -34,7 +33,7 @@ Sequence UIManager::Boot() {
   } else {
     loadingScreen->SetActive(true);
   }
-  uiLoading = PreLoader::Get<trawl::UILoading>(loadingScreen.get());
+  uiLoading = PreLoader::Get<LoadingScreen>(loadingScreen.get());
 
   // 2. - 12. The other screens, one after another, inactive; some steps
   // first advance the bar.
@@ -58,15 +57,15 @@ Sequence UIManager::Boot() {
   }
   // 13.
   if (uiLoading) uiLoading->AddLoadingBar(0.1f);
-  uiMenu = PreLoader::Get<trawl::UIMenu>(mainMenu.get());
-  uiGameplay = PreLoader::Get<trawl::UIGameplay>(gameplay.get());
-  uiLeave = PreLoader::Get<trawl::UILeave>(leave.get());
-  uiWin = PreLoader::Get<trawl::UIWin>(win.get());
-  uiLose = PreLoader::Get<trawl::UILose>(lose.get());
+  uiMenu = PreLoader::Get<UIScreen>(mainMenu.get());
+  uiGameplay = PreLoader::Get<UIScreen>(gameplay.get());
+  uiLeave = PreLoader::Get<UIScreen>(leave.get());
+  uiWin = PreLoader::Get<UIScreen>(win.get());
+  uiLose = PreLoader::Get<UIScreen>(lose.get());
   if (uiLoading) uiLoading->AddLoadingBar(0.1f);
-  uiShop = PreLoader::Get<trawl::UIShop>(shop.get());
-  uiSettings = PreLoader::Get<trawl::UISettings>(settings.get());
-  uiTransition = PreLoader::Get<trawl::UITransition>(transition.get());
+  uiShop = PreLoader::Get<UIScreen>(shop.get());
+  uiSettings = PreLoader::Get<UIScreen>(settings.get());
+  uiTransition = PreLoader::Get<TransitionScreen>(transition.get());
   if (uiLoading) uiLoading->AddLoadingBar(0.1f);
   co_await WaitForPhysicsTick();
   // 14.
@@ -76,8 +75,8 @@ Sequence UIManager::Boot() {
   co_await AudioManager::Instance()->Preload();
   co_await GameManager::Instance()->Preload();
   // 17.
-  if (uiSettings) uiSettings->Init();
-  if (uiShop) co_await uiShop->Init();
+  if (uiSettings) co_await uiSettings->Prepare();
+  if (uiShop) co_await uiShop->Prepare();
   // 18.
   if (uiLoading) uiLoading->AddLoadingBar(0.1f);
   co_await WaitForSeconds(1.0f);
@@ -184,24 +183,15 @@ void UIManager::Tick() {
   // Ignored until the boot has shown the menu: the dialogs and the sound
   // player are not ready before that.
   if (!menuReached || !raycast || raycast->activeInHierarchy()) return;
+  UIScreen* screen = nullptr;
   switch (currState) {
-    case UISTATE::MENU:
-      AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-      Engine::Get().Service<Device>().Vibrate(25);
-      UIState(UISTATE::LEAVE, 0);
-      break;
-    case UISTATE::LEAVE:
-      if (uiLeave) uiLeave->Cancel();
-      break;
-    case UISTATE::SETTINGS:
-      if (uiSettings) uiSettings->Accept();
-      break;
-    case UISTATE::SHOP:
-      if (uiShop) uiShop->Home();
-      break;
-    default:
-      break;
+    case UISTATE::MENU: screen = uiMenu.get(); break;
+    case UISTATE::LEAVE: screen = uiLeave.get(); break;
+    case UISTATE::SETTINGS: screen = uiSettings.get(); break;
+    case UISTATE::SHOP: screen = uiShop.get(); break;
+    default: break;
   }
+  if (screen) screen->Back();
 }
 
 void UIManager::StartTransition(float delay, bool loadStage) {

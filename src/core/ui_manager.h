@@ -1,20 +1,16 @@
 #pragma once
 // Starts the game (the boot sequence) and owns the screen state machine.
+#include <string>
+
 #include "core/const.h"
 #include "core/singleton_component.h"
 #include "platform/sequence.h"
 
 namespace trawl {
 
-class UILoading;
-class UIMenu;
-class UIGameplay;
-class UILeave;
-class UIWin;
-class UILose;
-class UITransition;
-class UISettings;
-class UIShop;
+class LoadingScreen;
+class TransitionScreen;
+class UIScreen;
 
 class UIManager : public SingletonComponent<UIManager> {
  public:
@@ -31,15 +27,16 @@ class UIManager : public SingletonComponent<UIManager> {
   Ref<GameObject> transition;
   Ref<GameObject> tutorial;
   Ref<GameObject> cta;
-  Ref<trawl::UILoading> uiLoading;
-  Ref<trawl::UIMenu> uiMenu;
-  Ref<trawl::UIGameplay> uiGameplay;
-  Ref<trawl::UILeave> uiLeave;
-  Ref<trawl::UIWin> uiWin;
-  Ref<trawl::UILose> uiLose;
-  Ref<trawl::UITransition> uiTransition;
-  Ref<trawl::UISettings> uiSettings;
-  Ref<trawl::UIShop> uiShop;
+  // Each screen's controller, found on its root once the boot has loaded it.
+  Ref<LoadingScreen> uiLoading;
+  Ref<UIScreen> uiMenu;
+  Ref<UIScreen> uiGameplay;
+  Ref<UIScreen> uiLeave;
+  Ref<UIScreen> uiWin;
+  Ref<UIScreen> uiLose;
+  Ref<TransitionScreen> uiTransition;
+  Ref<UIScreen> uiSettings;
+  Ref<UIScreen> uiShop;
   UISTATE currState = UISTATE::MENU;
 
   // Set once the first switch to MENU has run; the back key waits for it.

@@ -1,7 +1,11 @@
+#include "screens/ui_loading.h"
+
 #include <cmath>
 
-#include "screens/screens.h"
+#include "platform/anim/animator.h"
 #include "platform/tween.h"
+#include "platform/ui/rich_text_label.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/ui_tweens.h"
 
 namespace trawl {

@@ -1,9 +1,11 @@
+#include "screens/ui_transition.h"
+
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "platform/render/camera.h"
 #include "platform/tween.h"
+#include "platform/ui/image.h"
 #include "platform/ui/ui_tweens.h"
-#include "screens/screens.h"
 
 namespace trawl {
 

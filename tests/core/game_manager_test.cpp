@@ -1,10 +1,15 @@
-// Camera fit, level choice, the finish guard and its timings.
+// Camera fit, the finish guard and its timings, the saved-progress
+// properties, and which stage a level loads with the clean-up around each load.
+#include <set>
+
 #include <gtest/gtest.h>
 
-#include "core/game.h"
+#include "app/game_setup.h"
 #include "core/game_manager.h"
-#include "core/singleton_component.h"
 #include "core/ui_manager.h"
+#include "core/user_data.h"
+#include "gameplay/level_controller.h"
+#include "platform/player_prefs.h"
 #include "support/engine_fixture.h"
 
 namespace trawl {
@@ -22,32 +27,19 @@ class Manager : public test::EngineTest {
     ui->SetEnabled(false);
     return ui;
   }
+  Prefs& store() { return PlayerPrefs::Store(); }
+  // A fresh store reading what is on disk now, as the next run would.
+  Prefs Reload() {
+    Prefs p(dataDir);
+    p.SetLogger([](Prefs::LogLevel, std::string) {});
+    p.Load();
+    return p;
+  }
 };
 
 TEST_F(Manager, VerticalFieldOfViewFromTheHorizontalOne) {
   EXPECT_NEAR(GameManager::CalcVertivalFOV(40, 9.0f / 16.0f), 65.8, 0.2);
   EXPECT_NEAR(GameManager::CalcVertivalFOV(40, 1), 40, 1e-3);
-}
-
-TEST_F(Manager, InstanceIsCreatedOnceAndNothingAfterDestruction) {
-  GameManager* gm = GameManager::Instance();
-  ASSERT_NE(gm, nullptr);
-  EXPECT_EQ(gm->gameObject()->name, "(singleton) GameManager");
-  EXPECT_TRUE(gm->gameObject()->surviveSceneLoad);
-  EXPECT_EQ(GameManager::Instance(), gm);
-  Destroy(gm->gameObject());
-  Frames(1);
-  EXPECT_EQ(GameManager::Instance(), nullptr);
-  EXPECT_EQ(FindObjectOfType<GameManager>(), nullptr);  // and nothing new was made
-}
-
-TEST_F(Manager, TwoPlacedInstancesAlwaysYieldTheSameOne) {
-  auto* a = QuietUi("a");
-  QuietUi("b");
-  UIManager* first = UIManager::Instance();
-  EXPECT_EQ(first, a);
-  EXPECT_EQ(UIManager::Instance(), first);
-  EXPECT_EQ(FindObjectsOfType<UIManager>().size(), 2u);
 }
 
 TEST_F(Manager, FinishCountsOnceAndPaysTheWinBonusBeforeTheScreens) {
@@ -86,39 +78,81 @@ TEST_F(Manager, LossShowsTheLoseScreenAfterOneSecond) {
   EXPECT_EQ(UIManager::Instance()->currState, UISTATE::LOSE);
 }
 
-TEST_F(Manager, StateSwitchRaisesTheBlockerAtOnceAndSwitchesLater) {
-  auto* ui = QuietUi();
-  ui->raycast = GameObject::Create("blocker");
-  ui->raycast->SetActive(false);
-  ui->UIState(UISTATE::SETTINGS, 0);
-  EXPECT_TRUE(ui->raycast->activeSelf());
-  EXPECT_EQ(ui->currState, UISTATE::MENU);  // a wait of 0 still waits for the next resume
-  Frames(1);
-  EXPECT_EQ(ui->currState, UISTATE::SETTINGS);
-  EXPECT_FALSE(ui->raycast->activeSelf());
-
-  ui->UIState(UISTATE::MENU, 0.5f);
-  Seconds(0.4);
-  EXPECT_TRUE(ui->raycast->activeSelf());
-  EXPECT_EQ(ui->currState, UISTATE::SETTINGS);
-  Seconds(0.15);
-  EXPECT_EQ(ui->currState, UISTATE::MENU);
+TEST_F(Manager, EveryPropertyWriteSavesTheWholeRecordToDisk) {
+  GameManager* gm = GameManager::Instance();
+  gm->userData = UserData::Load();
+  gm->SetMoney(100);  // same value: still rewritten
+  EXPECT_EQ(Reload().GetString("_data"), gm->userData.ToJson());
+  gm->SetLevel(7);
+  gm->SetTutorial(false);
+  UserData back;
+  std::string why;
+  ASSERT_TRUE(UserData::FromJson(Reload().GetString("_data"), &back, &why)) << why;
+  EXPECT_EQ(back.level, 7);
+  EXPECT_FALSE(back.tutorial);
 }
 
-TEST_F(Manager, IngameWithTheHudDisabledStillHidesMenuAndShop) {
+TEST_F(Manager, SkinFlagsDefaultToTheListAndStoredValuesWin) {
   GameManager* gm = GameManager::Instance();
-  gm->disableUIGameplay = true;
-  auto* ui = QuietUi();
-  ui->mainMenu = GameObject::Create("menu");
-  ui->gameplay = GameObject::Create("hud");
-  ui->shop = GameObject::Create("shop");
-  ui->gameplay->SetActive(false);
-  Time::SetTimeScale(0.5f);
-  ui->SwitchState(UISTATE::INGAME);
-  EXPECT_FALSE(ui->mainMenu->activeSelf());
-  EXPECT_FALSE(ui->shop->activeSelf());
-  EXPECT_FALSE(ui->gameplay->activeSelf());
-  EXPECT_EQ(Time::timeScale(), 1);
+  gm->skinBought.assign(6, false);
+  gm->skinBought[0] = true;
+  gm->LoadSkinBought();
+  EXPECT_TRUE(gm->skinBought[0]);  // nothing stored: skin 0 counts as bought
+  store().SetInt("SaveSkinBought0", 0);
+  store().SetInt("SaveSkinBought3", 1);
+  gm->LoadSkinBought();
+  EXPECT_FALSE(gm->skinBought[0]);
+  EXPECT_TRUE(gm->skinBought[3]);
+  gm->SaveSkinBought();
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(store().HasKey("SaveSkinBought" + std::to_string(i)));
+}
+
+class LevelChoice : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    RegisterGameComponents();
+    gm = GameManager::Instance();
+  }
+  void Load() {
+    StartSequence(gm, gm->LoadLevel());
+    Frames(12);  // three physics ticks and then some
+  }
+  GameManager* gm = nullptr;
+};
+
+TEST_F(LevelChoice, UpToThirtyTheLevelIsTheStageBeyondItARandomOneOfTheFirstTwentyNine) {
+  gm->userData.level = 30;
+  Load();
+  EXPECT_EQ(gm->CurrLevel, 30);
+  ASSERT_TRUE(gm->LevelController);
+  EXPECT_EQ(gm->LevelController->gameObject()->name, "Stage30");
+
+  gm->userData.level = 31;
+  std::set<int> drawn;
+  for (int i = 0; i < 40; ++i) {
+    Load();
+    EXPECT_GE(gm->CurrLevel, 1);
+    EXPECT_LE(gm->CurrLevel, 29);
+    drawn.insert(gm->CurrLevel);
+  }
+  EXPECT_GT(drawn.size(), 5u);  // drawn anew at every load
+  EXPECT_EQ(FindObjectsOfType<LevelController>().size(), 1u);  // old stages are gone
+}
+
+TEST_F(LevelChoice, FirstLoadMakesAPlaceholderForOneTickAndEveryLoadResetsTheGame) {
+  gm->TempMoney = 55;
+  gm->IsGameplay = true;
+  StartSequence(gm, gm->LoadLevel());
+  EXPECT_FALSE(gm->IsGameplay);
+  EXPECT_EQ(gm->TempMoney, 0);
+  EXPECT_NE(Engine::Get().scene().FindByName("Environment"), nullptr);
+  Frames(12);
+  EXPECT_EQ(Engine::Get().scene().FindByName("Environment"), nullptr);
+  ASSERT_TRUE(gm->LevelController);
+  EXPECT_TRUE(gm->Finish);  // the stage found its finish
+  EXPECT_TRUE(gm->Player);  // and the boat placed under it
+  EXPECT_NEAR(gm->Player->position().z, 0, 1e-4);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The loading screen's text modes and its bar, which aims one step ahead.
 #include <gtest/gtest.h>
 
-#include "core/game.h"
-#include "platform/tween.h"
-#include "screens/screens.h"
+#include "app/game_setup.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rich_text_label.h"
+#include "platform/ui/slider.h"
+#include "screens/ui_loading.h"
 #include "support/engine_fixture.h"
 
 namespace trawl {

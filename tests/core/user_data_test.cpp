@@ -1,10 +1,8 @@
-// Saved progress: the record's text, write-through saves, the skin flags and
-// the bool/double helpers over the preferences store.
+// The saved record: its text, lenient reading, and a damaged record kept aside.
 #include <gtest/gtest.h>
 
-#include "core/game.h"
+#include "app/game_setup.h"
 #include "core/game_manager.h"
-#include "core/prefs_ext.h"
 #include "core/user_data.h"
 #include "platform/player_prefs.h"
 #include "support/engine_fixture.h"
@@ -34,20 +32,6 @@ TEST_F(Progress, FreshRecordHasTheDocumentedTextAndIsNotStoredUntilASave) {
             R"({"sound":true,"vibrate":true,"BGM":true,"tutorial":true,"skinUsed":0,"totalSkin":0,"level":1,)"
             R"("winLevel":0,"skinUnlock":0,"money":100,"upgradeIncome":1,"upgradeRange":1})");
   EXPECT_FALSE(store().HasKey("_data"));
-}
-
-TEST_F(Progress, EveryPropertyWriteSavesTheWholeRecordToDisk) {
-  GameManager* gm = GameManager::Instance();
-  gm->userData = UserData::Load();
-  gm->SetMoney(100);  // same value: still rewritten
-  EXPECT_EQ(Reload().GetString("_data"), gm->userData.ToJson());
-  gm->SetLevel(7);
-  gm->SetTutorial(false);
-  UserData back;
-  std::string why;
-  ASSERT_TRUE(UserData::FromJson(Reload().GetString("_data"), &back, &why)) << why;
-  EXPECT_EQ(back.level, 7);
-  EXPECT_FALSE(back.tutorial);
 }
 
 TEST_F(Progress, StoredRecordsAreReadLeniently) {
@@ -91,44 +75,6 @@ TEST_F(Progress, DamagedRecordIsKeptAsideAndNeverOverwritten) {
   Prefs disk = Reload();
   EXPECT_EQ(disk.GetString("_data.damaged"), "{\"money\": oops");
   EXPECT_NE(disk.GetString("_data").find("\"money\":300"), std::string::npos);
-}
-
-TEST_F(Progress, BoolsAreStoredAsOneAndZeroAndOnlyOneReadsTrue) {
-  PrefsExt::SetBool("flag", true);
-  EXPECT_EQ(store().GetInt("flag"), 1);
-  PrefsExt::SetBool("flag", false);
-  EXPECT_EQ(store().GetInt("flag"), 0);
-  store().SetInt("two", 2);
-  EXPECT_FALSE(PrefsExt::GetBool("two"));
-  EXPECT_FALSE(PrefsExt::GetBool("two", true));
-  EXPECT_TRUE(PrefsExt::GetBool("missing", true));
-  EXPECT_FALSE(PrefsExt::GetBool("missing"));
-}
-
-TEST_F(Progress, DoublesRoundTripExactly) {
-  const double third = 1.0 / 3.0;
-  EXPECT_EQ(PrefsExt::GetDouble("missing", third), third);
-  for (double v : {third, 0.1, -2.5e-300, 1e300, 0.0, 123456789.125}) {
-    PrefsExt::SetDouble("d", v);
-    EXPECT_EQ(PrefsExt::GetDouble("d"), v) << PrefsExt::DoubleToString(v);
-  }
-  EXPECT_EQ(PrefsExt::StringToDouble(""), 0);
-  EXPECT_EQ(PrefsExt::StringToDouble("junk"), 0);
-}
-
-TEST_F(Progress, SkinFlagsDefaultToTheListAndStoredValuesWin) {
-  GameManager* gm = GameManager::Instance();
-  gm->skinBought.assign(6, false);
-  gm->skinBought[0] = true;
-  gm->LoadSkinBought();
-  EXPECT_TRUE(gm->skinBought[0]);  // nothing stored: skin 0 counts as bought
-  store().SetInt("SaveSkinBought0", 0);
-  store().SetInt("SaveSkinBought3", 1);
-  gm->LoadSkinBought();
-  EXPECT_FALSE(gm->skinBought[0]);
-  EXPECT_TRUE(gm->skinBought[3]);
-  gm->SaveSkinBought();
-  for (int i = 0; i < 6; ++i) EXPECT_TRUE(store().HasKey("SaveSkinBought" + std::to_string(i)));
 }
 
 }  // namespace

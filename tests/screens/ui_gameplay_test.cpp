@@ -1,7 +1,7 @@
 // The HUD's catch counter and progress texts.
 #include <gtest/gtest.h>
 
-#include "screens/screens.h"
+#include "screens/ui_gameplay.h"
 
 namespace trawl {
 namespace {

@@ -1,0 +1,41 @@
+#include "app/game_setup.h"
+
+#include <mutex>
+
+#include "core/core_components.h"
+#include "core/ui_manager.h"
+#include "effects/effects_components.h"
+#include "gameplay/gameplay_components.h"
+#include "platform/engine.h"
+#include "platform/resources.h"
+#include "screens/screen_components.h"
+
+namespace trawl {
+
+void RegisterGameComponents() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterCoreComponents();
+    RegisterGameplayComponents();
+    RegisterEffectsComponents();
+    RegisterScreenComponents();
+  });
+}
+
+bool StartGame(const std::string& path, std::string* error) {
+  RegisterGameComponents();
+  auto scene = Engine::Get().Service<ResourceStore>().LoadTemplate(path);
+  if (!scene) {
+    *error = "the scene \"" + path + "\" is missing or broken (see the errors above)";
+    return false;
+  }
+  Instantiate(*scene->root());
+  return true;
+}
+
+std::string BootError() {
+  UIManager* m = Engine::Get().scene().FindObjectOfType<UIManager>(true);
+  return m ? m->bootError : std::string();
+}
+
+}  // namespace trawl

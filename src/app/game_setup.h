@@ -1,0 +1,19 @@
+#pragma once
+// The composition root of the game: every folder's component types go into
+// the registry here, and the game's scene is started from here.
+#include <string>
+
+namespace trawl {
+
+// Registers every component type of the game. Runs once per process; later
+// calls return at once (tests make many engines, the types stay).
+void RegisterGameComponents();
+// Registers the game's types and clones a scene template (the game's is
+// "Scenes/Main") into the live scene; the boot starts on the next frame.
+// False (with the reason) when the scene cannot be loaded.
+bool StartGame(const std::string& scene, std::string* error);
+inline bool StartGame(std::string* error) { return StartGame("Scenes/Main", error); }
+// Set when the boot stopped on missing content (empty while all is well).
+std::string BootError();
+
+}  // namespace trawl

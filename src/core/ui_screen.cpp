@@ -1,0 +1,7 @@
+#include "core/ui_screen.h"
+
+namespace trawl {
+
+Sequence UIScreen::Prepare() { co_return; }
+
+}  // namespace trawl

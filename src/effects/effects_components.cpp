@@ -1,0 +1,13 @@
+#include "effects/effects_components.h"
+
+#include "effects/audio_manager.h"
+#include "platform/registry.h"
+
+namespace trawl {
+
+void RegisterEffectsComponents() {
+  auto& r = Registry::Get();
+  r.Register<AudioManager>("AudioManager");
+}
+
+}  // namespace trawl

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace trawl {
+
+// Registers the screen controllers with the registry.
+void RegisterScreenComponents();
+
+}  // namespace trawl

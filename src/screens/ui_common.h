@@ -1,0 +1,23 @@
+#pragma once
+// What the screen controllers share: the feedback every tapped button gives,
+// state requests, and calls on labels and animators that content may leave unset.
+#include <string>
+
+#include "core/const.h"
+#include "platform/object.h"
+
+namespace trawl {
+
+class Animator;
+class RichTextLabel;
+
+// A confirming or navigating tap: the sound and a 25 ms vibration.
+void ButtonFeedback(SFX sfx = SFX::ACCEPT);
+// Asks the UI manager for a screen state, after `delay` real seconds.
+void RequestState(UISTATE state, float delay = 0);
+void SetText(const Ref<RichTextLabel>& label, const std::string& text);
+void PlayAnim(const Ref<Animator>& anim, const char* state);
+// The amount followed by the coin sprite.
+std::string CoinText(int amount);
+
+}  // namespace trawl

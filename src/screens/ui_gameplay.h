@@ -1,0 +1,36 @@
+#pragma once
+// The HUD: level, catch counter, course progress, the home button and the
+// tutorial's release button.
+#include <string>
+
+#include "core/ui_screen.h"
+
+namespace trawl {
+
+class Button;
+class Image;
+class RichTextLabel;
+
+class UIGameplay : public UIScreen {
+ public:
+  Ref<Button> home;
+  Ref<Button> closeTutor;
+  Ref<RichTextLabel> level;
+  Ref<RichTextLabel> fishCount;
+  Ref<Image> fill;
+  Ref<RichTextLabel> fillText;
+
+  void FirstTick() override;
+  void Tick() override;
+  void EnableUI() override;
+  void UpgradeFishCount(int fish);
+  void CloseTutorial();
+  void Home();
+  // Fish the net holds in this game.
+  static int Capacity();
+  static std::string FishCountText(int fish, int capacity, bool traderFail);
+  static std::string ProgressText(float boatZ, float finishZ);
+  static void Fields(FieldTable<UIGameplay>& t);
+};
+
+}  // namespace trawl

@@ -1,0 +1,36 @@
+#include "screens/ui_leave.h"
+
+#include "platform/anim/animator.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/ui/button.h"
+#include "screens/ui_common.h"
+
+namespace trawl {
+
+void UILeave::FirstTick() {
+  anim = GetComponent<Animator>();
+  if (cancel) cancel->AddListener([this] { Cancel(); });
+  if (confirm) confirm->AddListener([this] { Confirm(); });
+}
+
+void UILeave::Cancel() {
+  ButtonFeedback(SFX::DECLINE);
+  PlayAnim(anim, "Close");
+  RequestState(UISTATE::MENU, 0.33f);
+}
+
+void UILeave::Confirm() {
+  ButtonFeedback();
+  Engine::Get().Service<Device>().Quit();
+}
+
+void UILeave::Fields(FieldTable<UILeave>& t) {
+  t.Add("anim", &UILeave::anim);
+  t.Add("cancel", &UILeave::cancel);
+  t.Add("confirm", &UILeave::confirm);
+  t.Message("Cancel", &UILeave::Cancel);
+  t.Message("Confirm", &UILeave::Confirm);
+}
+
+}  // namespace trawl

@@ -1,0 +1,31 @@
+#pragma once
+// The transition screen: the background and the logo cover the view while
+// the stage reloads or the state changes underneath, then open it again.
+#include "core/const.h"
+#include "core/ui_screen.h"
+
+namespace trawl {
+
+class Image;
+
+class UITransition : public TransitionScreen {
+ public:
+  Ref<Image> background;
+  Ref<Image> logo;
+
+  void StartTransition(bool retry, float delay);
+  void StartTransition(UISTATE state);
+  void StartTransitionTreasure(UISTATE state);
+  void StartTransitionPlay();
+  Sequence _StartTransition(float delay, bool retry) override;
+  Sequence _StartTransition(UISTATE state);
+  Sequence _StartTransitionTreasure(UISTATE state);
+  Sequence _StartTransitionPlay() override;
+  static void Fields(FieldTable<UITransition>& t);
+
+ private:
+  void Cover();
+  void Uncover();
+};
+
+}  // namespace trawl

@@ -1,0 +1,40 @@
+// The debug log: chatter only with the switch, errors always.
+#include <gtest/gtest.h>
+
+#include "app/game_setup.h"
+#include "core/chronos.h"
+#include "core/debug_util.h"
+#include "support/engine_fixture.h"
+
+namespace trawl {
+namespace {
+
+class DebugLog : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    RegisterGameComponents();
+    DebugUtil::isDebugBuild = false;
+  }
+  void TearDown() override {
+    DebugUtil::isDebugBuild = false;
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(DebugLog, DebugLinesPrintOnlyWithTheSwitchButErrorsAlways) {
+  DebugUtil::Log("quiet message");
+  DebugUtil::LogWarning("quiet warning");
+  DebugUtil::LogError("loud error");
+  EXPECT_FALSE(Logged("quiet"));
+  EXPECT_TRUE(Logged("loud error", LogLevel::Error));
+  DebugUtil::isDebugBuild = true;
+  Chronos::WaitOnSecond([] {}, 0);
+  Frames(1);
+  EXPECT_TRUE(Logged("Chronos usage detected!!"));
+  EXPECT_TRUE(Logged("Chronos Init..."));
+  EXPECT_TRUE(Logged("Chronos Init Done!"));
+}
+
+}  // namespace
+}  // namespace trawl
