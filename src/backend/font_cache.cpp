@@ -27,29 +27,6 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {
 
 }  // namespace
 
-uint32_t DecodeUtf8(const std::string& text, size_t* pos) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char c = byte(*pos);
-  int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-  if (extra < 0 || *pos + static_cast<size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
-    ++*pos;
-    return extra == 0 ? c : 0xFFFD;
-  }
-  uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    unsigned char k = byte(*pos + static_cast<size_t>(i));
-    if ((k & 0xC0) != 0x80) {
-      *pos += static_cast<size_t>(i);
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (k & 0x3F);
-  }
-  *pos += static_cast<size_t>(extra) + 1;
-  static const uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-  return cp;
-}
-
 FontCache::FontCache() = default;
 
 FontCache::~FontCache() {

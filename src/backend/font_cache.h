@@ -78,7 +78,4 @@ class FontCache {
   bool ttfStarted_ = false;
 };
 
-// Next codepoint of UTF-8 text at `*pos`; malformed bytes decode to U+FFFD.
-uint32_t DecodeUtf8(const std::string& text, size_t* pos);
-
 }  // namespace trawl::backend

@@ -1,9 +1,11 @@
 #pragma once
-// One single-channel texture page that glyph bitmaps are packed into, shelf
-// by shelf. It lives in memory; the renderer uploads what changed. When it is
+// One single-channel texture page that glyph bitmaps are packed into (a
+// skyline packer from stb_rect_pack, fed one glyph at a time as text first
+// needs it). It lives in memory; the renderer uploads what changed. When it is
 // full the owner clears it and rasterises again (the generation tells which
 // packing a position belongs to).
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace trawl::backend {
@@ -11,6 +13,9 @@ namespace trawl::backend {
 class GlyphAtlas {
  public:
   explicit GlyphAtlas(int size = 2048);
+  ~GlyphAtlas();
+  GlyphAtlas(const GlyphAtlas&) = delete;
+  GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
   // Copies a w x h coverage bitmap in; false when there is no room left.
   bool Add(int w, int h, const uint8_t* pixels, int pitch, int* x, int* y);
@@ -26,9 +31,11 @@ class GlyphAtlas {
   void MarkClean() { dirtyTop_ = dirtyBottom_ = 0; }
 
  private:
+  struct Packer;  // keeps stb out of every file that draws text
+
   int size_;
   std::vector<uint8_t> pixels_;
-  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  std::unique_ptr<Packer> packer_;
   int dirtyTop_ = 0, dirtyBottom_ = 0;
   uint64_t generation_ = 0;
 };

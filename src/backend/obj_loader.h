@@ -3,6 +3,8 @@
 // `vn`, `vt`, and `f` with three or more corners (`i`, `i/t`, `i//n`, `i/t/n`,
 // negative indices count from the end). `o`, `g`, `s`, `mtllib` and `usemtl`
 // are accepted and ignored. Anything else is an error naming file:line.
+// tinyobjloader builds the geometry once our strict pass has checked every
+// line (it would otherwise skip or zero what it cannot read).
 #include <string>
 #include <string_view>
 

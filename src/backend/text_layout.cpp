@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+
+#include <utf8.h>
 
 #include "backend/sprite_atlas.h"
 
@@ -24,8 +27,7 @@ std::vector<Item> Itemise(const std::vector<TextRun>& runs) {
       items.push_back({Item::Kind::Sprite, 0, run.sprite, run.color, 0});
       continue;
     }
-    for (size_t pos = 0; pos < run.text.size();) {
-      uint32_t cp = DecodeUtf8(run.text, &pos);
+    for (char32_t cp : DecodeUtf8(run.text)) {
       if (cp == '\r') continue;
       Item::Kind kind = cp == '\n' ? Item::Kind::Newline : (cp == ' ' || cp == '\t') ? Item::Kind::Space : Item::Kind::Glyph;
       items.push_back({kind, cp == '\t' ? uint32_t{' '} : cp, -1, run.color, 0});
@@ -140,6 +142,28 @@ bool Fits(const Measured& m, glm::vec2 box) {
 }
 
 }  // namespace
+
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  auto it = text.begin();
+  const auto end = text.end();
+  while (it != end) {
+    const auto bad = utf8::find_invalid(it, end);
+    utf8::unchecked::utf8to32(it, bad, std::back_inserter(out));
+    if (bad == end) break;
+    out.push_back(0xFFFD);
+    // The lead byte says how long its character meant to be; its trail bytes
+    // go with it, unless the text ends first.
+    const auto lead = static_cast<unsigned char>(*bad);
+    const long length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    it = bad + 1;
+    if (end - bad >= length) {
+      for (long i = 1; i < length && it != end && (static_cast<unsigned char>(*it) & 0xC0) == 0x80; ++i) ++it;
+    }
+  }
+  return out;
+}
 
 TextLayout LayOutText(const TextLayoutRequest& request, FontCache& fonts, const SpriteAtlas* atlas) {
   TextLayout out;

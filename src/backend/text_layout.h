@@ -4,6 +4,8 @@
 // frame (x right, y down from its top-left corner); the renderer maps the
 // result onto the (possibly rotated) rect.
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -14,6 +16,11 @@
 namespace trawl::backend {
 
 class SpriteAtlas;
+
+// The codepoints of UTF-8 text. Broken input never stops the text: each broken
+// character becomes one U+FFFD (a cut-off character at the very end, one per
+// byte), and what follows decodes as usual.
+std::u32string DecodeUtf8(std::string_view text);
 
 struct TextLayoutRequest {
   const std::vector<TextRun>* runs = nullptr;

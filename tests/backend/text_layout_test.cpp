@@ -121,6 +121,29 @@ TEST_F(TextLayoutTest, DecodesUtf8AndReplacesBrokenBytes) {
   EXPECT_EQ(broken.glyphs[2].codepoint, uint32_t{'b'});
 }
 
+TEST(DecodeUtf8, BrokenBytesBecomeReplacementCharacters) {
+  constexpr char32_t R = 0xFFFD;
+  struct Case {
+    const char* name;
+    std::string text;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {"plain and multi-byte", "a\xC3\xA9\xE2\x9C\x93\xF0\x9F\x90\x9F", U"a\u00E9\u2713\U0001F41F"},
+      {"empty", "", U""},
+      {"stray trail bytes, one each", "\x80\xBF" "a", {R, R, U'a'}},
+      {"lead without its trail", "\xE2\x9C" "b", {R, U'b'}},
+      {"cut off at the end, one per byte", "b\xF0\x9F\x90", {U'b', R, R, R}},
+      {"overlong", "\xC0\xAF/", {R, U'/'}},
+      {"overlong with a stray trail after it", "\xC0\xAF\x80", {R, R}},
+      {"surrogate half", "\xED\xA0\x80" "x", {R, U'x'}},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", {R}},
+      {"bytes that never start a character", "\xFE\xFF", {R, R}},
+      {"nul inside", std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.text), c.expected) << c.name;
+}
+
 TEST_F(TextLayoutTest, InlineSpritesSpanTheLineAndTakeTheirRunsPlace) {
   SpriteAtlas atlas;
   std::string error;

@@ -1,4 +1,4 @@
-// The pointer and key queue the backend feeds (platform/input.cpp).
+// The pointer and key queue the backend feeds.
 #include "platform/input.h"
 
 #include <gtest/gtest.h>

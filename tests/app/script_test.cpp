@@ -1,0 +1,152 @@
+// Script parsing: every command's arguments, bad lines with their line
+// numbers, and how value tokens read.
+#include "app/script.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace trawl {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Script MustParse(const std::string& text) {
+  Script s;
+  std::vector<std::string> errors;
+  EXPECT_TRUE(ParseScript(text, "test.trawl", &s, &errors)) << (errors.empty() ? "" : errors[0]);
+  return s;
+}
+
+TEST(ScriptParse, EveryCommandReadsItsArguments) {
+  Script s = MustParse(
+      "# a comment line\n"
+      "\n"
+      "wait 1.5\n"
+      "frames 3   # trailing comment\n"
+      "until UIManager.currState MENU 10\n"
+      "tap UIMenu.play\n"
+      "press 540 1500\n"
+      "move 800.5 1500\n"
+      "release\n"
+      "key Escape\n"
+      "get GameManager.TempMoney\n"
+      "expect UIMenu.level.text \"LEVEL 1\"\n"
+      "dump\n"
+      "screenshot out.png\n"
+      "\texpect UISettings.toggleData[0].toggle.isOn [1, \"a # b\", true]\r\n");
+  ASSERT_EQ(s.commands.size(), 13u);
+  const auto& c = s.commands;
+  EXPECT_EQ(c[0].kind, CommandKind::Wait);
+  EXPECT_DOUBLE_EQ(c[0].seconds, 1.5);
+  EXPECT_EQ(c[0].line, 3);
+  EXPECT_EQ(c[1].kind, CommandKind::Frames);
+  EXPECT_EQ(c[1].count, 3);
+  EXPECT_EQ(c[2].kind, CommandKind::Until);
+  EXPECT_EQ(c[2].path, "UIManager.currState");
+  EXPECT_EQ(c[2].value, Json("MENU"));
+  EXPECT_DOUBLE_EQ(c[2].seconds, 10);
+  EXPECT_EQ(c[3].kind, CommandKind::Tap);
+  EXPECT_EQ(c[3].path, "UIMenu.play");
+  EXPECT_EQ(c[4].point, glm::vec2(540, 1500));
+  EXPECT_EQ(c[5].kind, CommandKind::Move);
+  EXPECT_EQ(c[5].point, glm::vec2(800.5f, 1500));
+  EXPECT_EQ(c[6].kind, CommandKind::Release);
+  EXPECT_EQ(c[7].key, Key::Back);
+  EXPECT_EQ(c[8].kind, CommandKind::Get);
+  EXPECT_EQ(c[9].value, Json("LEVEL 1"));
+  EXPECT_EQ(c[10].kind, CommandKind::Dump);
+  EXPECT_EQ(c[11].file, "out.png");
+  EXPECT_EQ(c[12].value, Json::parse(R"([1, "a # b", true])"));
+  EXPECT_EQ(c[12].line, 15);
+}
+
+struct BadLine {
+  const char* line;
+  const char* message;  // part of what the error says
+};
+
+class ScriptBadLine : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(ScriptBadLine, IsReportedWithItsLineNumber) {
+  // The bad line comes third, after good ones, so the number must be counted.
+  std::string text = "frames 1\n# fine\n" + std::string(GetParam().line) + "\nframes 2\n";
+  Script s;
+  std::vector<std::string> errors;
+  EXPECT_FALSE(ParseScript(text, "boot.trawl", &s, &errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("boot.trawl:3: ", 0), 0u) << errors[0];
+  EXPECT_NE(errors[0].find(GetParam().message), std::string::npos) << errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScriptBadLine,
+    ::testing::Values(BadLine{"jump 3", "unknown command \"jump\""},
+                      BadLine{"wait", "expected wait SECONDS"},
+                      BadLine{"wait 1 2", "found 2 arguments"},
+                      BadLine{"wait soon", "expected a number of seconds"},
+                      BadLine{"wait -1", "0 or more"},
+                      BadLine{"wait 99999", "at most 3600"},
+                      BadLine{"frames 2.5", "whole number"},
+                      BadLine{"frames -3", "whole number"},
+                      BadLine{"until UIManager.currState MENU", "expected until PATH VALUE TIMEOUT"},
+                      BadLine{"until UIManager.currState MENU 0", "above 0"},
+                      BadLine{"until UIManager.currState MENU ten", "time-out"},
+                      BadLine{"expect A.b \"open", "unterminated string"},
+                      BadLine{"expect A.b [1, 2", "unclosed bracket"},
+                      BadLine{"expect A.b [1, 2}", "unbalanced"},
+                      BadLine{"expect A.b 1.2.3", "not valid JSON"},
+                      BadLine{"expect A.b \"x\"y", "missing space"},
+                      BadLine{"get A..b", "bad path"},
+                      BadLine{"get A.b.", "ends with '.'"},
+                      BadLine{"get A.list[x]", "index must be a whole number"},
+                      BadLine{"get A.list[1", "'[' without ']'"},
+                      BadLine{"get [0]", "must start with a name"},
+                      BadLine{"tap", "expected tap PATH"},
+                      BadLine{"press 10", "expected press X Y"},
+                      BadLine{"press ten 10", "screen pixels"},
+                      BadLine{"release now", "expected release"},
+                      BadLine{"key Hyper", "unknown key \"Hyper\""},
+                      BadLine{"dump all", "expected dump"},
+                      BadLine{"screenshot \"\"", "file name is empty"}));
+
+TEST(ScriptParse, EveryBadLineIsReportedAndNothingIsKept) {
+  Script s;
+  std::vector<std::string> errors;
+  EXPECT_FALSE(ParseScript("frames 1\nfly\nframes 1\nwait x\n", "s.trawl", &s, &errors));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].rfind("s.trawl:2: ", 0), 0u);
+  EXPECT_EQ(errors[1].rfind("s.trawl:4: ", 0), 0u);
+}
+
+TEST(ScriptParse, EmptyAndCommentOnlyScriptsAreFine) {
+  EXPECT_TRUE(MustParse("").commands.empty());
+  EXPECT_TRUE(MustParse("# nothing\n   \n\t# still nothing").commands.empty());
+}
+
+TEST(ScriptValue, TokensReadAsJsonOrBareWords) {
+  struct Case {
+    const char* token;
+    Json want;
+  };
+  const Case cases[] = {
+      {"12", 12},          {"-0.5", -0.5},     {"true", true},   {"null", nullptr},
+      {"MENU", "MENU"},    {"\"a b\"", "a b"}, {"[1,\"x\"]", Json::parse("[1,\"x\"]")},
+      {"Canvas/Play", "Canvas/Play"},          {"{\"k\":1}", Json::parse("{\"k\":1}")},
+  };
+  for (const Case& c : cases) {
+    Json v;
+    std::string error;
+    ASSERT_TRUE(ParseValueToken(c.token, &v, &error)) << c.token << ": " << error;
+    EXPECT_EQ(v, c.want) << c.token;
+  }
+  // Something that starts like a number must be one: ".5" as a string would never match.
+  for (const char* bad : {".5", "+3", "1e999", "12abc"}) {
+    Json v;
+    std::string error;
+    EXPECT_FALSE(ParseValueToken(bad, &v, &error)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace trawl

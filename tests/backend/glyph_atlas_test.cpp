@@ -1,0 +1,91 @@
+#include "backend/glyph_atlas.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace trawl::backend {
+namespace {
+
+struct Placed {
+  int x, y, w, h;
+  uint8_t value;
+};
+
+// Fills the page with glyph-sized boxes until one no longer fits, then checks
+// every box kept its own pixels and a clear gap to its neighbours.
+std::vector<Placed> FillUntilFull(GlyphAtlas& atlas, std::mt19937& rng) {
+  std::uniform_int_distribution<int> width(1, 24), height(4, 30);
+  std::vector<Placed> placed;
+  for (int i = 0;; ++i) {
+    const int w = width(rng), h = height(rng);
+    const uint8_t value = static_cast<uint8_t>(1 + i % 255);
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h, value);
+    int x = -1, y = -1;
+    if (!atlas.Add(w, h, pixels.data(), w, &x, &y)) break;
+    placed.push_back({x, y, w, h, value});
+  }
+  return placed;
+}
+
+TEST(GlyphAtlas, PackedGlyphsKeepTheirPixelsAndAGapUntilThePageIsFull) {
+  GlyphAtlas atlas(256);
+  std::mt19937 rng(7);
+  const auto placed = FillUntilFull(atlas, rng);
+  ASSERT_GT(placed.size(), 50u);
+  int covered = 0;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const Placed& a = placed[i];
+    ASSERT_GE(a.x, 1);
+    ASSERT_GE(a.y, 1);
+    ASSERT_LE(a.x + a.w, atlas.Size() - 1);
+    ASSERT_LE(a.y + a.h, atlas.Size() - 1);
+    for (size_t j = 0; j < i; ++j) {
+      const Placed& b = placed[j];
+      // One pixel of padding each: boxes stay two apart.
+      const bool apart = a.x + a.w + 2 <= b.x || b.x + b.w + 2 <= a.x || a.y + a.h + 2 <= b.y || b.y + b.h + 2 <= a.y;
+      ASSERT_TRUE(apart) << "glyph " << i << " touches glyph " << j;
+    }
+    EXPECT_EQ(atlas.Pixels()[static_cast<size_t>(a.y) * atlas.Size() + a.x], a.value);
+    EXPECT_EQ(atlas.Pixels()[static_cast<size_t>(a.y + a.h - 1) * atlas.Size() + a.x + a.w - 1], a.value);
+    covered += (a.w + 2) * (a.h + 2);
+  }
+  // Full means full: most of the page is in use before Add says no.
+  EXPECT_GT(covered, atlas.Size() * atlas.Size() * 3 / 4);
+  ASSERT_TRUE(atlas.Dirty());
+  EXPECT_EQ(atlas.DirtyTop(), 1);
+}
+
+TEST(GlyphAtlas, ClearingStartsAFreshGenerationFromTheTopLeft) {
+  GlyphAtlas atlas(128);
+  std::mt19937 rng(3);
+  FillUntilFull(atlas, rng);
+  const uint64_t generation = atlas.Generation();
+  atlas.Clear();
+  EXPECT_EQ(atlas.Generation(), generation + 1);
+  EXPECT_EQ(atlas.DirtyTop(), 0);
+  EXPECT_EQ(atlas.DirtyBottom(), atlas.Size());  // the whole page goes up again
+  for (uint8_t p : atlas.Pixels()) ASSERT_EQ(p, 0);
+  atlas.MarkClean();
+  const uint8_t ink[6] = {9, 9, 9, 9, 9, 9};
+  int x = -1, y = -1;
+  ASSERT_TRUE(atlas.Add(3, 2, ink, 3, &x, &y));
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(y, 1);
+  EXPECT_EQ(atlas.DirtyTop(), 1);
+  EXPECT_EQ(atlas.DirtyBottom(), 3);
+}
+
+TEST(GlyphAtlas, AGlyphLargerThanThePageIsRefused) {
+  GlyphAtlas atlas(64);
+  std::vector<uint8_t> pixels(64 * 64, 1);
+  int x = 0, y = 0;
+  EXPECT_FALSE(atlas.Add(63, 10, pixels.data(), 63, &x, &y));  // no room for the padding
+  EXPECT_FALSE(atlas.Add(10, 64, pixels.data(), 10, &x, &y));
+  EXPECT_FALSE(atlas.Dirty());
+  EXPECT_TRUE(atlas.Add(62, 62, pixels.data(), 62, &x, &y));
+}
+
+}  // namespace
+}  // namespace trawl::backend
