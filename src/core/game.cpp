@@ -5,9 +5,8 @@
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "effects/audio_manager.h"
-#include "gameplay/camera_movement.h"
-#include "gameplay/level_controller.h"
-#include "gameplay/skin_preview.h"
+#include "effects/particle_manager.h"
+#include "gameplay/gameplay_components.h"
 #include "platform/resources.h"
 #include "screens/screens.h"
 
@@ -20,11 +19,8 @@ void RegisterGameComponents() {
   r.Register<AudioManager>("AudioManager");
   r.Register<AdsManager>("AdsManager");
   r.Register<Chronos>("Chronos");
-  r.Register<CameraMovement>("CameraMovement");
-  r.Register<LevelController>("LevelController");
-  r.Register<Finish>("Finish");
-  r.Register<SkinPreview>("SkinPreview");
-  r.Register<GetSkin>("GetSkin");
+  r.Register<ParticleManager>("ParticleManager");
+  RegisterGameplayComponents();
   RegisterScreenComponents();
 }
 
