@@ -52,8 +52,7 @@ void LevelController::SpawnFish() {
     }
     GameObject* fish = Instantiate(*kind.tmpl->root(), transform());
     float x = static_cast<float>(Random::Range(-15, 15));
-    // Fish far down the course wait below the surface until the boat comes near.
-    fish->transform()->SetPosition({x, z < 100 ? 0.0f : -1.5f, z});
+    fish->transform()->SetPosition({x, SpawnY(z), z});
     fish->SendMessage("SetPos", finishZ);
   }
 }

@@ -37,6 +37,9 @@ class LevelController : public Component {
   Sequence _ChangeSkin(int id);
   void ChangeWeapon(int /*id*/) {}
 
+  // Fish far down the course wait below the surface until the boat comes near.
+  static float SpawnY(float z) { return z < 100 ? 0.0f : -1.5f; }
+
   static void Fields(FieldTable<LevelController>& t);
 
  private:

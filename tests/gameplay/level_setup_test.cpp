@@ -1,4 +1,6 @@
 // Stage set-up: the finish, the boat in its skin, and the fish spawn.
+#include <cmath>
+
 #include "gameplay/gameplay_fixture.h"
 #include "gameplay/player_skin.h"
 #include "platform/physics/rope_attachment.h"
@@ -80,6 +82,9 @@ TEST_F(LevelSetup, SpawnedFishStayOnTheCourseAndNeverAtFifteen) {
     sawSurface |= p.y == 0;
   }
   EXPECT_TRUE(sawMinus15 && sawBelow && sawSurface);
+  // The draw cannot be steered onto the boundary, so check it on its own.
+  EXPECT_EQ(LevelController::SpawnY(100), -1.5f);
+  EXPECT_EQ(LevelController::SpawnY(std::nextafter(100.0f, 0.0f)), 0);
 }
 
 TEST_F(LevelSetup, NoFishDrawsNothing) {
