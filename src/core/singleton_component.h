@@ -35,7 +35,11 @@ class SingletonComponent : public Component {
 
   static bool ApplicationIsQuitting() { return applicationIsQuitting; }
 
-  void OnDestroy() override { applicationIsQuitting = true; }
+  void OnDestroy() override {
+    // An instance that was never looked up still has to be forgotten with its engine.
+    RegisterReset();
+    applicationIsQuitting = true;
+  }
 
  private:
   // The statics live for the process, an engine for one run: forget both

@@ -1,6 +1,7 @@
 #include "effects/effects_components.h"
 
 #include "effects/audio_manager.h"
+#include "effects/particle_manager.h"
 #include "platform/registry.h"
 
 namespace trawl {
@@ -8,6 +9,7 @@ namespace trawl {
 void RegisterEffectsComponents() {
   auto& r = Registry::Get();
   r.Register<AudioManager>("AudioManager");
+  r.Register<ParticleManager>("ParticleManager");
 }
 
 }  // namespace trawl

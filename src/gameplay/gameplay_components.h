@@ -2,7 +2,7 @@
 
 namespace trawl {
 
-// Registers the stage, camera and skin-preview components.
+// Registers the component types of the gameplay folder with the registry.
 void RegisterGameplayComponents();
 
 }  // namespace trawl

@@ -1,15 +1,26 @@
 #pragma once
-// Sits on every stage root; prepares the stage once it and the player exist.
+// Sits on every stage root. Once the stage and the player are cloned it finds
+// the finish, builds the boat in the chosen skin, ties boat, net and rope
+// together and scatters the stage's fish between the start and the finish.
 #include <vector>
 
 #include "platform/fields.h"
 #include "platform/object.h"
+#include "platform/sequence.h"
 
 namespace trawl {
 
+class PlayerControl;
+class PlayerSkin;
+
+// The finish area's marker transforms; no behaviour of its own.
 class Finish : public Component {
  public:
-  std::vector<Ref<Transform>> markers;
+  Ref<Transform> finishPoint;  // where the boat glides to after the line
+  Ref<Transform> sellPoint;    // where the fisherman stands to sell
+  Ref<Transform> aquarium;     // sold fish jump in and become its children
+  Ref<Transform> resultPoint;  // where the fisherman cheers; confetti either side
+  Ref<Transform> seller;       // the trader, who reacts to the sale
   static void Fields(FieldTable<Finish>& t);
 };
 
@@ -17,10 +28,22 @@ class LevelController : public Component {
  public:
   int fishTotal = 0;
   std::vector<TemplateRef> fishType;
+  Ref<trawl::PlayerControl> playerControl;
+  Ref<trawl::PlayerSkin> playerSkin;
   Ref<trawl::Finish> finish;
 
   void Init();
+  void ChangeSkin(int id);
+  Sequence _ChangeSkin(int id);
+  void ChangeWeapon(int /*id*/) {}
+
+  // Fish far down the course wait below the surface until the boat comes near.
+  static float SpawnY(float z) { return z < 100 ? 0.0f : -1.5f; }
+
   static void Fields(FieldTable<LevelController>& t);
+
+ private:
+  void SpawnFish();
 };
 
 }  // namespace trawl

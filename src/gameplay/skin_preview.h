@@ -1,6 +1,8 @@
 #pragma once
 // Turntables for the shop preview and the new-skin reveal: each spins the
-// boat model it shows in front of its own render-texture camera.
+// boat models it shows in front of its own render-texture camera.
+#include <vector>
+
 #include "platform/fields.h"
 #include "platform/object.h"
 
@@ -8,14 +10,22 @@ namespace trawl {
 
 class SkinPreview : public Component {
  public:
-  float spinSpeed = 40;  // degrees per second
+  std::vector<Ref<GameObject>> skinObj;
+  int prevSkinIndex = -1;
+  int activeSkinIndex = 0;
+  static constexpr float ROTATION_SPEED = 50;  // degrees per second
+
+  void SetSkin(int skinIndex);
   void Tick() override;
   static void Fields(FieldTable<SkinPreview>& t);
 };
 
 class GetSkin : public Component {
  public:
-  float spinSpeed = 60;
+  std::vector<Ref<GameObject>> skins;
+  static constexpr float ROTATION_SPEED = 50;  // degrees per second
+
+  void ChangeSkin();
   void Tick() override;
   static void Fields(FieldTable<GetSkin>& t);
 };

@@ -5,6 +5,7 @@
 
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/random.h"
 #include "platform/registry.h"
 #include "platform/sequence.h"
@@ -25,6 +26,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), screen_(op
   Random::Seed(options_.seed);
   Input::Reset();
   scheduler_ = std::make_unique<Scheduler>(*this);
+  SetService(std::make_unique<PhysicsWorld>());
   scene_.onComponentStopped = [this](Component* c) { scheduler_->StopAll(c); };
 }
 

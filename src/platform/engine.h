@@ -82,6 +82,9 @@ class Engine {
   int64_t frameCount() const { return frameCount_; }
   int64_t physicsTickCount() const { return physicsTicks_; }
   bool inPhysicsStep() const { return inPhysics_; }
+  // Scaled time gathered towards the next physics step (0 .. kFixedDeltaTime);
+  // drawing uses it to place bodies between two steps.
+  double physicsAccumulator() const { return accumulator_; }
 
   // Screen size in pixels (the window's drawable, or --screen headless).
   glm::ivec2 screenSize() const { return screen_; }

@@ -1,6 +1,9 @@
 #include "platform/registry.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/rope_attachment.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -42,6 +45,12 @@ void RegisterPlatformComponents() {
   r.Register<ParticleRenderer>("ParticleRenderer");
   r.Register<AudioSource>("AudioSource");
   r.Register<Animator>("Animator");
+  r.Register<Rigidbody>("Rigidbody");
+  r.Register<Collider>("Collider");
+  r.Register<BoxCollider>("BoxCollider");
+  r.Register<SphereCollider>("SphereCollider");
+  r.Register<CapsuleCollider>("CapsuleCollider");
+  r.Register<RopeAttachment>("RopeAttachment");
 }
 
 }  // namespace trawl

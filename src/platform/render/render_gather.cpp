@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rope_attachment.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -42,6 +44,7 @@ struct SceneParts {
   RenderSettings* settings = nullptr;
   std::vector<MeshRenderer*> meshes;
   std::vector<ParticleRenderer*> particles;
+  std::vector<RopeAttachment*> ropes;
 };
 
 SceneParts Collect() {
@@ -53,6 +56,7 @@ SceneParts Collect() {
       if (c == o->transform() || c->IsDestroyed() || !c->enabled()) continue;
       if (auto* m = dynamic_cast<MeshRenderer*>(c)) parts.meshes.push_back(m);
       else if (auto* p = dynamic_cast<ParticleRenderer*>(c)) parts.particles.push_back(p);
+      else if (auto* rope = dynamic_cast<RopeAttachment*>(c)) parts.ropes.push_back(rope);
       else if (auto* cam = dynamic_cast<Camera*>(c)) parts.cameras.push_back(cam);
       else if (auto* l = dynamic_cast<Light*>(c)) parts.light = parts.light ? parts.light : l;
       else if (auto* rs = dynamic_cast<RenderSettings*>(c)) parts.settings = parts.settings ? parts.settings : rs;
@@ -92,12 +96,20 @@ std::vector<CameraView> CamerasOf(SceneParts& parts) {
   for (const Camera* c : cams) views.push_back(ViewOf(*c));
   if (views.empty()) return views;
 
+  // Bodies that interpolate are drawn where they would be between two steps.
+  const PhysicsWorld* physics = Engine::Get().FindService<PhysicsWorld>();
   for (CameraView& v : views) v.draws.reserve(parts.meshes.size());
   for (MeshRenderer* r : parts.meshes) {
     if (r->mesh.empty()) continue;
-    MeshDraw d{r->mesh, r->transform()->localToWorld(), r->color, r->material};
+    Transform* t = r->transform();
+    MeshDraw d{r->mesh, physics ? physics->RenderMatrix(t) : t->localToWorld(), r->color, r->material};
     for (CameraView& v : views)
       if (Sees(v, r->layer)) v.draws.push_back(d);
+  }
+  for (RopeAttachment* rope : parts.ropes) {
+    std::vector<MeshDraw> tube = RenderGather::RopeTube(*rope);
+    for (CameraView& v : views)
+      if (Sees(v, rope->layer)) v.draws.insert(v.draws.end(), tube.begin(), tube.end());
   }
   for (ParticleRenderer* p : parts.particles) {
     if (p->particles.empty()) continue;
@@ -108,6 +120,25 @@ std::vector<CameraView> CamerasOf(SceneParts& parts) {
 }
 
 }  // namespace
+
+std::vector<MeshDraw> RenderGather::RopeTube(const RopeAttachment& rope) {
+  std::vector<MeshDraw> out;
+  std::vector<Vec3> pts = rope.RenderPoints();
+  if (pts.size() < 2 || !(rope.thickness > 0)) return out;
+  float d = rope.thickness;
+  out.reserve(pts.size() * 2);
+  // A cylinder per segment (the primitive stands 2 tall along y, 1 across)
+  // and a ball on every node to round off the bends.
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    Vec3 a = pts[i], b = pts[i + 1];
+    float len = glm::length(b - a);
+    if (len < 1e-5f) continue;
+    Quat q = LookRotation((b - a) / len) * Euler(90, 0, 0);  // +y along the segment
+    out.push_back({"prim:cylinder", TRS((a + b) * 0.5f, q, Vec3(d, len * 0.5f, d)), rope.color, MaterialKind::Lit});
+  }
+  for (Vec3 p : pts) out.push_back({"prim:sphere", TRS(p, Quat(1, 0, 0, 0), Vec3(d)), rope.color, MaterialKind::Lit});
+  return out;
+}
 
 Lighting RenderGather::GatherLighting() { return LightingOf(Collect()); }
 

@@ -7,6 +7,10 @@
 #include "platform/render_data.h"
 
 namespace trawl {
+class RopeAttachment;
+}
+
+namespace trawl {
 
 class RenderGather : public EngineService {
  public:
@@ -15,6 +19,8 @@ class RenderGather : public EngineService {
   // Steps of Build, for callers that only want part of the picture.
   static Lighting GatherLighting();
   static std::vector<CameraView> GatherCameras();
+  // The meshes that draw a rope: a tube along its nodes as drawn now.
+  static std::vector<MeshDraw> RopeTube(const RopeAttachment& rope);
 };
 
 }  // namespace trawl

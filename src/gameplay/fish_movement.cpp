@@ -1,0 +1,155 @@
+#include "gameplay/fish_movement.h"
+
+#include <algorithm>
+
+#include "core/game_manager.h"
+#include "gameplay/feedback.h"
+#include "gameplay/level_controller.h"
+#include "gameplay/player_control.h"
+#include "platform/anim/animator.h"
+#include "platform/random.h"
+#include "platform/tween.h"
+
+namespace trawl {
+
+using gameplay::Particles;
+
+int FishMovement::Capacity() {
+  GameManager* gm = GameManager::Instance();
+  return gm->isTraderFail ? 5 : 5 * gm->UpgradeRange() + 5;
+}
+
+void FishMovement::NewSpeed() {
+  speed = Random::Range(0.3f, 2.0f);
+  if (anim) anim->speed = speed;
+}
+
+void FishMovement::FirstTick() {
+  anim = GetComponent<Animator>();
+  delayChangePos = Random::Range(4.0f, 8.0f);
+  // Above every possible delay: the first frame tick picks a fresh target.
+  timer = 10;
+  float x = static_cast<float>(Random::Range(-15, 15));
+  float y = transform()->position().y;
+  targetPos = {x, y, Random::Range(0.0f, maxZ)};
+  NewSpeed();
+}
+
+void FishMovement::NewTarget() {
+  timer = 0;
+  delayChangePos = Random::Range(4.0f, 8.0f);
+  Vec3 at = transform()->position();
+  float z;
+  if (maxZ < 1 || at.z < -5 || at.z > maxZ + 5) {
+    // No room to draw in (a stage with no length, or a fish carried off the
+    // course): aim for the nearest point of the course instead.
+    z = std::clamp(at.z, 0.0f, std::max(maxZ, 0.0f));
+  } else {
+    do z = Random::Range(at.z - 5, at.z + 5);
+    while (z < 0 || z > maxZ);
+  }
+  float x = static_cast<float>(Random::Range(-15, 15));
+  targetPos = {x, transform()->position().y, z};
+  NewSpeed();
+}
+
+void FishMovement::NewAquariumTarget() {
+  timer = 0;
+  delayChangePos = Random::Range(4.0f, 8.0f);
+  float x = Random::Range(-1.3f, 1.3f);
+  float y = Random::Range(-1.0f, 0.0f);
+  float z = Random::Range(-0.6f, 0.6f);
+  targetPos = {x, y, z};
+  NewSpeed();
+}
+
+void FishMovement::AquariumMove() {
+  timer = 100;
+  stopMove = false;
+  isAquarium = true;
+}
+
+void FishMovement::Tick() {
+  if (stopMove) return;
+  float dt = Time::deltaTime();
+  timer += dt;
+  Transform* t = transform();
+  if (timer > delayChangePos) {
+    if (isAquarium) NewAquariumTarget();
+    else NewTarget();
+  } else if (!isAquarium && (t->position().x < -15 || t->position().x > 15)) {
+    NewTarget();
+  }
+  GameManager* gm = GameManager::Instance();
+  if (!isZeroY && gm->Player && gm->Player->position().z >= t->position().z - kSurfaceDistance) {
+    isZeroY = true;
+    targetPos.y = 0;
+    Ref<Transform> self(t);
+    DoValue([self] { return self ? self->position().y : 0.0f; },
+            [self](float y) {
+              if (!self) return;
+              Vec3 p = self->position();
+              self->SetPosition({p.x, y, p.z});
+            },
+            0.0f, 0.75f)
+        .SetTarget(t);
+  }
+  Rotate(targetPos, 2);
+  float step = speed * dt;
+  if (isAquarium) t->localPosition = MoveTowards(t->localPosition, targetPos, step);
+  else t->SetPosition(MoveTowards(t->position(), targetPos, step));
+}
+
+void FishMovement::Rotate(Vec3 target, float curSpeed) {
+  float f = Random::Range(1.0f, 3.0f);
+  float share = f * curSpeed * Time::deltaTime();
+  Transform* t = transform();
+  if (isAquarium) t->localRotation = Slerp(t->localRotation, LookRotation(target - t->localPosition), share);
+  else t->SetRotation(Slerp(t->rotation(), LookRotation(target - t->position()), share));
+}
+
+void FishMovement::OnTrigger(Component& other) {
+  if (!other.gameObject()->CompareTag("Net")) return;
+  // Already riding in the net: touching it again on the way in is not a second catch.
+  if (stopMove) return;
+  GameManager* gm = GameManager::Instance();
+  PlayerControl* boat = gm->LevelController ? gm->LevelController->playerControl.get() : nullptr;
+  if (!boat) return;
+  if (static_cast<int>(boat->fishes.size()) >= Capacity()) return;
+  for (auto& v : vfx)
+    if (v) v->SetActive(false);
+  Transform* t = transform();
+  Particles()->StartParticle("Water_Splash", t->position(), 2.0f, 0.0f);
+  if (gm->Player) Particles()->StartParticle("Collect", 1.16f, gm->Player.get());
+  boat->AddFish(gameObject());
+  gameplay::PlaySFX(SFX::COLLECT_FISH);
+  gameplay::PlaySFX(SFX::WATER_SPLASH);
+  gameplay::Vibrate(25);
+  stopMove = true;
+  // A fish still rising to the surface would otherwise be pulled back to the
+  // water line while it rides in the net.
+  KillTweens(t);
+  t->SetParent(other.transform(), true);
+  Vec3 up = t->up();
+  float a = Random::Range(-2.0f, -1.0f);
+  float b = Random::Range(-0.5f, 0.5f);
+  float c = Random::Range(-0.5f, 0.5f);
+  DoLocalJump(t, up * a + Vec3(1, 0, 0) * b + Vec3(0, 0, 1) * c, 2, 1, 0.4f);
+}
+
+void FishMovement::Fields(FieldTable<FishMovement>& t) {
+  t.Add("anim", &FishMovement::anim);
+  t.Add("speed", &FishMovement::speed);
+  t.Add("targetPos", &FishMovement::targetPos);
+  t.Add("delayChangePos", &FishMovement::delayChangePos);
+  t.Add("timer", &FishMovement::timer);
+  t.Add("maxZ", &FishMovement::maxZ);
+  t.Add("stopMove", &FishMovement::stopMove);
+  t.Add("isAquarium", &FishMovement::isAquarium);
+  t.Add("isZeroY", &FishMovement::isZeroY);
+  t.Add("vfx", &FishMovement::vfx);
+  t.Message("SetPos", &FishMovement::SetPos);
+  t.Message("AquariumMove", &FishMovement::AquariumMove);
+}
+
+}  // namespace trawl

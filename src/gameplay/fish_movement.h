@@ -1,0 +1,48 @@
+#pragma once
+// A fish: wanders toward random targets along the course, rises when the boat
+// comes near, jumps into the net when it touches it (while there is room) and
+// swims about the aquarium after the sale.
+#include <vector>
+
+#include "platform/fields.h"
+#include "platform/object.h"
+
+namespace trawl {
+
+class Animator;
+
+class FishMovement : public Component {
+ public:
+  Ref<Animator> anim;
+  float speed = 0;
+  Vec3 targetPos{0};
+  float delayChangePos = 0;
+  float timer = 0;
+  float maxZ = 0;
+  bool stopMove = false;
+  bool isAquarium = false;
+  bool isZeroY = false;
+  std::vector<Ref<GameObject>> vfx;
+
+  static constexpr float kSurfaceDistance = 100;
+
+  void FirstTick() override;
+  void Tick() override;
+  void OnTrigger(Component& other) override;
+
+  void SetPos(float z) { maxZ = z; }
+  void AquariumMove();
+  void Rotate(Vec3 target, float curSpeed);
+
+  // How many fish the net holds.
+  static int Capacity();
+
+  static void Fields(FieldTable<FishMovement>& t);
+
+ private:
+  void NewTarget();
+  void NewAquariumTarget();
+  void NewSpeed();
+};
+
+}  // namespace trawl

@@ -1,0 +1,336 @@
+#include "gameplay/player_control.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/chronos.h"
+#include "core/game_manager.h"
+#include "core/ui_manager.h"
+#include "gameplay/camera_movement.h"
+#include "gameplay/feedback.h"
+#include "gameplay/level_controller.h"
+#include "gameplay/predator.h"
+#include "platform/anim/animator.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/tween.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_tweens.h"
+#include "screens/ui_gameplay.h"
+
+namespace trawl {
+
+using gameplay::Particles;
+using gameplay::PlaySFX;
+using gameplay::Vibrate;
+
+void PlayerControl::OnCreate() {
+  boatAnim = GetComponent<Animator>();
+  fishes.clear();
+  rb = GetComponent<Rigidbody>();
+  if (rb) {
+    rb->SetVelocity(Vec3(0));
+    rb->SetAngularVelocity(Vec3(0));
+  }
+  screenX = static_cast<float>(Engine::Get().screenSize().x);
+}
+
+// ---------------------------------------------------------------- steering
+
+void PlayerControl::Tick() {
+  // The water plane rides ahead of the boat whatever the game is doing.
+  if (water) {
+    water->SetPosition({0, 0, transform()->position().z + 133});
+    water->SetRotation(Identity());
+  }
+  GameManager* gm = GameManager::Instance();
+  if (!gm->IsGameplay || isFinish) return;
+  if (Input::GetPointerDown()) {
+    isHold = true;
+    startX = Input::PointerPosition().x;
+  } else if (Input::GetPointerUp()) {
+    isHold = false;
+    turnInput = 0;
+    return;
+  }
+  if (!isHold) return;
+  deltaX = Input::PointerPosition().x - startX;
+  float ratio = screenX > 0 ? deltaX / screenX : 0;
+  // The input is the offset from where the drag began: half a screen is a full turn.
+  turnInput = ratio;
+  if (turnInput * 50 > 25) turnInput = 0.5f;
+  if (turnInput * 50 < -25) turnInput = -0.5f;
+}
+
+void PlayerControl::PhysicsTick() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm->IsGameplay) {
+    if (rb) rb->SetVelocity(Vec3(0));
+    return;
+  }
+  if (isDie || isFinish) return;
+  Vec3 forward = transform()->forward();
+  float turn = turnInput * speed * Time::fixedDeltaTime() * turnSpeed;
+  float x = transform()->position().x;
+  // Past a bank only steering back toward the middle is allowed.
+  if ((x > kRightLimit && turn > 0) || (x < kLeftLimit && turn < 0)) turnInput = 0;
+  float yaw = LerpAngle(transform()->eulerAngles().y, turnInput * 2 * kMaxYaw, kYawEasing);
+  // The boat leans into the turn by as much as it turns.
+  transform()->SetEulerAngles({kPitch, yaw, yaw});
+  if (rb) rb->SetVelocity(forward * speed * Time::fixedDeltaTime());
+}
+
+// ---------------------------------------------------------------- health and catch
+
+void PlayerControl::DecreaseHP() {
+  if (!hpFill) return;
+  Transform* bar = hpFill->transform()->parent();
+  if (bar) bar->gameObject()->SetActive(true);
+  KillTweens(hpFill.get());
+  if (hpFillWhite) KillTweens(hpFillWhite.get());
+  float fill = hp / 5;
+  if (hpFillWhite) DoFillAmount(hpFillWhite.get(), fill, 0.3f).SetDelay(0.3f);
+  Ref<Image> front = hpFill;
+  Ref<Transform> barRef = bar;
+  DoFillAmount(hpFill.get(), fill, 0.3f).OnComplete([front, barRef, fill] {
+    if (!front) return;
+    // Hold the bar still for a moment before it goes.
+    DoFillAmount(front.get(), fill, 0.5f).OnComplete([barRef] {
+      if (barRef) barRef->gameObject()->SetActive(false);
+    });
+  });
+}
+
+void PlayerControl::TellHud() {
+  if (UIGameplay* hud = FindObjectOfType<UIGameplay>(true)) hud->UpgradeFishCount(fishCount);
+}
+
+void PlayerControl::AddFish(GameObject* fish) {
+  fishCount += 1;
+  fishes.emplace_back(fish);
+  TellHud();
+}
+
+void PlayerControl::RemoveRandomFish(int count) {
+  int n = std::min(count, static_cast<int>(fishes.size()));
+  for (int k = 0; k < n; ++k) {
+    auto i = static_cast<size_t>(Random::Range(0, static_cast<int>(fishes.size())));
+    if (GameObject* f = fishes[i].get()) Destroy(f);
+    fishes.erase(fishes.begin() + static_cast<std::ptrdiff_t>(i));
+    fishCount -= 1;
+  }
+  TellHud();
+}
+
+// ---------------------------------------------------------------- contacts
+
+void PlayerControl::OnTrigger(Component& other) {
+  GameObject* go = other.gameObject();
+  const std::string& tag = go->tag;
+  if (tag == "Finish") {
+    FinishGlide();
+  } else if (tag == "Shark") {
+    if (Predator* p = gameplay::GetComponentInParent<Predator>(go))
+      if (net) p->Attack(net->transform());
+  } else if (tag == "Kraken") {
+    if (Kraken* k = gameplay::GetComponentInParent<Kraken>(go)) k->Attack();
+    Ref<PlayerControl> self(this);
+    Chronos::WaitOnSecond([self] {
+      if (self) self->Sink();
+    }, 2);
+  } else if (tag == "Obstacle") {
+    Hit(other, "Obs_Hit");
+  } else if (tag == "Rock") {
+    Hit(other, "Rock_Hit");
+  } else if (tag == "BigRock") {
+    Sink();
+  }
+}
+
+void PlayerControl::Hit(Component& other, const char* effect) {
+  GameObject* hit = other.gameObject();
+  // Destruction waits for the end of the frame, so the position below is still good.
+  Destroy(hit);
+  hp -= 1;
+  DecreaseHP();
+  PlaySFX(SFX::DESTROY);
+  Particles()->StartParticle(effect, hit->transform()->position(), 2.0f, 0.0f);
+  Vibrate(25);
+  if (hp <= 0) {
+    Particles()->StartParticle("Boat_Explode", transform()->position(), 2.0f, 0.0f);
+    GameManager::Instance()->FinishGame(false);
+  }
+}
+
+void PlayerControl::Sink() {
+  PlaySFX(SFX::DESTROY);
+  Vibrate(50);
+  hp = 0;
+  if (boatAnim) boatAnim->SetEnabled(false);
+  Transform* boat = boatAnim ? boatAnim->transform() : transform();
+  DoLocalMoveY(boat, -1, 2);
+  DoLocalRotate(boat, {0, -60, 60}, 2);
+  DecreaseHP();
+  Particles()->StartParticle("Boat_Explode", transform()->position(), 2.0f, 0.0f);
+  GameManager::Instance()->FinishGame(false);
+}
+
+void PlayerControl::FinishGlide() {
+  if (net) net->SetInterpolation(RigidbodyInterpolation::Extrapolate);
+  isFinish = true;
+  if (rb) {
+    rb->SetConstraints(RigidbodyConstraints::FreezeAll);
+    rb->SetVelocity(Vec3(0));
+    rb->SetAngularVelocity(Vec3(0));
+  }
+  DoRotate(transform(), {kPitch, 0, 0}, 0.3f);
+  if (!finishPoint) {
+    Log::Error("boat \"" + gameObject()->name + "\" crossed the finish line but the stage has no finishPoint");
+    return;
+  }
+  Vec3 dock = finishPoint->position();
+  DoMoveX(transform(), dock.x, 1).SetEase(Ease::Linear);
+  Ref<PlayerControl> self(this);
+  DoMoveZ(transform(), dock.z, 5).SetEase(Ease::Linear).OnComplete([self] {
+    if (self) self->SpawnCharacter();
+  });
+}
+
+// ---------------------------------------------------------------- the sale
+
+void PlayerControl::SpawnCharacter() {
+  GameManager* gm = GameManager::Instance();
+  Transform* stage = gm->LevelController ? gm->LevelController->transform() : transform()->root();
+  if (!character.tmpl || !character.tmpl->root() || !sellPoint) {
+    // Without the fisherman there is no sale, but the boat made it: the stage is won.
+    Log::Error("boat \"" + gameObject()->name + "\" has no fisherman template or the stage no sellPoint");
+    gm->FinishGame(true);
+    return;
+  }
+  GameObject* man = Instantiate(*character.tmpl->root(), stage);
+  anim = man->GetComponent<Animator>();
+  Vec3 boat = transform()->position();
+  Transform* t = man->transform();
+  t->SetPosition({boat.x - 2, 0.5f, boat.z});
+  gm->Player = t;
+  if (gm->camMove) gm->camMove->FinishCamera();
+  Vec3 goal = sellPoint->position();
+  Ref<PlayerControl> self(this);
+  Ref<Transform> manRef(t);
+  DoMove(t, goal, 1.5f).SetEase(Ease::Linear).OnComplete([self, manRef] {
+    if (!self || !manRef) return;
+    if (self->anim) self->anim->Play("Idle");
+    DoRotate(manRef.get(), {0, 0, 0}, 0.3f).OnComplete([self] {
+      if (self) StartSequence(self.get(), self->SellFish());
+    });
+  });
+  t->LookAt(goal);
+}
+
+Sequence PlayerControl::SellFish() {
+  GameManager* gm = GameManager::Instance();
+  Ref<Transform> player = gm->Player;
+  Ref<PlayerControl> self(this);
+  // Landings come in hand-over order, so the counter always names the fish that just landed.
+  auto j = std::make_shared<int>(0);
+  for (int i = 0; i < fishCount && i < static_cast<int>(fishes.size()); ++i) {
+    GameObject* fish = fishes[static_cast<size_t>(i)].get();
+    if (fish && player && aquarium) {
+      Transform* f = fish->transform();
+      f->SetParent(player.get());
+      f->localScale = Vec3(0);
+      f->SetRotation(Identity());
+      f->localPosition = {0, 0.8f, -0.3f};
+      gm->TempMoney += 2 * gm->UpgradeIncome() + 3;
+      Particles()->StartParticle("SellFish", 0.917f, player.get());
+      PlaySFX(SFX::BUY);
+      DoJump(f, aquarium->position(), 2.5f, 1, 0.6f).SetEase(Ease::Linear).OnComplete([self, j] {
+        if (!self) return;
+        PlaySFX(SFX::WATER_SPLASH);
+        if (*j < static_cast<int>(self->fishes.size()))
+          if (GameObject* landed = self->fishes[static_cast<size_t>(*j)].get()) {
+            Particles()->StartParticle("Water_Splash", landed->transform()->position(), 2.0f, 0.0f);
+            landed->SendMessage("AquariumMove");
+          }
+        *j += 1;
+      });
+      DoScale(f, Vec3(1), 0.3f);
+      f->SetParent(aquarium.get(), true);
+    }
+    co_await WaitForSeconds(0.15f);
+  }
+  if (gm->camMove) gm->camMove->AquariumCamera();
+  if (!gm->isTraderFail && !gm->isTraderSuccess && player) {
+    DoRotate(player.get(), {0, -90, 0}, 0.2f);
+    co_await WaitForSeconds(0.2f);
+    if (anim) anim->Play("Walk");
+    if (player && resultPoint) {
+      DoMove(player.get(), resultPoint->position(), 0.5f).SetEase(Ease::Linear).OnComplete([self, player] {
+        if (!self || !player) return;
+        if (self->anim) self->anim->Play("Idle");
+        DoRotate(player.get(), {0, 0, 0}, 0.3f);
+      });
+    }
+    co_await WaitForSeconds(0.8f);
+    if (anim) anim->Play("Happy");
+  }
+  Transform* seller = gm->LevelController && gm->LevelController->finish ? gm->LevelController->finish->seller.get()
+                                                                          : nullptr;
+  Transform* man = anim ? anim->transform() : player.get();
+  if (gm->isTraderSuccess) {
+    if (anim) anim->Play("Happy");
+    if (man) Particles()->StartParticle("HappyChar", 0.0f, man);
+    if (seller) Particles()->StartParticle("Happy", 0.0f, seller);
+  } else if (gm->isTraderFail) {
+    if (anim) anim->Play("Sad");
+    if (man) Particles()->StartParticle("SadChar", 0.0f, man);
+    if (seller) Particles()->StartParticle("Angry", 0.0f, seller);
+  }
+  gm->FinishGame(true);
+  if (resultPoint && gm->LevelController) {
+    Vec3 at = resultPoint->position();
+    Transform* stage = gm->LevelController->transform();
+    Particles()->StartParticle("Confetti_Direct", at + Vec3(1.5f, 0, 0), 0.0f, stage);
+    Particles()->StartParticle("Confetti_Direct", at - Vec3(1.5f, 0, 0), 0.0f, stage);
+  }
+  PlaySFX(SFX::FINISH);
+  PlaySFX(SFX::FINISH_HOLE);
+  co_await WaitForSeconds(1.5f);
+  if (gm->camMove) gm->camMove->ResultCamera();
+}
+
+void PlayerControl::Fields(FieldTable<PlayerControl>& t) {
+  t.Add("boatAnim", &PlayerControl::boatAnim);
+  t.Add("turnSpeed", &PlayerControl::turnSpeed);
+  t.Add("speed", &PlayerControl::speed);
+  t.Add("net", &PlayerControl::net);
+  t.Add("water", &PlayerControl::water);
+  t.Add("turnInput", &PlayerControl::turnInput);
+  t.Add("startX", &PlayerControl::startX);
+  t.Add("deltaX", &PlayerControl::deltaX);
+  t.Add("screenX", &PlayerControl::screenX);
+  t.Add("hp", &PlayerControl::hp);
+  t.Add("rb", &PlayerControl::rb);
+  t.Add("finishPoint", &PlayerControl::finishPoint);
+  t.Add("sellPoint", &PlayerControl::sellPoint);
+  t.Add("aquarium", &PlayerControl::aquarium);
+  t.Add("resultPoint", &PlayerControl::resultPoint);
+  t.Add("ropeAttach", &PlayerControl::ropeAttach);
+  t.Add("character", &PlayerControl::character);
+  t.Add("isHold", &PlayerControl::isHold);
+  t.Add("isDie", &PlayerControl::isDie);
+  t.Add("isFinish", &PlayerControl::isFinish);
+  t.Add("fishCount", &PlayerControl::fishCount);
+  t.Add("fishes", &PlayerControl::fishes);
+  t.Add("anim", &PlayerControl::anim);
+  t.Add("hpFill", &PlayerControl::hpFill);
+  t.Add("hpFillWhite", &PlayerControl::hpFillWhite);
+  t.Message("DecreaseHP", &PlayerControl::DecreaseHP);
+  t.Message("RemoveRandomFish", &PlayerControl::RemoveRandomFish);
+  t.Message("SpawnCharacter", &PlayerControl::SpawnCharacter);
+}
+
+}  // namespace trawl

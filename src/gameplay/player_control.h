@@ -1,0 +1,73 @@
+#pragma once
+// The boat: steering by drag, driving on the physics tick, health and its
+// bar, the catch, what the boat's contacts do, the glide into the dock and
+// the fisherman's sale at the end of a stage.
+#include <string>
+#include <vector>
+
+#include "platform/fields.h"
+#include "platform/object.h"
+#include "platform/sequence.h"
+
+namespace trawl {
+
+class Animator;
+class Image;
+class Rigidbody;
+
+class PlayerControl : public Component {
+ public:
+  Ref<Animator> boatAnim;
+  float turnSpeed = 500;
+  float speed = 5;
+  Ref<Rigidbody> net;
+  Ref<Transform> water;
+  float turnInput = 0;
+  float startX = 0;
+  float deltaX = 0;
+  float screenX = 0;
+  float hp = 5;
+  Ref<Rigidbody> rb;
+  Ref<Transform> finishPoint;
+  Ref<Transform> sellPoint;
+  Ref<Transform> aquarium;
+  Ref<Transform> resultPoint;
+  Ref<Transform> ropeAttach;
+  TemplateRef character;
+  bool isHold = false;
+  bool isDie = false;
+  bool isFinish = false;
+  int fishCount = 0;
+  std::vector<Ref<GameObject>> fishes;
+  Ref<Animator> anim;
+  Ref<Image> hpFill;
+  Ref<Image> hpFillWhite;
+
+  static constexpr float kPitch = -7.423f;
+  static constexpr float kMaxYaw = 25;  // degrees either side at full input
+  static constexpr float kRightLimit = 15;
+  static constexpr float kLeftLimit = -14.5f;
+  static constexpr float kYawEasing = 0.25f;
+
+  void OnCreate() override;
+  void Tick() override;
+  void PhysicsTick() override;
+  void OnTrigger(Component& other) override;
+
+  void DecreaseHP();
+  void AddFish(GameObject* fish);
+  void RemoveRandomFish(int count);
+
+  void SpawnCharacter();
+  Sequence SellFish();
+
+  static void Fields(FieldTable<PlayerControl>& t);
+
+ private:
+  void Hit(Component& other, const char* effect);
+  void Sink();
+  void FinishGlide();
+  void TellHud();
+};
+
+}  // namespace trawl

@@ -1,0 +1,95 @@
+#include "gameplay/predator.h"
+
+#include "core/game_manager.h"
+#include "gameplay/feedback.h"
+#include "gameplay/level_controller.h"
+#include "gameplay/player_control.h"
+#include "platform/anim/animator.h"
+#include "platform/log.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/random.h"
+#include "platform/tween.h"
+
+namespace trawl {
+
+using gameplay::Particles;
+
+void Predator::FirstTick() {
+  if (!bone) bone = transform();
+  if (patrolPoints.empty()) {
+    Log::Error("shark \"" + gameObject()->name + "\" has no patrol points; it stays where it is");
+    return;
+  }
+  MovePosition();
+}
+
+void Predator::MovePosition() {
+  if (patrolPoints.empty() || !bone) return;
+  currPos += 1;
+  if (currPos >= static_cast<int>(patrolPoints.size())) currPos = 0;
+  Ref<Transform> point = patrolPoints[static_cast<size_t>(currPos)];
+  if (!point) return;
+  Vec3 to = point->position();
+  Ref<Predator> self(this);
+  DoLookAt(bone.get(), to, 0.5f).SetDelay(Random::Range(1.0f, 5.0f)).OnComplete([self, point, to] {
+    if (!self || !self->bone) return;
+    Vec3 goal = point ? point->position() : to;
+    float seconds = glm::distance(self->bone->position(), goal) / kPatrolSpeed;
+    DoMove(self->bone.get(), goal, seconds).SetEase(Ease::Linear).OnComplete([self] {
+      if (self) self->MovePosition();
+    });
+  });
+}
+
+void Predator::Attack(Transform* target) {
+  if (isAttack) return;
+  if (exclamation) exclamation->SetActive(true);
+  isAttack = true;
+  if (!bone) bone = transform();
+  KillTweens(bone.get());
+  Ref<Transform> victim(target);
+  Vec3 bite = target ? target->position() : bone->position();
+  bite.y = 0;
+  Ref<Predator> self(this);
+  // The shark turns toward where the net was, then lunges at where it is now.
+  DoLookAt(bone.get(), bite, 0.3f).OnComplete([self, victim, bite]() mutable {
+    if (!self || !self->bone) return;
+    if (victim) bite = {victim->position().x, 0, victim->position().z};
+    gameplay::PlaySFX(SFX::BITE);
+    gameplay::Vibrate(25);
+    GameManager* gm = GameManager::Instance();
+    if (gm->Player) Particles()->StartParticle("Remove", 1.16f, gm->Player.get());
+    PlayerControl* boat = gm->LevelController ? gm->LevelController->playerControl.get() : nullptr;
+    if (boat && boat->net) Particles()->StartParticle("Shark_Bites", boat->net->transform()->position(), 2.0f, 0.1f);
+    DoMove(self->bone.get(), bite, 0.75f).OnComplete([self] {
+      if (!self) return;
+      self->MovePosition();
+      if (self->exclamation) self->exclamation->SetActive(false);
+      GameManager* gm = GameManager::Instance();
+      if (PlayerControl* boat = gm->LevelController ? gm->LevelController->playerControl.get() : nullptr)
+        boat->RemoveRandomFish(3);
+    });
+  });
+}
+
+void Predator::Fields(FieldTable<Predator>& t) {
+  t.Add("patrolSpeed", &Predator::patrolSpeed);
+  t.Add("exclamation", &Predator::exclamation);
+  t.Add("bone", &Predator::bone);
+  t.Add("patrolPoints", &Predator::patrolPoints);
+  t.Add("isAttack", &Predator::isAttack);
+  t.Add("currPos", &Predator::currPos);
+}
+
+void Kraken::FirstTick() { anim = GetComponentInChildren<Animator>(true); }
+
+void Kraken::Attack() {
+  if (anim) anim->Play("Attack");
+}
+
+void Kraken::Fields(FieldTable<Kraken>& t) {
+  t.Add("anim", &Kraken::anim);
+  t.Message("Attack", &Kraken::Attack);
+}
+
+}  // namespace trawl

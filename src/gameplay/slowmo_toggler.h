@@ -1,0 +1,15 @@
+#pragma once
+// Switches the whole game into slow motion and back.
+#include "platform/fields.h"
+#include "platform/object.h"
+
+namespace trawl {
+
+class SlowmoToggler : public Component {
+ public:
+  static constexpr float kSlowScale = 0.25f;
+  void Slowmo(bool slowmo);
+  static void Fields(FieldTable<SlowmoToggler>& t);
+};
+
+}  // namespace trawl

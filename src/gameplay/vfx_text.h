@@ -1,0 +1,21 @@
+#pragma once
+// A floating "+N" label.
+#include <string>
+
+#include "platform/fields.h"
+#include "platform/object.h"
+
+namespace trawl {
+
+class RichTextLabel;
+
+class VFXText : public Component {
+ public:
+  Ref<RichTextLabel> text;
+  void ChangeText(float t);
+  // "+" and the number in its shortest form: 3 -> "+3", 2.5 -> "+2.5".
+  static std::string Format(float t);
+  static void Fields(FieldTable<VFXText>& t);
+};
+
+}  // namespace trawl

@@ -1,0 +1,153 @@
+// The fisherman's walk and the sale of the catch into the aquarium.
+#include "gameplay/gameplay_fixture.h"
+#include "platform/anim/animator.h"
+
+namespace trawl {
+namespace {
+
+using test::Near;
+
+class Sale : public test::GameplayTest {
+ protected:
+  void SetUp() override {
+    GameplayTest::SetUp();
+    stage = MakeStage(150);
+    boat = MakeBoat({0, 0, 155});
+    Hook(stage, boat);
+    cam = GameObject::Create("Rig")->AddComponent<CameraMovement>();
+    gm->camMove = cam;
+    boat->character = Ref(MakeTemplate("Test/Fisherman", {{"name", "Fisherman"}}));
+    gm->IsGameplay = true;
+    Frames(1);
+  }
+  // Fish in the net, as the catch leaves them.
+  std::vector<FishMovement*> Catch(int n) {
+    std::vector<FishMovement*> out;
+    for (int i = 0; i < n; ++i) {
+      FishMovement* f = MakeFish({0, 0, 150});
+      f->gameObject()->name = "fish" + std::to_string(i);
+      f->stopMove = true;
+      f->transform()->SetParent(boat->net->transform());
+      boat->AddFish(f->gameObject());
+      out.push_back(f);
+    }
+    return out;
+  }
+  // A fisherman already at the sell point, as SpawnCharacter leaves him.
+  Transform* Fisherman() {
+    Transform* man = GameObject::Create("Fisherman", stage->transform())->transform();
+    man->SetPosition(boat->sellPoint->position());
+    gm->Player = man;
+    boat->anim = man->gameObject()->AddComponent<Animator>();
+    return man;
+  }
+  LevelController* stage = nullptr;
+  PlayerControl* boat = nullptr;
+  CameraMovement* cam = nullptr;
+};
+
+TEST_F(Sale, FishermanStepsAshoreAndWalksToTheSellPoint) {
+  Vec3 boatAt = boat->transform()->position();
+  boat->SpawnCharacter();
+  Transform* man = gm->Player.get();
+  ASSERT_NE(man, boat->transform());
+  EXPECT_EQ(man->gameObject()->name, "Fisherman");
+  EXPECT_EQ(man->parent(), stage->transform());
+  EXPECT_TRUE(Near(man->position(), {boatAt.x - 2, 0.5f, boatAt.z}));
+  Vec3 goal = boat->sellPoint->position();
+  EXPECT_NEAR(Angle(man->rotation(), LookRotation(goal - man->position())), 0, 0.01);
+  Seconds(0.5 + 1.0 / 60);
+  EXPECT_TRUE(Near(cam->offset, {0, 5, -7}, 1e-3f));  // the finish framing
+  Seconds(1.05);  // 1.57 s
+  EXPECT_TRUE(Near(man->position(), goal, 1e-3f));
+  // He turns to face the dock (0.3 s), the empty net is sold at once, and he
+  // turns toward the result point (0.2 s).
+  Seconds(0.5);  // 2.07 s
+  EXPECT_NEAR(Angle(man->rotation(), Euler(0, -90, 0)), 0, 1);
+  Seconds(0.6);  // 2.67 s: the walk of 0.5 s is over
+  EXPECT_TRUE(Near(man->position(), boat->resultPoint->position(), 1e-3f));
+  EXPECT_NEAR(cam->offset.x, 0.85, 1e-3);  // the aquarium framing
+  EXPECT_TRUE(gm->IsGameplay);
+  Seconds(0.3);  // 0.8 s after the walk began
+  EXPECT_FALSE(gm->IsGameplay);  // won
+  EXPECT_NEAR(Angle(man->rotation(), Identity()), 0, 1);
+  EXPECT_EQ(gm->TempMoney, 100 + 20 * gm->UpgradeIncome()) << "only the win bonus";
+}
+
+TEST_F(Sale, EachFishEarnsTwiceTheIncomeLevelPlusThree) {
+  for (int income : {0, 4}) {
+    SCOPED_TRACE(income);
+    gm->userData.upgradeIncome = income;
+    gm->TempMoney = 0;
+    Catch(1);
+    Fisherman();
+    StartSequence(boat, boat->SellFish());
+    EXPECT_EQ(gm->TempMoney, 2 * income + 3);  // 3 at level 0, 11 at level 4
+    Seconds(3);
+    boat->fishes.clear();
+    boat->fishCount = 0;
+  }
+}
+
+TEST_F(Sale, TenFishJumpOneAfterAnotherAndSwimInTheAquariumInHandOverOrder) {
+  auto fish = Catch(10);
+  Transform* man = Fisherman();
+  StartSequence(boat, boat->SellFish());
+  // The first is handed over at once: above and behind the fisherman, too small to see.
+  EXPECT_EQ(fish[0]->transform()->parent(), boat->aquarium.get());
+  EXPECT_TRUE(Near(fish[0]->transform()->localScale, Vec3(0)));
+  EXPECT_TRUE(Near(fish[0]->transform()->position(), man->TransformPoint({0, 0.8f, -0.3f}), 1e-3f));
+  EXPECT_EQ(fish[1]->transform()->parent(), boat->net->transform());
+  // Watch each hand-over (the fish leaves the net) and each landing.
+  std::vector<double> handed(10, -1), landed(10, -1);
+  handed[0] = 0;
+  double t0 = engine->time();
+  while (engine->time() - t0 < 2.2) {
+    Frames(1);
+    double t = engine->time() - t0;
+    for (size_t i = 0; i < 10; ++i) {
+      if (handed[i] < 0 && fish[i]->transform()->parent() == boat->aquarium.get()) handed[i] = t;
+      if (landed[i] < 0 && fish[i]->isAquarium) {
+        landed[i] = t;
+        EXPECT_TRUE(Near(fish[i]->transform()->position(), boat->aquarium->position(), 0.1f)) << i;
+        for (size_t k = 0; k < i; ++k) EXPECT_GE(landed[k], 0) << "fish " << k << " lands before fish " << i;
+      }
+    }
+  }
+  const double frame = 1.0 / 60 + 1e-6;
+  for (size_t i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(handed[i], 0.15 * static_cast<double>(i), frame);
+    EXPECT_NEAR(landed[i] - handed[i], 0.6, frame);
+  }
+  for (auto* f : fish) EXPECT_FALSE(f->stopMove);
+  EXPECT_EQ(gm->TempMoney, 10 * (2 * gm->UpgradeIncome() + 3));
+  // 1.5 s of hand-overs (the last wait included), then 0.2 s turning and 0.8 s walking: 2.5 s.
+  EXPECT_TRUE(gm->IsGameplay);
+  Seconds(0.35);
+  EXPECT_FALSE(gm->IsGameplay);
+}
+
+TEST_F(Sale, TraderReactionsReplaceTheWalkAndStillWin) {
+  for (int fail = 0; fail < 2; ++fail) {
+    SCOPED_TRACE(fail);
+    gm->isTraderFail = fail;
+    gm->isTraderSuccess = !fail;
+    gm->IsGameplay = true;
+    Transform* man = Fisherman();
+    Vec3 at = man->position();
+    StartSequence(boat, boat->SellFish());
+    EXPECT_FALSE(gm->IsGameplay) << "an empty net with a reaction wins at once";
+    Seconds(2);
+    EXPECT_TRUE(Near(man->position(), at)) << "no walk to the result point";
+    EXPECT_NEAR(cam->offset.y, 3, 1e-3) << "the result framing";
+    // No animation set here: the animator names the state it was asked for.
+    EXPECT_TRUE(Logged(fail ? "cannot play \"Sad\"" : "cannot play \"Happy\"", LogLevel::Warning));
+    EXPECT_FALSE(Logged("cannot play \"Walk\"", LogLevel::Warning));
+    cam->ResetCamera();
+    Log::Clear();
+  }
+}
+
+}  // namespace
+}  // namespace trawl
