@@ -4,6 +4,7 @@
 // target has really been destroyed (at the end of the frame it was marked in).
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -114,7 +115,7 @@ class Component : public Object {
     bool started = false;       // FirstTick ran
     bool enabledActive = false; // OnEnable ran last (vs OnDisable)
     bool registered = false;    // in the engine's tick list
-    size_t tickIndex = 0;       // where, while registered
+    uint32_t tickIndex = 0;     // where, while registered
   };
   LifeState& life() { return life_; }
   GameObject* gameObject_ = nullptr;
@@ -264,8 +265,8 @@ class GameObject final : public Object {
   Transform* transform_ = nullptr;
   bool activeSelf_ = true;
   bool destroyed_ = false;
-  bool flushed_ = false;   // taken out of its scene; freed when the flush ends
-  size_t sceneIndex_ = 0;  // place in the scene's object list
+  bool flushed_ = false;     // taken out of its scene; freed when the flush ends
+  uint32_t sceneIndex_ = 0;  // place in the scene's object list
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -1,10 +1,10 @@
 #pragma once
 // The resource store over content/: templates (JSON object trees, built by
-// template_builder.h) and audio clips (WAV, read by wav.h), by resource path. "Prefabs/UI/MainMenu" is
-// content/Prefabs/UI/MainMenu.json when a template is wanted and
-// content/Prefabs/UI/MainMenu.wav when a clip is. A path that holds nothing,
-// or only a resource of the other kind, yields nothing. Loads are immediate
-// or asynchronous (ResourceRequest).
+// template_builder.h) and audio clips (WAV, read by wav.h), by resource path.
+// "Prefabs/UI/MainMenu" is content/Prefabs/UI/MainMenu.json when a template
+// is wanted and content/Prefabs/UI/MainMenu.wav when a clip is. A path that
+// holds nothing, or only a resource of the other kind, yields nothing. Loads
+// are immediate or asynchronous (ResourceRequest).
 #include <filesystem>
 #include <future>
 #include <map>

@@ -13,7 +13,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent, bool rect) 
   auto go = std::unique_ptr<GameObject>(new GameObject(this));
   GameObject* raw = go.get();
   raw->name = std::move(name);
-  raw->sceneIndex_ = objects_.size();
+  raw->sceneIndex_ = static_cast<uint32_t>(objects_.size());
   objects_.push_back(std::move(go));
   // The transform first, so that it is always component 0. No lifecycle yet:
   // the object is not in the hierarchy until parented.
@@ -44,7 +44,7 @@ void Scene::CreateAndEnable(Component* c) {
     c->life().created = true;
     if (!c->life().registered) {
       c->life().registered = true;
-      c->life().tickIndex = tickList_.size();
+      c->life().tickIndex = static_cast<uint32_t>(tickList_.size());
       tickList_.push_back(c);
     }
     c->OnCreate();
@@ -259,7 +259,7 @@ void Scene::Compact() {
     size_t n = 0;
     for (size_t i = 0; i < objects_.size(); ++i) {
       if (!objects_[i]) continue;
-      objects_[i]->sceneIndex_ = n;
+      objects_[i]->sceneIndex_ = static_cast<uint32_t>(n);
       if (i != n) objects_[n] = std::move(objects_[i]);
       ++n;
     }
@@ -270,7 +270,7 @@ void Scene::Compact() {
     size_t n = 0;
     for (Component* c : tickList_)
       if (c) {
-        c->life().tickIndex = n;
+        c->life().tickIndex = static_cast<uint32_t>(n);
         tickList_[n++] = c;
       }
     tickList_.resize(n);
