@@ -64,6 +64,10 @@ bool Driver::TapPoint(const std::string& path, glm::vec2* screen, std::string* e
     *error = "path " + path + ": " + go->transform()->Path() + " is not on an enabled Canvas";
     return false;
   }
+  if (canvas->worldSpace()) {
+    *error = "path " + path + ": " + go->transform()->Path() + " is on a world-space canvas, which takes no taps";
+    return false;
+  }
   canvas->UpdateLayout();  // a canvas made this frame has not been laid out yet
   glm::vec2 corners[4];
   canvas->GetCanvasCorners(rect, corners);

@@ -384,6 +384,10 @@ void Window::Render(const RenderFrame& frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   };
 
+  auto renderTexture = [&m](const std::string& name) -> GLuint {
+    auto it = m.renderTextures.find(name);
+    return it == m.renderTextures.end() ? 0 : it->second.ColorTexture().Id();
+  };
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   bool screenStarted = false;
@@ -400,6 +404,7 @@ void Window::Render(const RenderFrame& frame) {
       glViewport(0, 0, w, h);
       clear(cam);
       m.scene->DrawCamera(cam, frame.lighting, {w, h}, &drawCalls);
+      m.ui->DrawWorld(cam, {w, h}, renderTexture, &drawCalls);
       continue;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
@@ -411,6 +416,7 @@ void Window::Render(const RenderFrame& frame) {
     screenStarted = true;
     clear(cam);
     m.scene->DrawCamera(cam, frame.lighting, screen, &drawCalls);
+    m.ui->DrawWorld(cam, screen, renderTexture, &drawCalls);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
   glViewport(0, 0, screen.x, screen.y);
@@ -418,12 +424,7 @@ void Window::Render(const RenderFrame& frame) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  m.ui->Draw(frame, screen,
-             [&m](const std::string& name) -> GLuint {
-               auto it = m.renderTextures.find(name);
-               return it == m.renderTextures.end() ? 0 : it->second.ColorTexture().Id();
-             },
-             &drawCalls);
+  m.ui->Draw(frame, screen, renderTexture, &drawCalls);
 
   if (samples > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneTarget.Id());
