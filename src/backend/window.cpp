@@ -14,7 +14,6 @@
 #include "backend/mixer_audio.h"
 #include "backend/scene_renderer.h"
 #include "backend/ui_renderer.h"
-#include "backend/virtual_steering.h"
 #include "backend/window_state.h"
 #include "platform/input.h"
 
@@ -23,7 +22,6 @@ namespace trawl::backend {
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-constexpr float kStickDeadZone = 0.25f;
 constexpr int kMaxRenderTextureSide = 4096;
 
 Key KeyFor(SDL_Keycode k) {
@@ -68,8 +66,6 @@ struct Window::Impl {
 
   FramePacer pacer;
   std::string pacingMode = "sleep";
-  double lastPump = -1;
-  VirtualSteering steering;
   bool mouseHeld = false, fingerHeld = false;
   SDL_FingerID finger = 0;
   bool quit = false;
@@ -138,23 +134,15 @@ struct Window::Impl {
     }
   }
 
-  void EndSteering() {
-    for (const PointerEvent& e : steering.Update(0, true, 0, Drawable())) Input::QueueVirtualPointer(e);
-  }
-
-  float SteeringAxis() const {
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    float axis = 0;
-    if (keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A]) axis -= 1;
-    if (keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]) axis += 1;
-    if (axis != 0 || !controller) return axis;
-    if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) axis -= 1;
-    if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) axis += 1;
-    if (axis != 0) return axis;
-    float stick = static_cast<float>(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f;
-    if (std::abs(stick) < kStickDeadZone) return 0;
-    // Past the dead zone the stick ramps from zero again, so steering starts gently.
-    return std::copysign((std::abs(stick) - kStickDeadZone) / (1 - kStickDeadZone), stick);
+  // The gamepad as Input wants it; steering from it is Input's business.
+  void ReportGamepad(bool focused) {
+    if (!focused || !controller) {
+      Input::SetGamepad(false, false, 0);
+      return;
+    }
+    Input::SetGamepad(SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0,
+                      SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0,
+                      static_cast<float>(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f);
   }
 
   void ApplySwapInterval() {
@@ -286,8 +274,7 @@ bool Window::PumpEvents() {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: m.quit = true; break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
-            Input::CancelPointer();
-            m.steering.Reset();
+            Input::ReleaseAll();
             m.mouseHeld = m.fingerHeld = false;
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -305,7 +292,6 @@ bool Window::PumpEvents() {
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m.fingerHeld) break;
-        m.EndSteering();
         m.mouseHeld = true;
         SDL_CaptureMouse(SDL_TRUE);  // hear the release even outside the window
         Input::QueuePointer({PointerEvent::Type::Press, m.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
@@ -327,7 +313,6 @@ bool Window::PumpEvents() {
         glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(m.Drawable());
         if (e.type == SDL_FINGERDOWN) {
           if (m.fingerHeld || m.mouseHeld) break;
-          m.EndSteering();
           m.fingerHeld = true;
           m.finger = e.tfinger.fingerId;
           Input::QueuePointer({PointerEvent::Type::Press, at});
@@ -345,9 +330,10 @@ bool Window::PumpEvents() {
           break;
         }
         if (k == SDLK_F11) SetFullscreen(!Fullscreen());
-        Input::QueueKey(KeyFor(k));
+        Input::QueueKeyDown(KeyFor(k));
         break;
       }
+      case SDL_KEYUP: Input::QueueKeyUp(KeyFor(e.key.keysym.sym)); break;
       case SDL_CONTROLLERBUTTONDOWN:
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) Input::QueueKey(Key::Back);
         break;
@@ -363,14 +349,8 @@ bool Window::PumpEvents() {
     }
   }
 
-  const double now = Now();
-  const float dt = m.lastPump < 0 ? 0.0f : static_cast<float>(std::clamp(now - m.lastPump, 0.0, 0.1));
-  m.lastPump = now;
   const bool focused = (SDL_GetWindowFlags(m.window) & SDL_WINDOW_INPUT_FOCUS) != 0 || m.options.hidden;
-  const float axis = focused ? m.SteeringAxis() : 0.0f;
-  for (const PointerEvent& ev : m.steering.Update(axis, m.mouseHeld || m.fingerHeld, dt, m.Drawable())) {
-    Input::QueueVirtualPointer(ev);
-  }
+  m.ReportGamepad(focused);
   return !m.quit;
 }
 
@@ -404,6 +384,10 @@ void Window::Render(const RenderFrame& frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   };
 
+  auto renderTexture = [&m](const std::string& name) -> GLuint {
+    auto it = m.renderTextures.find(name);
+    return it == m.renderTextures.end() ? 0 : it->second.ColorTexture().Id();
+  };
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   bool screenStarted = false;
@@ -420,6 +404,7 @@ void Window::Render(const RenderFrame& frame) {
       glViewport(0, 0, w, h);
       clear(cam);
       m.scene->DrawCamera(cam, frame.lighting, {w, h}, &drawCalls);
+      m.ui->DrawWorld(cam, {w, h}, renderTexture, &drawCalls);
       continue;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
@@ -431,6 +416,7 @@ void Window::Render(const RenderFrame& frame) {
     screenStarted = true;
     clear(cam);
     m.scene->DrawCamera(cam, frame.lighting, screen, &drawCalls);
+    m.ui->DrawWorld(cam, screen, renderTexture, &drawCalls);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
   glViewport(0, 0, screen.x, screen.y);
@@ -438,12 +424,7 @@ void Window::Render(const RenderFrame& frame) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  m.ui->Draw(frame, screen,
-             [&m](const std::string& name) -> GLuint {
-               auto it = m.renderTextures.find(name);
-               return it == m.renderTextures.end() ? 0 : it->second.ColorTexture().Id();
-             },
-             &drawCalls);
+  m.ui->Draw(frame, screen, renderTexture, &drawCalls);
 
   if (samples > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneTarget.Id());

@@ -147,7 +147,7 @@ void Engine::Frame(double realDelta) {
   }
 
   // 2. Input.
-  Input::Sample();
+  Input::Sample(unscaledDeltaTime_, glm::vec2(screen_));
   RunPhase(Phase::InputSampled);
 
   // 3. First ticks, then frame ticks.

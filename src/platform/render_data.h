@@ -39,6 +39,20 @@ struct ParticleDraw {
   std::string sprite;  // atlas sprite name; empty draws a soft round dot
 };
 
+struct UICommand;
+
+// A canvas placed in the world (a health bar over a boat): its UI commands in
+// the canvas' own pixels, drawn in the 3D pass, depth-tested against the scene.
+struct WorldCanvasDraw {
+  glm::mat4 localToWorld{1.0f};   // the canvas object's world placement
+  glm::mat4 pixelsToLocal{1.0f};  // canvas pixels (y down from the rect's top-left) to its local space
+  glm::vec3 position{0};          // world position of the canvas object (its pivot)
+  glm::vec3 scale{1};             // world scale; a billboard keeps it and takes the camera's rotation
+  bool billboard = false;         // faces the camera instead of keeping its own rotation
+  glm::vec2 size{0};              // the rect, in canvas pixels
+  std::vector<UICommand> ui;      // back to front
+};
+
 struct CameraView {
   glm::vec3 position{0};
   glm::quat rotation{1, 0, 0, 0};  // left-handed, +z forward, +y up
@@ -52,6 +66,7 @@ struct CameraView {
   uint32_t cullingMask = 0xFFFFFFFF;
   std::vector<MeshDraw> draws;
   std::vector<ParticleDraw> particles;
+  std::vector<WorldCanvasDraw> canvases;  // the world-space canvases this camera sees
 };
 
 struct Lighting {

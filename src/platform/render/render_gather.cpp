@@ -116,6 +116,11 @@ std::vector<CameraView> CamerasOf(SceneParts& parts) {
     for (CameraView& v : views)
       if (Sees(v, p->layer)) v.particles.insert(v.particles.end(), p->particles.begin(), p->particles.end());
   }
+  std::vector<int> layers;
+  std::vector<WorldCanvasDraw> canvases = GatherWorldCanvases(&layers);
+  for (size_t i = 0; i < canvases.size(); ++i)
+    for (CameraView& v : views)
+      if (Sees(v, layers[i])) v.canvases.push_back(canvases[i]);
   return views;
 }
 
