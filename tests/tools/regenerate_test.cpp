@@ -1,4 +1,4 @@
-// The committed sprites, icons and sounds are generated; these tests rerun the
+// The committed sprites, icons, sounds and models are generated; these tests rerun the
 // generators and hold the committed files to what the code makes, and check
 // the files are what the game's loaders and mixer expect.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/obj_loader.h"
 #include "platform/wav.h"
 
 #pragma GCC diagnostic push
@@ -98,11 +99,13 @@ TEST(Regenerate, SpritesAndIconsMatchTheCommittedFiles) {
 TEST(Regenerate, ToolsRejectBadArguments) {
   EXPECT_NE(RunTool("gen_sprites", {}), 0);
   EXPECT_NE(RunTool("gen_sounds", {}), 0);
+  EXPECT_NE(RunTool("gen_models", {}), 0);
   // A path under a regular file cannot become a directory.
   TempDir tmp;
   std::ofstream(tmp.path / "file") << "x";
   EXPECT_NE(RunTool("gen_sprites", {tmp.path / "file" / "sub"}), 0);
   EXPECT_NE(RunTool("gen_sounds", {tmp.path / "file" / "sub"}), 0);
+  EXPECT_NE(RunTool("gen_models", {tmp.path / "file" / "sub"}), 0);
 }
 
 struct Atlas {
@@ -225,6 +228,53 @@ TEST(Atlas, TintableSpritesAreWhiteWithAGreyLip) {
       EXPECT_TRUE(px[0] == px[1] && px[1] == px[2] && px[0] < 215 && px[0] > 100)
           << p.sprite << " has no grey lip at " << p.fx << "," << p.fy;
     }
+  }
+}
+
+// ------------------------------------------------------------------- models
+
+std::set<std::string> ObjFiles(const fs::path& dir) {
+  std::set<std::string> out;
+  if (!fs::exists(dir)) return out;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ".obj") out.insert(fs::relative(e.path(), dir).generic_string());
+  return out;
+}
+
+TEST(Regenerate, ModelsMatchTheCommittedFiles) {
+  TempDir tmp;
+  ASSERT_FALSE(tmp.path.empty());
+  ASSERT_EQ(RunTool("gen_models", {tmp.path}), 0);
+  const std::set<std::string> made = ObjFiles(tmp.path / "Models");
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(ObjFiles(kSource / "content/Models"), made)
+      << "content/Models holds models the generator does not make, or lacks some";
+  for (const std::string& f : made) ExpectSameFile(kSource / "content/Models" / f, tmp.path / "Models" / f);
+}
+
+// Every model a template draws exists and reads cleanly with the game's loader.
+void CollectModelMeshes(const nlohmann::json& j, std::set<std::string>* out) {
+  if (j.is_object()) {
+    for (const auto& [k, v] : j.items()) {
+      if (k == "mesh" && v.is_string() && v.get<std::string>().rfind("prim:", 0) != 0) out->insert(v.get<std::string>());
+      CollectModelMeshes(v, out);
+    }
+  } else if (j.is_array()) {
+    for (const auto& v : j) CollectModelMeshes(v, out);
+  }
+}
+
+TEST(Models, EveryModelATemplateNamesLoadsWithTheGamesReader) {
+  std::set<std::string> used;
+  for (const auto& e : fs::recursive_directory_iterator(kSource / "content"))
+    if (e.is_regular_file() && e.path().extension() == ".json")
+      CollectModelMeshes(nlohmann::json::parse(ReadAll(e.path()), nullptr, false), &used);
+  EXPECT_GE(used.size(), 20u);
+  for (const std::string& name : used) {
+    trawl::backend::MeshData mesh;
+    std::string error;
+    EXPECT_TRUE(trawl::backend::LoadObjFile((kSource / "content" / (name + ".obj")).string(), &mesh, &error))
+        << name << ": " << error;
   }
 }
 
