@@ -129,6 +129,7 @@ struct RopeProxy {
   Transform* tiedTo = nullptr;
   int segments = 0;
   float rest = 0;  // whole rest length
+  btVector3 towSpeed{0, 0, 0};  // of whatever carries the target, this step
 };
 
 struct PhysicsWorldImpl {
@@ -224,8 +225,8 @@ struct PhysicsWorldImpl {
     btRigidBody* rb = b.body.get();
     int flags = rb->getCollisionFlags();
     if (b.kinematic) {
-      rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-      rb->setMassProps(0, btVector3(0, 0, 0));
+      rb->setMassProps(0, btVector3(0, 0, 0));  // which marks it static, too
+      rb->setCollisionFlags((flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
       rb->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
       rb->setMassProps(b.mass, InertiaOf(b, b.mass));
@@ -519,24 +520,39 @@ struct PhysicsWorldImpl {
     // one pulls the body in over the first steps.
     Vec3 end = dist > 1e-3f ? to : from + Vec3(0, 0, -std::max(rest, 1e-2f));
     btSoftBody* soft = btSoftBodyHelpers::CreateRope(world->getWorldInfo(), Bt(from), Bt(end), segments - 1, 0);
-    float laid = glm::length(end - from);
-    if (laid > 1e-6f) soft->setRestLengthScale(rest / laid);
     soft->setTotalMass(std::max(r.mass, 1e-3f));
     soft->m_materials[0]->m_kLST = 1;
-    soft->m_cfg.piterations = 16;
+    // Bullet would measure the rest lengths off the nodes at the first step;
+    // settle its constants now and give every link its share of the length.
+    soft->updateConstants();
+    soft->m_bUpdateRtCst = false;
+    for (int i = 0; i < soft->m_links.size(); ++i) {
+      soft->m_links[i].m_rl = rest / static_cast<float>(segments);
+      soft->m_links[i].m_c1 = soft->m_links[i].m_rl * soft->m_links[i].m_rl;
+    }
+    // More passes stiffen the links but crack the net like a whip on hard
+    // turns; eight hold the length about as well and tow it calmly.
+    soft->m_cfg.piterations = 8;
     soft->m_cfg.kDP = 0.01f;
-    soft->m_cfg.kAHR = 1;
+    // Bullet's anchor solve mixes velocity and position; at full hardness it
+    // overshoots by the whole error and an even number of passes undoes itself.
+    soft->m_cfg.kAHR = 0.7f;
     soft->setActivationState(DISABLE_DEACTIVATION);
 
     if (!p.anchor) {
       btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &pointShape);
       p.anchor = std::make_unique<btRigidBody>(info);
-      p.anchor->setCollisionFlags(p.anchor->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      p.anchor->setCollisionFlags((p.anchor->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                  btCollisionObject::CF_KINEMATIC_OBJECT);
       p.anchor->setActivationState(DISABLE_DEACTIVATION);
     }
+    // Placed, not moved there: Bullet reads a kinematic body's velocity off
+    // the step from its previous pose, and a jump would whip the rope.
     btTransform at(btQuaternion::getIdentity(), Bt(from));
-    p.anchor->setCenterOfMassTransform(at);
+    p.anchor->setWorldTransform(at);
+    p.anchor->setInterpolationWorldTransform(at);
     p.anchor->setLinearVelocity(btVector3(0, 0, 0));
+    p.anchor->setInterpolationLinearVelocity(btVector3(0, 0, 0));
     world->addRigidBody(p.anchor.get(), 0, 0);
     p.anchorInWorld = true;
 
@@ -569,11 +585,60 @@ struct PhysicsWorldImpl {
       if (p.soft) Untie(p);
       return;
     }
-    if (!p.soft || p.body != b || p.tiedTo != target || p.segments != std::clamp(r.segments, 1, 64)) {
+    if (!p.soft || p.body != b || p.tiedTo != target || p.segments != std::clamp(r.segments, 1, 64))
       Tie(p, *b, target, 0);
-      return;
+    // The anchor goes where the target will be at the end of this step, so
+    // the rope keeps up with a boat that Bullet moves during it.
+    Vec3 at = target->position();
+    p.towSpeed = btVector3(0, 0, 0);
+    if (BodyProxy* carrier = BodyAbove(target); carrier && carrier->body && !carrier->kinematic) {
+      btVector3 rel = Bt(at) - carrier->body->getCenterOfMassPosition();
+      at += Gl(carrier->body->getVelocityInLocalPoint(rel)) * kDt;
+      p.towSpeed = carrier->body->getLinearVelocity();
+    } else {
+      p.towSpeed = (Bt(at) - p.anchor->getWorldTransform().getOrigin()) / kDt;
     }
-    p.anchor->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(target->position())));
+    p.anchor->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(at)));
+  }
+
+  // Soft links alone let a heavy net swing far out on a hard turn (the
+  // nodes weigh little next to it). Like a real rope, this one does not
+  // stretch: past its length plus a little slack the net and the nodes are
+  // pulled back onto it and lose their speed away from the anchor. That
+  // speed is the boat's own, not its stern's: a boat turning hard swings its
+  // stern fast, and a rope that passed the swing on would crack the net
+  // like a whip.
+  void Tether(RopeProxy& p) {
+    if (!p.soft) return;
+    constexpr float kSlack = 1.05f;
+    btVector3 from = p.anchor->getWorldTransform().getOrigin();
+    btRigidBody* body = p.body->body.get();
+    if (!p.body->kinematic) {
+      btVector3 end = body->getWorldTransform() * Bt(p.r->bodyAnchor * p.body->rb->transform()->lossyScale());
+      btVector3 d = end - from;
+      float len = d.length(), limit = p.rest * kSlack;
+      if (len > limit && len > 1e-6f) {
+        btVector3 dir = d / len;
+        btTransform t = body->getWorldTransform();
+        t.setOrigin(t.getOrigin() - dir * (len - limit) * body->getLinearFactor());
+        body->setWorldTransform(t);
+        btVector3 v = body->getLinearVelocity();
+        float out = (v - p.towSpeed).dot(dir);
+        if (out > 0) body->setLinearVelocity(v - dir * out * body->getLinearFactor());
+      }
+    }
+    auto& nodes = p.soft->m_nodes;
+    float seg = p.rest / static_cast<float>(p.segments) * kSlack;
+    btVector3 head = nodes[0].m_x;
+    for (int i = 1; i + 1 < nodes.size(); ++i) {
+      btVector3 d = nodes[i].m_x - head;
+      float len = d.length(), limit = seg * static_cast<float>(i);
+      if (len <= limit || len < 1e-6f) continue;
+      btVector3 dir = d / len;
+      nodes[i].m_x -= dir * (len - limit);
+      float out = (nodes[i].m_v - p.towSpeed).dot(dir);
+      if (out > 0) nodes[i].m_v -= dir * out;
+    }
   }
 
   void AfterStepRope(RopeProxy& p) {
@@ -716,6 +781,7 @@ struct PhysicsWorldImpl {
     EnsureWorld();
     Sync();
     world->stepSimulation(kDt, 0, kDt);
+    for (auto& r : ropes) Tether(*r);
     for (auto& b : bodies) WriteBack(*b);
     for (auto& r : ropes) AfterStepRope(*r);
     Collect();
