@@ -35,6 +35,11 @@ struct Pose {
   Quat q{1, 0, 0, 0};
 };
 
+// The broadphase's box and size. Shapes outside the box still collide, only
+// slower; past the count new shapes stay out of the world (with an error).
+constexpr float kWorldHalf = 10000;
+constexpr unsigned kMaxProxies = 32768;
+
 enum UserKind { kNone = 0, kColliderObject = 1, kBodyObject = 2 };
 
 btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -98,10 +103,13 @@ struct ColliderProxy {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // when not a child
   btTransform placed;  // last pose handed to Bullet: world, or relative to the body for a child
+  Pose pose;           // the shape's world pose as of the last sync
+  int kind = -1;       // 0 box, 1 sphere, 2 capsule
 };
 
 struct BodyProxy {
   Rigidbody* rb = nullptr;
+  const Transform* at = nullptr;  // its object's transform
   size_t index = 0;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
@@ -135,7 +143,7 @@ struct RopeProxy {
 struct PhysicsWorldImpl {
   std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
-  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btBroadphaseInterface> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btSoftRigidDynamicsWorld> world;
   btEmptyShape emptyShape;
@@ -148,6 +156,7 @@ struct PhysicsWorldImpl {
   std::unordered_map<const Transform*, BodyProxy*> bodyAt;
   uint64_t nextId = 1;
   size_t interpolating = 0;
+  bool reportedFull = false;
 
   using Pair = std::pair<uint64_t, uint64_t>;
   std::vector<Pair> overlaps;  // sorted; overlapping after the last step
@@ -177,7 +186,12 @@ struct PhysicsWorldImpl {
     if (world) return;
     config = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    // Sweep and prune: fish move a little each step, so their ends swap
+    // with few neighbours, and a filtered pair is dropped at the swap. The
+    // tree broadphase re-collides every moved leaf with its neighbours each
+    // step, filtered or not, at twice the cost for a shoal (bench/physics_bench).
+    btVector3 half(kWorldHalf, kWorldHalf, kWorldHalf);
+    broadphase = std::make_unique<bt32BitAxisSweep3>(-half, half, kMaxProxies, nullptr, true);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     world->setGravity(Bt(gravity));
@@ -196,15 +210,21 @@ struct PhysicsWorldImpl {
   // ---------------------------------------------------------- bodies
 
   BodyProxy* BodyAbove(const Transform* t) const {
-    for (; t; t = t->parent()) {
-      auto it = bodyAt.find(t);
-      if (it != bodyAt.end()) return it->second;
-    }
+    for (; t; t = t->parent())
+      if (BodyProxy* b = BodyAt(t)) return b;
     return nullptr;
   }
 
+  bool Full(const Component& who) {
+    if (world->getNumCollisionObjects() + 2 < static_cast<int>(kMaxProxies)) return false;
+    if (!reportedFull) Log::Error(who.transform()->Path() + ":" + who.TypeName() + ": more than " +
+                                  std::to_string(kMaxProxies) + " physics shapes; this one and later ones are left out");
+    reportedFull = true;
+    return true;
+  }
+
   void AddToWorld(BodyProxy& b) {
-    if (b.inWorld) return;
+    if (b.inWorld || Full(*b.rb)) return;
     world->addRigidBody(b.body.get(), b.group, b.mask);
     b.inWorld = true;
   }
@@ -336,22 +356,30 @@ struct PhysicsWorldImpl {
 
   // ---------------------------------------------------------- colliders
 
-  static ShapeKey KeyOf(const Collider& c, Vec3 scale) {
+  static int KindOf(const Collider& c) {
+    if (dynamic_cast<const BoxCollider*>(&c)) return 0;
+    if (dynamic_cast<const SphereCollider*>(&c)) return 1;
+    if (dynamic_cast<const CapsuleCollider*>(&c)) return 2;
+    return -1;
+  }
+
+  static ShapeKey KeyOf(const ColliderProxy& p, Vec3 scale) {
     ShapeKey k;
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-      k.kind = 0;
-      k.dims = glm::abs(box->size * scale) * 0.5f;
-    } else if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
-      k.kind = 1;
-      k.dims = Vec3(std::abs(s->radius) * MaxAbs(scale), 0, 0);
-    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
-      k.kind = 2;
-      int axis = std::clamp(cap->direction, 0, 2);
-      Vec3 a = glm::abs(scale);
-      float side = axis == 0 ? std::max(a.y, a.z) : axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
-      float r = std::abs(cap->radius) * side;
-      float h = std::abs(cap->height) * a[axis];
-      k.dims = Vec3(r, std::max(0.0f, h - 2 * r), static_cast<float>(axis));
+    k.kind = p.kind;
+    switch (p.kind) {
+      case 0: k.dims = glm::abs(static_cast<const BoxCollider*>(p.c)->size * scale) * 0.5f; break;
+      case 1: k.dims = Vec3(std::abs(static_cast<const SphereCollider*>(p.c)->radius) * MaxAbs(scale), 0, 0); break;
+      case 2: {
+        auto* cap = static_cast<const CapsuleCollider*>(p.c);
+        int axis = std::clamp(cap->direction, 0, 2);
+        Vec3 a = glm::abs(scale);
+        float side = axis == 0 ? std::max(a.y, a.z) : axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
+        float r = std::abs(cap->radius) * side;
+        float h = std::abs(cap->height) * a[axis];
+        k.dims = Vec3(r, std::max(0.0f, h - 2 * r), static_cast<float>(axis));
+        break;
+      }
+      default: break;
     }
     return k;
   }
@@ -414,6 +442,7 @@ struct PhysicsWorldImpl {
       owner->shapeDirty = true;
       return;
     }
+    if (Full(*c.c)) return;
     c.object = std::make_unique<btCollisionObject>();
     c.object->setCollisionShape(c.shape.get());
     c.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -428,6 +457,17 @@ struct PhysicsWorldImpl {
     world->addCollisionObject(c.object.get(), c.group, c.mask);
   }
 
+  BodyProxy* BodyAt(const Transform* t) const {
+    // A stage has a handful of bodies and hundreds of colliders asking.
+    if (bodies.size() <= 8) {
+      for (auto& b : bodies)
+        if (b->at == t) return b.get();
+      return nullptr;
+    }
+    auto it = bodyAt.find(t);
+    return it == bodyAt.end() ? nullptr : it->second;
+  }
+
   void SyncCollider(ColliderProxy& c) {
     Collider& col = *c.c;
     Transform* t = col.transform();
@@ -435,34 +475,30 @@ struct PhysicsWorldImpl {
     Vec3 pos = t->LocalTranslation();
     Quat rot = t->localRotation;
     Vec3 scale = t->localScale;
-    BodyProxy* owner = nullptr;
-    if (!bodyAt.empty()) {
-      auto it = bodyAt.find(t);
-      if (it != bodyAt.end()) owner = it->second;
-    }
+    bool anyBody = !bodies.empty();
+    BodyProxy* owner = anyBody ? BodyAt(t) : nullptr;
     for (const Transform* p = t->parent(); p; p = p->parent()) {
       pos = p->LocalTranslation() + p->localRotation * (p->localScale * pos);
       rot = p->localRotation * rot;
       scale *= p->localScale;
-      if (!owner && !bodyAt.empty()) {
-        auto it = bodyAt.find(p);
-        if (it != bodyAt.end()) owner = it->second;
-      }
+      if (!owner && anyBody) owner = BodyAt(p);
     }
     if (owner && !owner->body) owner = nullptr;
     Pose shapePose{pos + rot * (col.center * scale), rot};
-    btTransform w = Bt(shapePose);
-    btTransform rel;
-    if (owner && !col.isTrigger) rel = Bt(owner->start).inverseTimes(w);
 
-    ShapeKey key = KeyOf(col, scale);
+    ShapeKey key = KeyOf(c, scale);
     bool rebuild = !c.built || owner != c.body || col.isTrigger != c.trigger || !(key == c.key) ||
                    col.collisionGroup != c.group || col.collisionMask != c.mask;
     if (rebuild) {
+      btTransform w = Bt(shapePose);
+      btTransform rel = owner && !col.isTrigger ? Bt(owner->start).inverseTimes(w) : w;
       Build(c, owner, key, w, rel);
+      c.pose = shapePose;
       return;
     }
     if (c.child) {
+      // Children are placed relative to their body, which moves every step.
+      btTransform rel = Bt(owner->start).inverseTimes(Bt(shapePose));
       if (!SameTransform(rel, c.placed)) {
         c.placed = rel;
         if (!owner->shapeDirty) {
@@ -471,10 +507,17 @@ struct PhysicsWorldImpl {
           owner->compound->updateChildTransform(i, rel, true);
         }
       }
-    } else if (!SameTransform(w, c.placed)) {
-      c.placed = w;
-      c.object->setWorldTransform(w);
-      world->updateSingleAabb(c.object.get());
+    } else if (!c.object) {
+      return;  // left out: the world is full
+    } else if (!SamePose(shapePose, c.pose)) {
+      c.pose = shapePose;
+      c.placed = Bt(shapePose);
+      c.object->setWorldTransform(c.placed);
+      c.object->forceActivationState(ACTIVE_TAG);
+    } else if (c.object->getActivationState() != ISLAND_SLEEPING) {
+      // Still: Bullet skips its box and every test against other still
+      // shapes, and a pair of them overlaps now exactly as it did.
+      c.object->forceActivationState(ISLAND_SLEEPING);
     }
   }
 
@@ -866,6 +909,7 @@ void PhysicsWorld::Add(Rigidbody* b) {
   if (b->proxy_) return;
   auto p = std::make_unique<BodyProxy>();
   p->rb = b;
+  p->at = b->transform();
   p->index = impl_->bodies.size();
   b->proxy_ = p.get();
   impl_->bodyAt[b->transform()] = p.get();
@@ -905,6 +949,7 @@ void PhysicsWorld::Add(Collider* c) {
   if (c->proxy_) return;
   auto p = std::make_unique<ColliderProxy>();
   p->c = c;
+  p->kind = PhysicsWorldImpl::KindOf(*c);
   p->id = impl_->nextId++;
   p->index = impl_->colliders.size();
   c->proxy_ = p.get();
