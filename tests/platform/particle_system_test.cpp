@@ -372,8 +372,9 @@ const std::set<std::string> kKept = {"Happy", "Angry", "HappyChar", "SadChar", "
 
 std::set<std::string> AtlasSprites() {
   std::ifstream in(std::filesystem::path(TRAWL_SOURCE_CONTENT) / "Sprites/atlas.json");
+  const Json atlas = Json::parse(in);
   std::set<std::string> names;
-  for (const auto& [name, _] : Json::parse(in)["sprites"].items()) names.insert(name);
+  for (const auto& [name, _] : atlas["sprites"].items()) names.insert(name);
   return names;
 }
 
