@@ -5,6 +5,7 @@
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "effects/audio_manager.h"
+#include "effects/screen_optimizer.h"
 #include "gameplay/camera_movement.h"
 #include "gameplay/level_controller.h"
 #include "gameplay/skin_preview.h"
@@ -18,6 +19,7 @@ void RegisterGameComponents() {
   r.Register<GameManager>("GameManager");
   r.Register<UIManager>("UIManager");
   r.Register<AudioManager>("AudioManager");
+  r.Register<ScreenOptimizer>("ScreenOptimizer");
   r.Register<AdsManager>("AdsManager");
   r.Register<Chronos>("Chronos");
   r.Register<CameraMovement>("CameraMovement");
