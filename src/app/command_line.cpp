@@ -69,6 +69,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
   std::string sceneText;
   auto* oScene = app.add_option("--scene", sceneText, "Start from another scene template (default Scenes/Main)")
                      ->type_name("PATH");
+  auto* oAuto = app.add_flag("--auto-resolution", out->autoResolution,
+                             "Lower the render resolution once if the first game runs below 30 fps");
   auto* oCheck = app.add_flag("--check-content", checkContent, "Load every template and clip, report problems");
   app.add_flag("--version", version, "Print the version and exit");
 
@@ -102,7 +104,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
     return false;
   };
   if (given(oCheck))
-    for (auto* o : {oHeadless, oScript, oSeed, oScreen, oFullscreen, oWindowed, oSize, oShot, oFrames, oData})
+    for (auto* o : {oHeadless, oScript, oSeed, oScreen, oFullscreen, oWindowed, oSize, oShot, oFrames, oData, oAuto})
       if (given(o)) return conflict(o, "cannot be combined with --check-content");
   if (headless && !given(oScript)) return conflict(oHeadless, "needs --script FILE");
   for (auto* o : {oSeed, oScreen})

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/auto_resolution.h"
 #include "app/driver.h"
 #include "app/game_setup.h"
 #include "app/script.h"
@@ -91,6 +92,10 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
 
   if (!StartGame(cl.scene, &error)) {
     std::cerr << "trawl: the game cannot start: " << error << "\n";
+    return kExitFailed;
+  }
+  if (cl.autoResolution && !ArmAutoResolution(&error)) {
+    std::cerr << "trawl: " << error << "\n";
     return kExitFailed;
   }
   Driver driver(std::cout, std::cerr);

@@ -60,6 +60,9 @@ struct Window::Impl {
   std::unique_ptr<UiRenderer> ui;
   Framebuffer sceneTarget;    // multisampled when anti-aliasing is on
   Framebuffer presentTarget;  // what the window shows; screenshots read it
+  Framebuffer scaledTarget;   // the scene at a lower render scale, before stretching
+  glm::vec2 renderScale{1, 1};
+  glm::ivec2 renderSize{0, 0};
   std::map<std::string, Framebuffer> renderTextures;
   bool haveFrame = false;
   int lastDrawCalls = 0;
@@ -84,6 +87,7 @@ struct Window::Impl {
       renderTextures.clear();
       sceneTarget.Reset();
       presentTarget.Reset();
+      scaledTarget.Reset();
       ui.reset();
       scene.reset();
       meshes.reset();
@@ -362,15 +366,22 @@ void Window::Render(const RenderFrame& frame) {
   Impl& m = *impl_;
   SDL_GL_MakeCurrent(m.window, m.gl);
   const glm::ivec2 screen = m.Drawable();
+  // The screen cameras draw at `view`; at a render scale below 1 that is a
+  // smaller target, stretched to the screen before the UI goes on top, so
+  // text and buttons stay sharp while the scene costs fewer pixels.
+  const glm::ivec2 view = glm::clamp(glm::ivec2(glm::round(glm::vec2(screen) * m.renderScale)), glm::ivec2(1), screen);
+  const bool scaled = view != screen;
   int samples = std::max(0, m.options.msaaSamples);
   if (!m.presentTarget.Matches(screen.x, screen.y, 0)) m.presentTarget.Create(screen.x, screen.y, 0);
-  if (samples > 0 && !m.sceneTarget.Matches(screen.x, screen.y, samples)) {
-    if (!m.sceneTarget.Create(screen.x, screen.y, samples)) {
+  if (scaled && !m.scaledTarget.Matches(view.x, view.y, 0)) m.scaledTarget.Create(view.x, view.y, 0);
+  if (samples > 0 && !m.sceneTarget.Matches(view.x, view.y, samples)) {
+    if (!m.sceneTarget.Create(view.x, view.y, samples)) {
       Log(LogLevel::Warning, std::to_string(samples) + "x anti-aliasing is not available; drawing without it");
       m.options.msaaSamples = samples = 0;
     }
   }
-  const GLuint sceneFbo = samples > 0 ? m.sceneTarget.Id() : m.presentTarget.Id();
+  const GLuint singleFbo = scaled ? m.scaledTarget.Id() : m.presentTarget.Id();
+  const GLuint sceneFbo = samples > 0 ? m.sceneTarget.Id() : singleFbo;
   int drawCalls = 0;
 
   auto clear = [](const CameraView& cam) {
@@ -408,38 +419,55 @@ void Window::Render(const RenderFrame& frame) {
       continue;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glViewport(0, 0, screen.x, screen.y);
+    glViewport(0, 0, view.x, view.y);
     if (!screenStarted && cam.clearDepthOnly) {
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     }
     screenStarted = true;
     clear(cam);
-    m.scene->DrawCamera(cam, frame.lighting, screen, &drawCalls);
-    m.ui->DrawWorld(cam, screen, renderTexture, &drawCalls);
+    m.scene->DrawCamera(cam, frame.lighting, view, &drawCalls);
+    m.ui->DrawWorld(cam, view, renderTexture, &drawCalls);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  glViewport(0, 0, screen.x, screen.y);
+  glViewport(0, 0, view.x, view.y);
   if (!screenStarted) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  m.ui->Draw(frame, screen, renderTexture, &drawCalls);
-
-  if (samples > 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneTarget.Id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.presentTarget.Id());
-    glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  auto blit = [](GLuint from, GLuint to, glm::ivec2 a, glm::ivec2 b, GLenum filter) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, a.x, a.y, 0, 0, b.x, b.y, GL_COLOR_BUFFER_BIT, filter);
+  };
+  auto drawUi = [&] {
+    m.ui->Draw(frame, screen, renderTexture, &drawCalls);
+  };
+  if (!scaled) {
+    drawUi();
+    if (samples > 0) blit(m.sceneTarget.Id(), m.presentTarget.Id(), screen, screen, GL_NEAREST);
+  } else {
+    // A multisampled target resolves only at its own size, so resolve first, then stretch.
+    if (samples > 0) blit(m.sceneTarget.Id(), m.scaledTarget.Id(), view, view, GL_NEAREST);
+    blit(m.scaledTarget.Id(), m.presentTarget.Id(), view, screen, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.presentTarget.Id());
+    glViewport(0, 0, screen.x, screen.y);
+    drawUi();
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.presentTarget.Id());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  blit(m.presentTarget.Id(), 0, screen, screen, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   TRAWL_GL_CHECK("Window::Render");
   SDL_GL_SwapWindow(m.window);
   m.haveFrame = true;
   m.lastDrawCalls = drawCalls;
+  m.renderSize = view;
 }
+
+void Window::SetRenderScale(glm::vec2 scale) {
+  impl_->renderScale = glm::clamp(scale, glm::vec2(1.0f / 16.0f), glm::vec2(1.0f));
+}
+
+glm::ivec2 Window::RenderSize() const { return impl_->renderSize; }
 
 Image Window::CaptureLastFrame() {
   Impl& m = *impl_;
