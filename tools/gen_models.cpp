@@ -311,13 +311,18 @@ Mesh Sailboat() {
   // Mast, boom and sails.
   const double mz = 0.2;
   Rod(m, {0, 0.5, mz}, {0, 2.7, mz}, 0.035, pal::kOffWhite, 6);
-  Rod(m, {0, 0.75, mz}, {0, 0.72, -0.9}, 0.03, pal::kWood, 4);
+  // The boom and mainsail swing out to port as if on a reach, so the sail
+  // shows its face to the camera behind the boat.
+  Mesh rig;
+  const double bz = -0.9 - mz;
+  Rod(rig, {0, 0.75, 0}, {0, 0.72, bz}, 0.03, pal::kWood, 4);
   const Col sail = pal::kOffWhite, sail2 = Hex(0xE6E2D6);
-  m.Tri({0.01, 0.8, mz - 0.05}, {0.01, 2.62, mz - 0.04}, {0.01, 0.78, -0.86}, sail);
-  m.Tri({-0.01, 0.8, mz - 0.05}, {-0.01, 0.78, -0.86}, {-0.01, 2.62, mz - 0.04}, sail);
+  rig.Tri({0.01, 0.8, -0.05}, {0.01, 2.62, -0.04}, {0.01, 0.78, bz + 0.04}, sail);
+  rig.Tri({-0.01, 0.8, -0.05}, {-0.01, 0.78, bz + 0.04}, {-0.01, 2.62, -0.04}, sail);
   // Slate stripes across the mainsail.
-  m.Quad({0.02, 1.1, mz - 0.05}, {0.02, 1.2, mz - 0.05}, {0.02, 1.02, -0.56}, {0.02, 0.94, -0.66}, accent);
-  m.Quad({-0.02, 1.1, mz - 0.05}, {-0.02, 1.2, mz - 0.05}, {-0.02, 1.02, -0.56}, {-0.02, 0.94, -0.66}, accent);
+  rig.Quad({0.02, 1.1, -0.05}, {0.02, 1.2, -0.05}, {0.02, 1.02, -0.76}, {0.02, 0.94, -0.86}, accent);
+  rig.Quad({-0.02, 1.1, -0.05}, {-0.02, 1.2, -0.05}, {-0.02, 1.02, -0.76}, {-0.02, 0.94, -0.86}, accent);
+  m.Append(rig, At({0, 0, mz}, 0, 30, 0));
   m.Tri({0, 2.3, mz + 0.02}, {0, 0.55, 1.02}, {0, 0.62, mz + 0.08}, sail2);
   m.Poly({{0, 2.72, mz}, {0, 2.62, mz}, {0, 2.67, mz - 0.4}}, pal::kRed);
   TowPost(m, {0, 0.3, -0.8}, 0.32);
