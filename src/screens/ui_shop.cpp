@@ -26,6 +26,18 @@ void UIShop::SetBackground(int entry, Background b) {
   if (Image* img = skinImg[static_cast<size_t>(entry)].get()) img->sprite = skinSpr[static_cast<size_t>(b)];
 }
 
+// The group keeps one entry on only while the shop shows. Hidden (at
+// start-up, or during a reveal on the win screen) the others are switched
+// off here first, as the group would, so the shop never opens with two on.
+void UIShop::SwitchOn(int entry) {
+  SkinButton* chosen = Entry(entry);
+  if (!chosen || !chosen->selectedSkinToggle) return;
+  for (auto& b : skinButton)
+    if (b && b.get() != chosen && b->selectedSkinToggle && b->selectedSkinToggle->isOn)
+      b->selectedSkinToggle->SetIsOn(false);
+  chosen->selectedSkinToggle->SetIsOn(true);
+}
+
 void UIShop::ShowUnlocked(int entry) {
   SetBackground(entry, UNLOCKED);
   if (SkinButton* b = Entry(entry)) {
@@ -67,8 +79,7 @@ Sequence UIShop::Init() {
       int id = static_cast<int>(i);
       b->selectedSkinToggle->AddListener([this, id](bool on) { ChangeSkin(on, id); });
     }
-  if (SkinButton* used = Entry(gm->SkinUsed()); used && used->selectedSkinToggle)
-    used->selectedSkinToggle->SetIsOn(true);
+  SwitchOn(gm->SkinUsed());
   if (backHome) backHome->AddListener([this] { Home(); });
 }
 
@@ -102,8 +113,7 @@ void UIShop::UnlockTreasureSkin() {
   gm->SetSkinUsed(n);
   for (size_t i = 0; i < gm->skinBought.size(); ++i)
     if (gm->skinBought[i]) ShowUnlocked(static_cast<int>(i));
-  if (SkinButton* used = Entry(gm->SkinUsed()); used && used->selectedSkinToggle)
-    used->selectedSkinToggle->SetIsOn(true);
+  SwitchOn(gm->SkinUsed());
   SetBackground(gm->SkinUsed(), SELECTED);
 }
 

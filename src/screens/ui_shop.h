@@ -44,6 +44,8 @@ class UIShop : public UIScreen {
   // The entry can be chosen: unlocked background, its switch live, no lock.
   void ShowUnlocked(int entry);
   void ShowLocked(int entry);
+  // Switches the entry's toggle on (selecting it through ChangeSkin).
+  void SwitchOn(int entry);
   SkinButton* Entry(int entry) const;
 };
 
