@@ -18,6 +18,7 @@
 
 #include "gen_math.h"
 #include "loudness.h"
+#include "platform/wav.h"
 
 namespace trawl::gen {
 namespace {
@@ -498,32 +499,6 @@ Buffer WaterStreamLoop() {
   return loop;
 }
 
-bool WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& pcm) {
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  auto u16 = [&](uint16_t v) {
-    out.put(static_cast<char>(v & 0xFF));
-    out.put(static_cast<char>(v >> 8));
-  };
-  const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
-  out.write("RIFF", 4);
-  u32(36 + dataBytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(kSampleRate);
-  u32(kSampleRate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(dataBytes);
-  for (int16_t s : pcm) u16(static_cast<uint16_t>(s));
-  return static_cast<bool>(out);
-}
-
 struct Clip {
   const char* name;
   Buffer (*make)();
@@ -561,7 +536,7 @@ int main(int argc, char** argv) {
     if (!c.loop) Trim(b);
     const std::vector<int16_t> pcm = Normalise(b);
     const auto path = dir / (std::string(c.name) + ".wav");
-    if (!WriteWav(path, pcm)) {
+    if (!trawl::WriteWav(path, kSampleRate, pcm)) {
       std::cerr << "gen_sounds: cannot write " << path << "\n";
       return 1;
     }

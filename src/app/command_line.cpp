@@ -51,10 +51,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
   std::string seedText, screenText, sizeText, framesText, dataDir, contentDir;
 
   auto* oHeadless = app.add_flag("--headless", headless, "Run an automation script without a window");
-  auto* oScript = app.add_option("--script", out->script, "Automation script to run (with --headless)")
+  auto* oScript = app.add_option("--script", out->script, "Automation script to run (add --headless to run without a renderer)")
                       ->type_name("FILE");
-  auto* oSeed = app.add_option("--seed", seedText, "Random seed of a headless run (default 1)")->type_name("N");
-  auto* oScreen = app.add_option("--screen", screenText, "Screen size of a headless run (default 1080x1920)")
+  auto* oSeed = app.add_option("--seed", seedText, "Random seed of a script run (default 1)")->type_name("N");
+  auto* oScreen = app.add_option("--screen", screenText, "Screen size of a script run (default 1080x1920)")
                       ->type_name("WxH");
   auto* oFullscreen = app.add_flag("--fullscreen", out->fullscreen, "Start in fullscreen");
   auto* oWindowed = app.add_flag("--windowed", out->windowed, "Start in a window (the default)");
@@ -69,6 +69,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
   std::string sceneText;
   auto* oScene = app.add_option("--scene", sceneText, "Start from another scene template (default Scenes/Main)")
                      ->type_name("PATH");
+  auto* oAuto = app.add_flag("--auto-resolution", out->autoResolution,
+                             "Lower the render resolution once if the first game runs below 30 fps");
   auto* oCheck = app.add_flag("--check-content", checkContent, "Load every template and clip, report problems");
   app.add_flag("--version", version, "Print the version and exit");
 
@@ -76,6 +78,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
       "\nExamples:\n"
       "  trawl                                   play in a window\n"
       "  trawl --headless --script run.trawl     run an automation script\n"
+      "  xvfb-run trawl --script run.trawl       the same, with a renderer for its screenshots\n"
       "  trawl --screenshot shot.png --frames 120\n"
       "  trawl --check-content");
   try {
@@ -101,14 +104,15 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
     return false;
   };
   if (given(oCheck))
-    for (auto* o : {oHeadless, oScript, oSeed, oScreen, oFullscreen, oWindowed, oSize, oShot, oFrames, oData})
+    for (auto* o : {oHeadless, oScript, oSeed, oScreen, oFullscreen, oWindowed, oSize, oShot, oFrames, oData, oAuto})
       if (given(o)) return conflict(o, "cannot be combined with --check-content");
-  if (given(oScript) && !headless) return conflict(oScript, "needs --headless");
   if (headless && !given(oScript)) return conflict(oHeadless, "needs --script FILE");
   for (auto* o : {oSeed, oScreen})
-    if (given(o) && !headless) return conflict(o, "is for --headless runs");
+    if (given(o) && !given(oScript)) return conflict(o, "is for --script runs");
   for (auto* o : {oFullscreen, oWindowed, oSize, oShot, oFrames})
-    if (given(o) && headless) return conflict(o, "is for windowed play and cannot be combined with --headless");
+    if (given(o) && given(oScript))
+      return conflict(o, std::string("is for windowed play and cannot be combined with ") +
+                             (headless ? "--headless" : "--script (use the script's screenshot command)"));
   if (out->fullscreen && out->windowed) return conflict(oFullscreen, "and --windowed exclude each other");
   if (oSeed->count()) {
     auto s = ParseSeed(seedText);
@@ -176,7 +180,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
     }
     out->scene = sceneText;
   }
-  out->mode = checkContent ? RunMode::CheckContent : headless ? RunMode::Headless : RunMode::Play;
+  out->mode = checkContent      ? RunMode::CheckContent
+              : headless        ? RunMode::Headless
+              : given(oScript)  ? RunMode::Script
+                                : RunMode::Play;
   return true;
 }
 

@@ -8,11 +8,13 @@
 
 namespace trawl {
 
-enum class RunMode { Play, Headless, CheckContent, Version, Help };
+// Headless: a script without a window. Script: a script with a renderer (a
+// hidden window that draws for `screenshot`), otherwise run exactly as headless.
+enum class RunMode { Play, Headless, Script, CheckContent, Version, Help };
 
 struct CommandLine {
   RunMode mode = RunMode::Play;
-  // Headless automation.
+  // Automation scripts, headless or with a renderer.
   std::string script;
   uint64_t seed = 1;
   glm::ivec2 screen{1080, 1920};
@@ -26,6 +28,7 @@ struct CommandLine {
   std::optional<std::string> dataDir;
   std::optional<std::string> contentDir;
   std::string scene = "Scenes/Main";  // the scene template to start from
+  bool autoResolution = false;        // arm the frame-rate governor when the first game starts
   std::string helpText;  // filled for RunMode::Help
 };
 

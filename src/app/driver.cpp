@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/registry.h"
 #include "platform/ui/canvas.h"
+#include "platform/space.h"
 #include "platform/ui/rect_transform.h"
 
 namespace trawl {
@@ -63,11 +64,44 @@ bool Driver::TapPoint(const std::string& path, glm::vec2* screen, std::string* e
     *error = "path " + path + ": " + go->transform()->Path() + " is not on an enabled Canvas";
     return false;
   }
+  if (canvas->worldSpace()) {
+    *error = "path " + path + ": " + go->transform()->Path() + " is on a world-space canvas, which takes no taps";
+    return false;
+  }
   canvas->UpdateLayout();  // a canvas made this frame has not been laid out yet
   glm::vec2 corners[4];
   canvas->GetCanvasCorners(rect, corners);
   *screen = canvas->CanvasToScreen((corners[0] + corners[2]) * 0.5f);
   if (widget) *widget = go;
+  return true;
+}
+
+bool Driver::Teleport(glm::vec2 xz, std::string* error) const {
+  PathValue v = ResolvePath(playerPath);
+  if (!v.ok) {
+    *error = v.error;
+    return false;
+  }
+  Transform* t = dynamic_cast<Transform*>(v.object);
+  if (auto* go = dynamic_cast<GameObject*>(v.object)) t = go->transform();
+  if (!t) {
+    *error = playerPath + " is " + (v.value.is_null() ? "null" : "not an object or transform") + "; nothing to move";
+    return false;
+  }
+  Vec3 p = t->position();
+  p.x = xz.x;
+  p.z = xz.y;
+  t->SetPosition(p);
+  // A body the physics moves (the Rigidbody) would carry the boat back on its
+  // next step: whatever on the object has a settable position moves too.
+  for (auto& c : t->gameObject()->components()) {
+    if (c.get() == t || c->IsDestroyed()) continue;
+    const ComponentType* type = Registry::Get().Find(typeid(*c));
+    if (!type || !type->table) continue;
+    const FieldInfo* f = type->table->Find("position");
+    if (!f || !f->isProperty) continue;
+    if (Node n = f->get(c.get()); n.setter) n.setter(Json::array({p.x, p.y, p.z}));
+  }
   return true;
 }
 
@@ -162,6 +196,22 @@ int Driver::Step(const Script& script, const ScriptCommand& c) {
       Input::QueueKey(c.key);
       frame();
       return kExitOk;
+    case CommandKind::Hold:
+      Input::QueueKeyDown(c.key);
+      e.RunFor(c.seconds);
+      Input::QueueKeyUp(c.key);
+      frame();  // the release, seen before the next command
+      return kExitOk;
+    case CommandKind::Set: {
+      std::string error;
+      if (!SetPath(c.path, c.value, &error)) return Fail(script, c, "set: " + error, kExitFailed);
+      return kExitOk;
+    }
+    case CommandKind::Teleport: {
+      std::string error;
+      if (!Teleport(c.point, &error)) return Fail(script, c, "teleport: " + error, kExitFailed);
+      return kExitOk;
+    }
     case CommandKind::Get: {
       PathValue v = ResolvePath(c.path);
       if (!v.ok) return Fail(script, c, "get: " + v.error, kExitFailed);

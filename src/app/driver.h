@@ -40,6 +40,12 @@ class Driver {
   // (and the widget's object, when `widget` is given).
   bool TapPoint(const std::string& path, glm::vec2* screen, std::string* error, GameObject** widget = nullptr) const;
 
+  // What `teleport` moves: the object or transform this path reaches.
+  std::string playerPath = "GameManager.Player";
+  // Moves it to world x, z, keeping its height, along with whatever on the
+  // same object has a settable `position` (its Rigidbody).
+  bool Teleport(glm::vec2 xz, std::string* error) const;
+
   // The `dump` line: the screen state machine and the game's key values.
   static std::string DumpLine();
 

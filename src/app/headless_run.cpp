@@ -6,11 +6,15 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/auto_resolution.h"
 #include "app/driver.h"
 #include "app/game_setup.h"
 #include "app/script.h"
+#include "backend/window.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/render/render_gather.h"
+#include "platform/resources.h"
 
 namespace trawl {
 
@@ -35,7 +39,7 @@ bool ReadScriptFile(const std::filesystem::path& file, std::string* text, std::s
   return true;
 }
 
-int RunHeadless(const CommandLine& cl, const std::filesystem::path& contentDir, const std::filesystem::path& dataDir) {
+int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, const std::filesystem::path& dataDir) {
   std::string text, error;
   if (!ReadScriptFile(cl.script, &text, &error)) {
     std::cerr << "trawl: --script " << cl.script << ": " << error << "\n";
@@ -48,13 +52,41 @@ int RunHeadless(const CommandLine& cl, const std::filesystem::path& contentDir, 
     return kExitBadLine;
   }
 
+  // The renderer first: without one there is nothing to run the script for.
+  std::unique_ptr<backend::Window> window;
+  if (cl.mode == RunMode::Script) {
+    backend::WindowOptions wo;
+    wo.width = cl.screen.x;
+    wo.height = cl.screen.y;
+    wo.sizeGiven = true;
+    wo.contentDir = contentDir.string();
+    // Never shown, never pumped: no window manager, mouse or gamepad can reach
+    // the run, and its size stays the script's screen. Nothing is remembered.
+    wo.hidden = true;
+    wo.vsync = false;
+    window = backend::Window::Open(wo, &error);
+    if (!window) {
+      std::cerr << "trawl: --script needs a renderer and cannot open one: " << error
+                << " (run it under xvfb-run, or add --headless to go without screenshots)\n";
+      return kExitFailed;
+    }
+    for (const std::string& w : window->Warnings()) std::cerr << "trawl: " << w << "\n";
+    if (window->ScreenSize() != cl.screen) {
+      std::cerr << "trawl: --script: the renderer drew at " << window->ScreenSize().x << "x" << window->ScreenSize().y
+                << ", not the script's " << cl.screen.x << "x" << cl.screen.y << " screen\n";
+      return kExitFailed;
+    }
+  }
+
   EngineOptions eo;
   eo.contentDir = contentDir;
   eo.dataDir = dataDir;
   eo.seed = cl.seed;
   eo.screen = cl.screen;
-  eo.headless = true;
+  eo.headless = cl.mode == RunMode::Headless;
   Engine engine(eo);
+  // Loads finish as they do headless, so every frame holds the same state.
+  engine.Service<ResourceStore>().waitForWorkers = true;
   // Warnings and errors still reach stderr; chatter would bury the driver's notes.
   Log::SetEchoLevel(LogLevel::Warning);
 
@@ -62,8 +94,20 @@ int RunHeadless(const CommandLine& cl, const std::filesystem::path& contentDir, 
     std::cerr << "trawl: the game cannot start: " << error << "\n";
     return kExitFailed;
   }
+  if (cl.autoResolution && !ArmAutoResolution(&error)) {
+    std::cerr << "trawl: " << error << "\n";
+    return kExitFailed;
+  }
   Driver driver(std::cout, std::cerr);
   driver.explain = [] { return BootError(); };
+  if (window) {
+    // Drawn on demand, between frames: the picture is the state the script
+    // has reached, and a long script does not pay for frames nobody sees.
+    driver.screenshot = [w = window.get(), &engine](const std::string& file, std::string* why) {
+      w->Render(engine.Service<RenderGather>().Build());
+      return w->SaveScreenshot(file, why);
+    };
+  }
   return driver.Run(script);
 }
 

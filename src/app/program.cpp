@@ -73,7 +73,7 @@ int RunProgram(int argc, char** argv) {
     std::fprintf(stderr, "trawl: %s\n", error.c_str());
     return cl.dataDir ? 2 : 1;
   }
-  if (cl.mode == RunMode::Headless) return RunHeadless(cl, contentDir, dataDir);
+  if (cl.mode == RunMode::Headless || cl.mode == RunMode::Script) return RunScript(cl, contentDir, dataDir);
   return RunWindowed(cl, contentDir, dataDir);
 }
 

@@ -62,26 +62,62 @@ bool RootJson(const std::string& name, OrderedJson* out) {
   return false;
 }
 
+std::vector<Component*> ComponentsOfType(const ComponentType& type);
+
 // Walks one path, remembering what it has reached so far.
 class Walker {
  public:
   explicit Walker(std::string_view path) : path_(path) {}
 
-  bool Start(const PathSegment& s) {
+  // The root; returns how many of its indexes it used up (the first one
+  // picks among the components of a type root), or -1 on failure.
+  int Start(const PathSegment& s) {
     reached_ = s.name;
     if (RootJson(s.name, &json_)) {
       mode_ = Mode::Json;
-      return true;
+      return 0;
     }
-    Component* c = Engine::Get().scene().FindComponentByTypeName(s.name, true);
-    if (!c) return Fail("no component of type " + s.name + " in the scene");
-    object_ = c;
     mode_ = Mode::Object;
+    if (s.indexes.empty()) {
+      Component* c = Engine::Get().scene().FindComponentByTypeName(s.name, true);
+      if (!c) {
+        Fail("no component of type " + s.name + " in the scene");
+        return -1;
+      }
+      object_ = c;
+      return 0;
+    }
+    const ComponentType* type = Registry::Get().Find(s.name);
+    if (!type) {
+      Fail("no component of type " + s.name + " in the scene");
+      return -1;
+    }
+    std::vector<Component*> all = ComponentsOfType(*type);
+    const size_t i = s.indexes[0];
+    if (i >= all.size()) {
+      Fail("index " + std::to_string(i) + " is out of range: the scene holds " + std::to_string(all.size()) + " " +
+           s.name + (all.size() == 1 ? "" : " components") + " (inactive ones included)");
+      return -1;
+    }
+    object_ = all[i];
+    reached_ += "[" + std::to_string(i) + "]";
+    return 1;
+  }
+
+  // A settable place at the end of the walk, for `set`.
+  bool Settable(Node* out) {
+    if (mode_ != Mode::Node) return Fail(reached_ + (mode_ == Mode::Object ? " is an object" : " is a part of a value") +
+                                         "; only fields and properties can be set");
+    if (!node_.setter && (node_.holder || throughHolder_ || !node_.ops->load))
+      return Fail(reached_ + " is computed and cannot be set");
+    if (node_.ops->object) return Fail(reached_ + " is a reference; references cannot be set");
+    *out = node_;
     return true;
   }
 
   bool Member(const std::string& name) {
     Node n;
+    bool inObject = true;  // members of an object are the real thing, not a copy
     switch (mode_) {
       case Mode::Json: return JsonMember(name);
       case Mode::Object: n = FindMember(object_, name); break;
@@ -92,6 +128,7 @@ class Walker {
           n = FindMember(o, name);
         } else if (node_.ops->member) {
           n = node_.ops->member(node_.ptr, name);
+          inObject = false;
         } else {
           json_ = node_.ops->print(node_.ptr);
           mode_ = Mode::Json;
@@ -100,7 +137,7 @@ class Walker {
         break;
     }
     if (!n) return Fail("no member \"" + name + "\" of " + reached_);
-    Enter(std::move(n));
+    Enter(std::move(n), inObject);
     reached_ += "." + name;
     return true;
   }
@@ -113,7 +150,7 @@ class Walker {
         Node n = node_.ops->element(node_.ptr, i);
         if (!n) return Fail("index " + std::to_string(i) + " is out of range: " + reached_ + " holds " +
                             std::to_string(node_.ops->print(node_.ptr).size()));
-        Enter(std::move(n));
+        Enter(std::move(n), false);
         reached_ = here;
         return true;
       }
@@ -157,8 +194,11 @@ class Walker {
     error_ = "path " + std::string(path_) + ": " + what;
     return false;
   }
-  void Enter(Node n) {
-    // A computed value lives in its holder; members reached through it point inside.
+  void Enter(Node n, bool inObject) {
+    // A computed value lives in its holder; members reached through it point
+    // inside, into a copy that setting would not reach.
+    if (inObject) throughHolder_ = false;
+    else if (mode_ == Mode::Node && node_.holder) throughHolder_ = true;
     if (n.holder) keep_.push_back(n.holder);
     node_ = std::move(n);
     mode_ = Mode::Node;
@@ -191,7 +231,19 @@ class Walker {
   Node node_;
   OrderedJson json_;
   std::vector<std::shared_ptr<void>> keep_;
+  bool throughHolder_ = false;
 };
+
+// Every live component that is a `type`, in scene order, inactive objects included.
+std::vector<Component*> ComponentsOfType(const ComponentType& type) {
+  std::vector<Component*> out;
+  for (auto& o : Engine::Get().scene().objects()) {
+    if (o->IsDestroyed()) continue;
+    for (auto& c : o->components())
+      if (!c->IsDestroyed() && type.isInstance(c.get())) out.push_back(c.get());
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -228,21 +280,59 @@ bool SplitPath(std::string_view path, std::vector<PathSegment>* out, std::string
   }
 }
 
-PathValue ResolvePath(std::string_view path) {
+namespace {
+
+// Walks the whole path; false with the walker's error.
+bool Walk(Walker& w, std::string_view path, std::string* error) {
   std::vector<PathSegment> segs;
-  PathValue fail;
-  if (!SplitPath(path, &segs, &fail.error)) return fail;
-  Walker w(path);
-  bool ok = w.Start(segs[0]);
+  if (!SplitPath(path, &segs, error)) return false;
+  int used = w.Start(segs[0]);
+  bool ok = used >= 0;
   for (size_t s = 0; ok && s < segs.size(); ++s) {
     if (s > 0) ok = w.Member(segs[s].name);
-    for (size_t k = 0; ok && k < segs[s].indexes.size(); ++k) ok = w.Index(segs[s].indexes[k]);
+    for (size_t k = s == 0 ? static_cast<size_t>(used) : 0; ok && k < segs[s].indexes.size(); ++k)
+      ok = w.Index(segs[s].indexes[k]);
   }
-  if (!ok) {
-    fail.error = w.error();
-    return fail;
-  }
+  if (!ok) *error = w.error();
+  return ok;
+}
+
+}  // namespace
+
+PathValue ResolvePath(std::string_view path) {
+  PathValue fail;
+  Walker w(path);
+  if (!Walk(w, path, &fail.error)) return fail;
   return w.Finish();
+}
+
+bool SetPath(std::string_view path, const nlohmann::ordered_json& value, std::string* error) {
+  Walker w(path);
+  Node n;
+  if (!Walk(w, path, error)) return false;
+  if (!w.Settable(&n)) {
+    *error = w.error();
+    return false;
+  }
+  // Loading into the node checks the value; for a property that is a copy,
+  // and the setter then hands it over.
+  const Json j = Json::parse(value.dump());
+  std::vector<std::string> problems;
+  LoadContext ctx("<set>", &problems);
+  n.ops->load(n.ptr, j, ctx, "");
+  if (ctx.failed()) {
+    std::string what = problems.empty() ? "unusable" : problems.front();
+    // The loader's "<set>: /" prefix names no file here.
+    for (const char* prefix : {"<set>: /: ", "<set>: "})
+      if (what.rfind(prefix, 0) == 0) {
+        what = what.substr(std::string_view(prefix).size());
+        break;
+      }
+    *error = "path " + std::string(path) + ": cannot set it to " + value.dump() + ": " + what;
+    return false;
+  }
+  if (n.setter) n.setter(j);
+  return true;
 }
 
 }  // namespace trawl

@@ -30,7 +30,15 @@ struct PathValue {
   std::string error;             // "path P: no member \"x\" of P'" when not ok
 };
 
-// Resolves `path` in the running engine's scene.
+// Resolves `path` in the running engine's scene. A type root takes an index
+// too: `FishMovement[3]` is the fourth of that type in scene order, inactive
+// objects included.
 PathValue ResolvePath(std::string_view path);
+
+// Sets the field or property `path` reaches to `value` (JSON, loaded as
+// content is). False with the reason when the path does not resolve, reaches
+// something that cannot be set (an object, a reference, a read-only property,
+// a part of a computed value) or the value does not fit.
+bool SetPath(std::string_view path, const nlohmann::ordered_json& value, std::string* error);
 
 }  // namespace trawl

@@ -48,10 +48,13 @@ constexpr Spec kCommands[] = {
     {"move", CommandKind::Move, 2, "move X Y"},
     {"release", CommandKind::Release, 0, "release"},
     {"key", CommandKind::Key, 1, "key NAME"},
+    {"hold", CommandKind::Hold, 2, "hold NAME SECONDS"},
     {"get", CommandKind::Get, 1, "get PATH"},
     {"expect", CommandKind::Expect, 2, "expect PATH VALUE"},
     {"dump", CommandKind::Dump, 0, "dump"},
     {"screenshot", CommandKind::Screenshot, 1, "screenshot FILE"},
+    {"set", CommandKind::Set, 2, "set PATH VALUE"},
+    {"teleport", CommandKind::Teleport, 2, "teleport X Z"},
 };
 
 bool Seconds(const std::string& tok, const char* what, bool allowZero, double* out, std::string* error) {
@@ -101,6 +104,7 @@ bool ParseArgs(const Spec& spec, const std::vector<std::string>& a, ScriptComman
     case CommandKind::Get:
       return Path(a[0], &cmd->path, error);
     case CommandKind::Expect:
+    case CommandKind::Set:
       return Path(a[0], &cmd->path, error) && ParseValueToken(a[1], &cmd->value, error);
     case CommandKind::Press:
     case CommandKind::Move: {
@@ -113,12 +117,23 @@ bool ParseArgs(const Spec& spec, const std::vector<std::string>& a, ScriptComman
       return true;
     }
     case CommandKind::Key:
+    case CommandKind::Hold:
       cmd->key = KeyFromName(a[0]);
       if (cmd->key == Key::Unknown) {
-        *error = "key: unknown key \"" + a[0] + "\" (Escape, Back, Q, Space, Enter, Left, Right, Up, Down, A, D, W, S)";
+        *error = std::string(spec.name) + ": unknown key \"" + a[0] +
+                 "\" (Escape, Back, Q, Space, Enter, Left, Right, Up, Down, A, D, W, S)";
         return false;
       }
+      return spec.kind == CommandKind::Key || Seconds(a[1], "hold", false, &cmd->seconds, error);
+    case CommandKind::Teleport: {
+      auto x = Number(a[0]), z = Number(a[1]);
+      if (!x || !z) {
+        *error = "teleport: expected X and Z in world units, found \"" + a[0] + " " + a[1] + "\"";
+        return false;
+      }
+      cmd->point = {static_cast<float>(*x), static_cast<float>(*z)};
       return true;
+    }
     case CommandKind::Screenshot: {
       std::string f = a[0];
       if (f.front() == '"') {

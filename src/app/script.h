@@ -14,17 +14,17 @@
 
 namespace trawl {
 
-enum class CommandKind { Wait, Frames, Until, Tap, Press, Move, Release, Key, Get, Expect, Dump, Screenshot };
+enum class CommandKind { Wait, Frames, Until, Tap, Press, Move, Release, Key, Hold, Get, Expect, Dump, Screenshot, Set, Teleport };
 
 struct ScriptCommand {
   CommandKind kind = CommandKind::Frames;
   int line = 0;                  // 1-based, for messages
-  std::string path;              // until, tap, get, expect
-  nlohmann::ordered_json value;  // until, expect
-  double seconds = 0;            // wait; until's time-out
+  std::string path;              // until, tap, get, expect, set
+  nlohmann::ordered_json value;  // until, expect, set
+  double seconds = 0;            // wait, hold; until's time-out
   int64_t count = 0;             // frames
-  glm::vec2 point{0};            // press, move (screen pixels)
-  Key key = Key::Unknown;        // key
+  glm::vec2 point{0};            // press, move (screen pixels); teleport (world x, z)
+  Key key = Key::Unknown;        // key, hold
   std::string file;              // screenshot
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/auto_resolution.h"
 #include "app/game_setup.h"
 #include "backend/window.h"
 #include "platform/audio/audio_system.h"
@@ -59,10 +60,16 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
       Log::Message("no rumble device: vibrations are recorded only");
     }
   };
+  // The governor's resolution requests become the window's render scale.
+  device.resolutionBackend = [w](glm::vec2 scale) { w->SetRenderScale(scale); };
   engine.render = [w, &engine] { w->Render(engine.Service<RenderGather>().Build()); };
 
   if (!StartGame(cl.scene, &error)) {
     std::fprintf(stderr, "trawl: the game cannot start: %s\n", error.c_str());
+    return 1;
+  }
+  if (cl.autoResolution && !ArmAutoResolution(&error)) {
+    std::fprintf(stderr, "trawl: %s\n", error.c_str());
     return 1;
   }
 

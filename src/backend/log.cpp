@@ -21,15 +21,6 @@ std::unordered_set<std::string>& SeenKeys() {
   return seen;
 }
 
-const char* LevelName(LogLevel level) {
-  switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-  }
-  return "?";
-}
-
 }  // namespace
 
 void SetLogSink(LogSink sink) {
@@ -46,7 +37,7 @@ void Log(LogLevel level, const std::string& message) {
   if (sink) {
     sink(level, message);
   } else {
-    std::fprintf(stderr, "trawl: %s: %s\n", LevelName(level), message.c_str());
+    std::fprintf(stderr, "trawl: %s: %s\n", LogLevelName(level), message.c_str());
   }
 }
 

@@ -2,13 +2,11 @@
 // Where the backend's warnings go. The program may route them into its own
 // log; until it does they go to stderr. "Once" variants keep a missing sprite
 // or a broken model from flooding the log every frame.
-#include <functional>
 #include <string>
 
-namespace trawl::backend {
+#include "platform/log.h"  // LogLevel, LogSink
 
-enum class LogLevel { Info, Warning, Error };
-using LogSink = std::function<void(LogLevel, const std::string&)>;
+namespace trawl::backend {
 
 void SetLogSink(LogSink sink);  // empty: back to stderr
 void Log(LogLevel level, const std::string& message);

@@ -3,7 +3,13 @@
 #include <cmath>
 #include <cstddef>
 
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "backend/log.h"
+#include "backend/scene_renderer.h"
 #include "backend/text_layout.h"
 
 namespace trawl::backend {
@@ -15,12 +21,12 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aSampling;
-uniform vec2 uScreen;
+uniform mat4 uTransform;  // UI pixels to clip space: the screen, or a canvas in the world
 out vec2 vUv;
 out vec4 vColor;
 flat out int vSampling;
 void main() {
-  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+  gl_Position = uTransform * vec4(aPos, 0.0, 1.0);
   vUv = aUv;
   vColor = aColor;
   vSampling = int(aSampling + 0.5);
@@ -114,7 +120,7 @@ void UiRenderer::Flush() {
   if (vertices_.empty()) return;
   UploadGlyphs();
   shader_.Use();
-  shader_.Set("uScreen", glm::vec2(screen_));
+  shader_.Set("uTransform", transform_);
   shader_.Set("uTex", 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, boundTexture_);
@@ -127,8 +133,64 @@ void UiRenderer::Flush() {
   vertices_.clear();
 }
 
+glm::mat4 ScreenPixelsToClip(glm::ivec2 screen) {
+  const glm::vec2 s = glm::max(glm::vec2(screen), glm::vec2(1));
+  glm::mat4 m(1.0f);
+  m[0][0] = 2.0f / s.x;
+  m[1][1] = -2.0f / s.y;
+  m[3] = glm::vec4(-1, 1, 0, 1);
+  return m;
+}
+
+glm::mat4 WorldCanvasModel(const WorldCanvasDraw& c, const CameraView& camera) {
+  if (!c.billboard) return c.localToWorld;
+  // Facing the camera means taking its rotation: the canvas' +z then points
+  // where the camera looks, which is how an unrotated canvas reads upright.
+  return glm::translate(glm::mat4(1.0f), c.position) * glm::mat4_cast(camera.rotation) *
+         glm::scale(glm::mat4(1.0f), c.scale);
+}
+
+void UiRenderer::DrawWorld(const CameraView& camera, glm::ivec2 target, const TextureLookup& renderTextures,
+                           int* drawCalls) {
+  if (camera.canvases.empty()) return;
+  drawCalls_ = drawCalls;
+  const float aspect = target.y > 0 ? static_cast<float>(target.x) / static_cast<float>(target.y) : 1.0f;
+  const glm::mat4 viewProj = ProjectionMatrix(camera, aspect) * ViewMatrix(camera);
+
+  // See-through, so farthest first; each canvas paints its own commands in order.
+  std::vector<const WorldCanvasDraw*> order;
+  for (const WorldCanvasDraw& c : camera.canvases) order.push_back(&c);
+  auto distance = [&](const WorldCanvasDraw* c) { return glm::length(c->position - camera.position); };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](const WorldCanvasDraw* a, const WorldCanvasDraw* b) { return distance(a) > distance(b); });
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);  // a bar's fill lies on its background: both must pass
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  Mapping map;  // canvas pixels as they are
+  for (const WorldCanvasDraw* c : order) {
+    boundTexture_ = 0;
+    vertices_.clear();
+    transform_ = viewProj * WorldCanvasModel(*c, camera) * c->pixelsToLocal;
+    for (const UICommand& cmd : c->ui) {
+      if (cmd.kind == UICommand::Kind::Quad) DrawQuad(cmd.quad, map, renderTextures);
+      else DrawText(cmd.text, map);
+    }
+    Flush();
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  drawCalls_ = nullptr;
+  TRAWL_GL_CHECK("UiRenderer::DrawWorld");
+}
+
 void UiRenderer::Draw(const RenderFrame& frame, glm::ivec2 screen, const TextureLookup& renderTextures, int* drawCalls) {
   screen_ = glm::max(screen, glm::ivec2(1));
+  transform_ = ScreenPixelsToClip(screen_);
   drawCalls_ = drawCalls;
   Mapping map;
   glm::vec2 canvas = glm::max(frame.canvasSize, glm::vec2(1));

@@ -19,6 +19,11 @@
 
 namespace trawl::backend {
 
+// Screen pixels (origin top-left, y down) to GL clip space.
+glm::mat4 ScreenPixelsToClip(glm::ivec2 screen);
+// Where a world canvas' local space sits for `camera` (billboards face it).
+glm::mat4 WorldCanvasModel(const WorldCanvasDraw& canvas, const CameraView& camera);
+
 class UiRenderer {
  public:
   using TextureLookup = std::function<GLuint(const std::string& name)>;
@@ -32,6 +37,9 @@ class UiRenderer {
   // and images then draw as plain colour.
   bool Init(const std::string& contentDir, std::string* error);
   void Draw(const RenderFrame& frame, glm::ivec2 screen, const TextureLookup& renderTextures, int* drawCalls);
+  // The camera's world-space canvases, into its target (already drawn by the
+  // scene renderer, depth buffer included): depth-tested, farthest first.
+  void DrawWorld(const CameraView& camera, glm::ivec2 target, const TextureLookup& renderTextures, int* drawCalls);
 
   const SpriteAtlas& Atlas() const { return atlas_; }
   GLuint AtlasTexture() const { return atlasTexture_.Id(); }
@@ -58,6 +66,7 @@ class UiRenderer {
   std::vector<UiVertex> vertices_;
   GLuint boundTexture_ = 0;
   glm::ivec2 screen_{1};
+  glm::mat4 transform_{1.0f};  // UI pixels to clip space for the batch being built
   int* drawCalls_ = nullptr;
 };
 

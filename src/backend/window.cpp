@@ -14,7 +14,6 @@
 #include "backend/mixer_audio.h"
 #include "backend/scene_renderer.h"
 #include "backend/ui_renderer.h"
-#include "backend/virtual_steering.h"
 #include "backend/window_state.h"
 #include "platform/input.h"
 
@@ -23,7 +22,6 @@ namespace trawl::backend {
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-constexpr float kStickDeadZone = 0.25f;
 constexpr int kMaxRenderTextureSide = 4096;
 
 Key KeyFor(SDL_Keycode k) {
@@ -62,14 +60,15 @@ struct Window::Impl {
   std::unique_ptr<UiRenderer> ui;
   Framebuffer sceneTarget;    // multisampled when anti-aliasing is on
   Framebuffer presentTarget;  // what the window shows; screenshots read it
+  Framebuffer scaledTarget;   // the scene at a lower render scale, before stretching
+  glm::vec2 renderScale{1, 1};
+  glm::ivec2 renderSize{0, 0};
   std::map<std::string, Framebuffer> renderTextures;
   bool haveFrame = false;
   int lastDrawCalls = 0;
 
   FramePacer pacer;
   std::string pacingMode = "sleep";
-  double lastPump = -1;
-  VirtualSteering steering;
   bool mouseHeld = false, fingerHeld = false;
   SDL_FingerID finger = 0;
   bool quit = false;
@@ -88,6 +87,7 @@ struct Window::Impl {
       renderTextures.clear();
       sceneTarget.Reset();
       presentTarget.Reset();
+      scaledTarget.Reset();
       ui.reset();
       scene.reset();
       meshes.reset();
@@ -138,23 +138,15 @@ struct Window::Impl {
     }
   }
 
-  void EndSteering() {
-    for (const PointerEvent& e : steering.Update(0, true, 0, Drawable())) Input::QueueVirtualPointer(e);
-  }
-
-  float SteeringAxis() const {
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    float axis = 0;
-    if (keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A]) axis -= 1;
-    if (keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]) axis += 1;
-    if (axis != 0 || !controller) return axis;
-    if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) axis -= 1;
-    if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) axis += 1;
-    if (axis != 0) return axis;
-    float stick = static_cast<float>(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f;
-    if (std::abs(stick) < kStickDeadZone) return 0;
-    // Past the dead zone the stick ramps from zero again, so steering starts gently.
-    return std::copysign((std::abs(stick) - kStickDeadZone) / (1 - kStickDeadZone), stick);
+  // The gamepad as Input wants it; steering from it is Input's business.
+  void ReportGamepad(bool focused) {
+    if (!focused || !controller) {
+      Input::SetGamepad(false, false, 0);
+      return;
+    }
+    Input::SetGamepad(SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0,
+                      SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0,
+                      static_cast<float>(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f);
   }
 
   void ApplySwapInterval() {
@@ -286,8 +278,7 @@ bool Window::PumpEvents() {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: m.quit = true; break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
-            Input::CancelPointer();
-            m.steering.Reset();
+            Input::ReleaseAll();
             m.mouseHeld = m.fingerHeld = false;
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -305,7 +296,6 @@ bool Window::PumpEvents() {
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m.fingerHeld) break;
-        m.EndSteering();
         m.mouseHeld = true;
         SDL_CaptureMouse(SDL_TRUE);  // hear the release even outside the window
         Input::QueuePointer({PointerEvent::Type::Press, m.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
@@ -327,7 +317,6 @@ bool Window::PumpEvents() {
         glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(m.Drawable());
         if (e.type == SDL_FINGERDOWN) {
           if (m.fingerHeld || m.mouseHeld) break;
-          m.EndSteering();
           m.fingerHeld = true;
           m.finger = e.tfinger.fingerId;
           Input::QueuePointer({PointerEvent::Type::Press, at});
@@ -345,9 +334,10 @@ bool Window::PumpEvents() {
           break;
         }
         if (k == SDLK_F11) SetFullscreen(!Fullscreen());
-        Input::QueueKey(KeyFor(k));
+        Input::QueueKeyDown(KeyFor(k));
         break;
       }
+      case SDL_KEYUP: Input::QueueKeyUp(KeyFor(e.key.keysym.sym)); break;
       case SDL_CONTROLLERBUTTONDOWN:
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) Input::QueueKey(Key::Back);
         break;
@@ -363,14 +353,8 @@ bool Window::PumpEvents() {
     }
   }
 
-  const double now = Now();
-  const float dt = m.lastPump < 0 ? 0.0f : static_cast<float>(std::clamp(now - m.lastPump, 0.0, 0.1));
-  m.lastPump = now;
   const bool focused = (SDL_GetWindowFlags(m.window) & SDL_WINDOW_INPUT_FOCUS) != 0 || m.options.hidden;
-  const float axis = focused ? m.SteeringAxis() : 0.0f;
-  for (const PointerEvent& ev : m.steering.Update(axis, m.mouseHeld || m.fingerHeld, dt, m.Drawable())) {
-    Input::QueueVirtualPointer(ev);
-  }
+  m.ReportGamepad(focused);
   return !m.quit;
 }
 
@@ -382,15 +366,22 @@ void Window::Render(const RenderFrame& frame) {
   Impl& m = *impl_;
   SDL_GL_MakeCurrent(m.window, m.gl);
   const glm::ivec2 screen = m.Drawable();
+  // The screen cameras draw at `view`; at a render scale below 1 that is a
+  // smaller target, stretched to the screen before the UI goes on top, so
+  // text and buttons stay sharp while the scene costs fewer pixels.
+  const glm::ivec2 view = glm::clamp(glm::ivec2(glm::round(glm::vec2(screen) * m.renderScale)), glm::ivec2(1), screen);
+  const bool scaled = view != screen;
   int samples = std::max(0, m.options.msaaSamples);
   if (!m.presentTarget.Matches(screen.x, screen.y, 0)) m.presentTarget.Create(screen.x, screen.y, 0);
-  if (samples > 0 && !m.sceneTarget.Matches(screen.x, screen.y, samples)) {
-    if (!m.sceneTarget.Create(screen.x, screen.y, samples)) {
+  if (scaled && !m.scaledTarget.Matches(view.x, view.y, 0)) m.scaledTarget.Create(view.x, view.y, 0);
+  if (samples > 0 && !m.sceneTarget.Matches(view.x, view.y, samples)) {
+    if (!m.sceneTarget.Create(view.x, view.y, samples)) {
       Log(LogLevel::Warning, std::to_string(samples) + "x anti-aliasing is not available; drawing without it");
       m.options.msaaSamples = samples = 0;
     }
   }
-  const GLuint sceneFbo = samples > 0 ? m.sceneTarget.Id() : m.presentTarget.Id();
+  const GLuint singleFbo = scaled ? m.scaledTarget.Id() : m.presentTarget.Id();
+  const GLuint sceneFbo = samples > 0 ? m.sceneTarget.Id() : singleFbo;
   int drawCalls = 0;
 
   auto clear = [](const CameraView& cam) {
@@ -404,6 +395,10 @@ void Window::Render(const RenderFrame& frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   };
 
+  auto renderTexture = [&m](const std::string& name) -> GLuint {
+    auto it = m.renderTextures.find(name);
+    return it == m.renderTextures.end() ? 0 : it->second.ColorTexture().Id();
+  };
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   bool screenStarted = false;
@@ -420,45 +415,59 @@ void Window::Render(const RenderFrame& frame) {
       glViewport(0, 0, w, h);
       clear(cam);
       m.scene->DrawCamera(cam, frame.lighting, {w, h}, &drawCalls);
+      m.ui->DrawWorld(cam, {w, h}, renderTexture, &drawCalls);
       continue;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glViewport(0, 0, screen.x, screen.y);
+    glViewport(0, 0, view.x, view.y);
     if (!screenStarted && cam.clearDepthOnly) {
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     }
     screenStarted = true;
     clear(cam);
-    m.scene->DrawCamera(cam, frame.lighting, screen, &drawCalls);
+    m.scene->DrawCamera(cam, frame.lighting, view, &drawCalls);
+    m.ui->DrawWorld(cam, view, renderTexture, &drawCalls);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  glViewport(0, 0, screen.x, screen.y);
+  glViewport(0, 0, view.x, view.y);
   if (!screenStarted) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  m.ui->Draw(frame, screen,
-             [&m](const std::string& name) -> GLuint {
-               auto it = m.renderTextures.find(name);
-               return it == m.renderTextures.end() ? 0 : it->second.ColorTexture().Id();
-             },
-             &drawCalls);
-
-  if (samples > 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneTarget.Id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.presentTarget.Id());
-    glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  auto blit = [](GLuint from, GLuint to, glm::ivec2 a, glm::ivec2 b, GLenum filter) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, a.x, a.y, 0, 0, b.x, b.y, GL_COLOR_BUFFER_BIT, filter);
+  };
+  auto drawUi = [&] {
+    m.ui->Draw(frame, screen, renderTexture, &drawCalls);
+  };
+  if (!scaled) {
+    drawUi();
+    if (samples > 0) blit(m.sceneTarget.Id(), m.presentTarget.Id(), screen, screen, GL_NEAREST);
+  } else {
+    // A multisampled target resolves only at its own size, so resolve first, then stretch.
+    if (samples > 0) blit(m.sceneTarget.Id(), m.scaledTarget.Id(), view, view, GL_NEAREST);
+    blit(m.scaledTarget.Id(), m.presentTarget.Id(), view, screen, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.presentTarget.Id());
+    glViewport(0, 0, screen.x, screen.y);
+    drawUi();
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.presentTarget.Id());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, screen.x, screen.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  blit(m.presentTarget.Id(), 0, screen, screen, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   TRAWL_GL_CHECK("Window::Render");
   SDL_GL_SwapWindow(m.window);
   m.haveFrame = true;
   m.lastDrawCalls = drawCalls;
+  m.renderSize = view;
 }
+
+void Window::SetRenderScale(glm::vec2 scale) {
+  impl_->renderScale = glm::clamp(scale, glm::vec2(1.0f / 16.0f), glm::vec2(1.0f));
+}
+
+glm::ivec2 Window::RenderSize() const { return impl_->renderSize; }
 
 Image Window::CaptureLastFrame() {
   Impl& m = *impl_;

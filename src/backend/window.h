@@ -44,6 +44,12 @@ class Window {
 
   // Render-texture cameras into their textures, screen cameras, then the UI; then shows it.
   void Render(const RenderFrame& frame);
+  // Share of the view's pixels (per side, 1/16 to 1) the screen cameras draw
+  // into; below 1 the scene is stretched to the view and the UI drawn on top
+  // at full size. Screen size and pointer positions do not change with it.
+  void SetRenderScale(glm::vec2 scale);
+  // The size the screen cameras were last drawn at (0x0 before any Render).
+  glm::ivec2 RenderSize() const;
   // A PNG of the last rendered frame.
   bool SaveScreenshot(const std::string& pngPath, std::string* error = nullptr);
   // The last rendered frame's pixels (rows top first); empty before any Render.

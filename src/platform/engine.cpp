@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/anim/animation_set.h"
+#include "platform/audio/audio_system.h"
+#include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics/physics_world.h"
+#include "platform/player_prefs.h"
 #include "platform/random.h"
 #include "platform/registry.h"
-#include "platform/sequence.h"
+#include "platform/render/render_gather.h"
+#include "platform/resource_store.h"
+#include "platform/scheduler.h"
+#include "platform/tween.h"
+#include "platform/ui/ui_input.h"
 
 namespace trawl {
 namespace {
@@ -26,8 +34,26 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), screen_(op
   Random::Seed(options_.seed);
   Input::Reset();
   scheduler_ = std::make_unique<Scheduler>(*this);
-  SetService(std::make_unique<PhysicsWorld>());
   scene_.onComponentStopped = [this](Component* c) { scheduler_->StopAll(c); };
+  CreateServices();
+}
+
+// The order is documented beside Service() in engine.h; keep the two alike.
+void Engine::CreateServices() {
+  Create<Device>();
+  Create<PlayerPrefs>();
+  Create<ResourceStore>();
+  Create<AnimationLibrary>();
+  Create<PhysicsWorld>();
+  Create<AudioSystem>();
+  Create<UiInput>();
+  Create<TweenManager>();
+  Create<RenderGather>();
+}
+
+void Engine::ReportMissingService(const char* type) {
+  Log::Error(std::string("no engine service of type ") + type + "; add it to Engine::CreateServices");
+  assert(false && "a service the engine does not make was asked for");
 }
 
 Engine::~Engine() {
@@ -121,7 +147,7 @@ void Engine::Frame(double realDelta) {
   }
 
   // 2. Input.
-  Input::Sample();
+  Input::Sample(unscaledDeltaTime_, glm::vec2(screen_));
   RunPhase(Phase::InputSampled);
 
   // 3. First ticks, then frame ticks.

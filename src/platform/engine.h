@@ -9,6 +9,7 @@
 //  3. first ticks of new components, then frame ticks
 //  4. sequences waiting for the next frame or for seconds
 //  5. tweens  6. late ticks  7. render  8. pending destructions
+#include <cassert>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -90,16 +91,28 @@ class Engine {
   glm::ivec2 screenSize() const { return screen_; }
   void SetScreenSize(glm::ivec2 s) { screen_ = s; }
 
-  // Services, looked up by type; each hooks into the frame phases.
+  // Services, looked up by type; each hooks into the frame phases. The
+  // constructor makes every one of them, in this order, which is also the
+  // order they run in within each phase (and the reverse of their
+  // destruction, so a later one may use an earlier one):
+  //
+  //   Device            vibration, frame rate, quit requests
+  //   PlayerPrefs       the preferences store (reads the data dir on first use)
+  //   ResourceStore     templates and clips from the content dir
+  //   AnimationLibrary  animation sets
+  //   PhysicsWorld      PhysicsStep: bodies, colliders and ropes over Bullet;
+  //                     TriggerContacts: overlaps begun in that step
+  //   AudioSystem       voices; EndOfFrame: forgets finished one-shots
+  //   UiInput           InputSampled: routes the pointer to the canvases
+  //   TweenManager      Tweens: advances every tween
+  //   RenderGather      turns the scene into a render frame on demand
+  //
+  // A new service goes into Engine::CreateServices (engine.cpp) at the place
+  // where its phases should run, and into this list.
   template <class T>
   T& Service() {
     auto it = services_.find(typeid(T));
-    if (it == services_.end()) {
-      auto s = std::make_unique<T>();
-      T* raw = s.get();
-      AddService(typeid(T), std::move(s));
-      return *raw;
-    }
+    if (it == services_.end()) return MissingService<T>();
     return *static_cast<T*>(it->second);
   }
   template <class T>
@@ -107,8 +120,10 @@ class Engine {
     auto it = services_.find(typeid(T));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
   }
+  // Replaces the engine's own T, keeping its place in the order.
   template <class T>
   T& SetService(std::unique_ptr<T> s) {
+    assert(services_.count(typeid(T)) && "SetService replaces a service the engine made");
     T* raw = s.get();
     AddService(typeid(T), std::move(s));
     return *raw;
@@ -122,6 +137,22 @@ class Engine {
   std::function<void()> render;
 
  private:
+  void CreateServices();
+  template <class T>
+  void Create() {
+    AddService(typeid(T), std::make_unique<T>());
+  }
+  // Asking for a service the engine does not make is a programming error.
+  // Builds without asserts log it and make the service after all the others.
+  template <class T>
+  T& MissingService() {
+    ReportMissingService(typeid(T).name());
+    auto s = std::make_unique<T>();
+    T* raw = s.get();
+    AddService(typeid(T), std::move(s));
+    return *raw;
+  }
+  static void ReportMissingService(const char* type);
   void AddService(std::type_index t, std::unique_ptr<EngineService> s);
   void RunPhase(Phase p);
   void RunFirstTicks();

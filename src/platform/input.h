@@ -1,11 +1,18 @@
 #pragma once
 // The single pointer and the keys, as the game reads them. A backend (or the
-// automation driver) queues raw events; the engine samples them once per frame
-// (step 2 of the frame), so "pressed this frame" means "since the last sample".
+// automation driver) queues raw events and reports the gamepad; the engine
+// samples them once per frame (step 2 of the frame), so "pressed this frame"
+// means "since the last sample".
+//
+// Keyboard and gamepad steering happen here too, while sampling: Left/Right,
+// A/D, the d-pad and the left stick drive a virtual drag of the raw pointer
+// (see virtual_steering.h), so every source of input steers the same way.
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "platform/virtual_steering.h"
 
 namespace trawl {
 
@@ -22,25 +29,37 @@ class Input {
  public:
   // Queued by the backend / driver between frames.
   static void QueuePointer(PointerEvent e);
+  // A key went down / came up. Auto-repeats are not new presses: leave them out.
+  static void QueueKeyDown(Key k);
+  static void QueueKeyUp(Key k);
+  // A press held for exactly one sampled frame (down now, up at the next sample).
   static void QueueKey(Key k);
+  // The first gamepad's d-pad and left stick (x as reported, -1..1); a level,
+  // not an event: it holds until reported again.
+  static void SetGamepad(bool padLeft, bool padRight, float stickX);
   // Releases a held pointer at its last position (window lost focus).
   static void CancelPointer();
+  // Everything lets go: the pointer, every held key, the gamepad (focus lost).
+  static void ReleaseAll();
 
   // Sampled state, stable for the whole frame.
   static bool GetPointerDown() { return s.down; }   // pressed during this frame
   static bool GetPointerUp() { return s.up; }       // released during this frame
   static bool GetPointer() { return s.held; }       // held now
   static glm::vec2 PointerPosition() { return s.position; }
-  static bool GetKeyDown(Key k);
+  static bool GetKeyDown(Key k);                    // went down during this frame
+  static bool GetKey(Key k);                        // held now
 
-  // The virtual drag used by keyboard / gamepad steering feeds this raw pointer
+  // The virtual drag of keyboard / gamepad steering feeds this raw pointer
   // only; UI routing reads the "ui" pointer below, which ignores it.
   static bool UiPointerDown() { return s.uiDown; }
   static bool UiPointerUp() { return s.uiUp; }
   static glm::vec2 UiPointerPosition() { return s.uiPosition; }
-  static void QueueVirtualPointer(PointerEvent e);  // raw pointer only, never UI
+  static bool Steering() { return steering.Active(); }
 
-  static void Sample();  // engine, frame step 2
+  // Engine, frame step 2: `dt` (real seconds since the last sample) ramps the
+  // steering drag; `screen` (pixels) sets where it starts and how far it goes.
+  static void Sample(float dt = 0, glm::vec2 screen = glm::vec2(0));
   static void Reset();
 
  private:
@@ -49,12 +68,24 @@ class Input {
     glm::vec2 position{0};
     bool uiDown = false, uiUp = false, uiHeld = false;
     glm::vec2 uiPosition{0};
-    std::vector<Key> keys;
+    std::vector<Key> pressed;  // this frame
+    std::vector<Key> heldKeys;
   };
-  struct Queued { PointerEvent e; bool virtualOnly; };
+  struct KeyEvent {
+    Key key;
+    bool down;
+    bool tap;  // held for one sampled frame only
+  };
+  static void ApplyUi(const PointerEvent& e);
+  static bool ApplyReal(const PointerEvent& e);  // false: wait for the next sample
+  static void ApplyVirtual(const PointerEvent& e);
   static State s;
-  static std::vector<Queued> pointerQueue;
-  static std::vector<Key> keyQueue;
+  static std::vector<PointerEvent> pointerQueue;
+  static std::vector<PointerEvent> deferredRaw;  // the raw pointer's, held back a frame
+  static std::vector<KeyEvent> keyQueue;
+  static std::vector<Key> tapped;  // let go at the next sample
+  static SteeringSource pad;
+  static VirtualSteering steering;
 };
 
 }  // namespace trawl

@@ -9,12 +9,21 @@ std::mutex mu;
 std::vector<LogEntry> store;
 bool echo = true;
 LogLevel echoLevel = LogLevel::Message;
-std::function<void(const LogEntry&)> sink;
+LogSink sink;
 constexpr size_t kMaxEntries = 10000;  // a long session must not grow without bound
 }  // namespace
 
+const char* LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Message: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
 void Log::Write(LogLevel level, const std::string& s) {
-  std::function<void(const LogEntry&)> extra;
+  LogSink extra;
   {
     std::lock_guard lock(mu);
     if (store.size() >= kMaxEntries) store.erase(store.begin(), store.begin() + kMaxEntries / 2);
@@ -25,7 +34,7 @@ void Log::Write(LogLevel level, const std::string& s) {
       std::fprintf(stderr, "%s%s\n", tag, s.c_str());
     }
   }
-  if (extra) extra({level, s});
+  if (extra) extra(level, s);
 }
 
 const std::vector<LogEntry>& Log::entries() { return store; }
@@ -35,7 +44,7 @@ void Log::Clear() {
 }
 void Log::SetEcho(bool e) { echo = e; }
 void Log::SetEchoLevel(LogLevel l) { echoLevel = l; }
-void Log::SetSink(std::function<void(const LogEntry&)> s) {
+void Log::SetSink(LogSink s) {
   std::lock_guard lock(mu);
   sink = std::move(s);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The engine's log: message, warning and error levels. Everything is kept in
 // memory (tests and the driver read it) and written to stderr unless muted.
+// The level and the sink type are shared by everything that reports problems
+// to someone else: the prefs store and the backend take a LogSink, and the
+// program points those wherever it likes (usually here).
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +11,11 @@
 namespace trawl {
 
 enum class LogLevel { Message, Warning, Error };
+
+// "info", "warning", "error": how the level reads in a line of text.
+const char* LogLevelName(LogLevel level);
+
+using LogSink = std::function<void(LogLevel, const std::string&)>;
 
 struct LogEntry {
   LogLevel level;
@@ -27,7 +35,7 @@ class Log {
   static void SetEcho(bool echo);
   // Lowest level echoed to stderr.
   static void SetEchoLevel(LogLevel level);
-  static void SetSink(std::function<void(const LogEntry&)> sink);  // extra listener
+  static void SetSink(LogSink sink);  // an extra listener for every entry
 };
 
 }  // namespace trawl

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/fields.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
-#include "platform/ui/rect_transform.h"
 
 namespace trawl {
 
@@ -61,7 +61,7 @@ int Transform::GetSiblingIndex() const {
     // Root objects: order of creation among roots.
     int i = 0;
     for (auto& o : gameObject()->scene()->objects()) {
-      if (o->transform()->parent_) continue;
+      if (o->flushed_ || o->transform()->parent_) continue;
       if (o->transform() == this) return i;
       ++i;
     }
@@ -155,6 +155,8 @@ Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(localToWorld() * glm:
 Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(worldToLocal() * glm::vec4(p, 1)); }
 
 void Transform::LookAt(Vec3 target, Vec3 up) { SetRotation(LookRotation(target - position(), up)); }
+
+void Transform::Fields(FieldTable<Transform>& t) { TransformFields(t); }
 
 // ---------------------------------------------------------------- GameObject
 

@@ -3,6 +3,8 @@
 // own components; everything else holds Ref<T>, which reads empty once its
 // target has really been destroyed (at the end of the frame it was marked in).
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +39,7 @@ class Object {
   Object();
 
  private:
+  friend class Scene;  // empties the handles of what a flush takes out, before freeing it
   std::shared_ptr<ObjectControl> control_;
 };
 
@@ -98,14 +101,6 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
-  // Engine bookkeeping.
-  struct LifeState {
-    bool created = false;       // OnCreate ran
-    bool started = false;       // FirstTick ran
-    bool enabledActive = false; // OnEnable ran last (vs OnDisable)
-    bool registered = false;    // in the engine's tick list
-  };
-  LifeState& life() { return life_; }
 
  protected:
   Component() = default;
@@ -113,6 +108,16 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class Engine;
+  // Where the component is in its lifecycle, kept by the scene and the engine.
+  struct LifeState {
+    bool created = false;       // OnCreate ran
+    bool started = false;       // FirstTick ran
+    bool enabledActive = false; // OnEnable ran last (vs OnDisable)
+    bool registered = false;    // in the engine's tick list
+    uint32_t tickIndex = 0;     // where, while registered
+  };
+  LifeState& life() { return life_; }
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool destroyed_ = false;
@@ -168,6 +173,7 @@ class Transform : public Component {
   virtual Vec3 LocalTranslation() const { return localPosition; }
   virtual void SetLocalTranslation(Vec3 p) { localPosition = p; }
 
+  // The transform's fields, shared by RectTransform's table (which adds its own).
   template <class C>
   static void TransformFields(FieldTable<C>& t);
   static void Fields(FieldTable<Transform>& t);
@@ -259,8 +265,23 @@ class GameObject final : public Object {
   Transform* transform_ = nullptr;
   bool activeSelf_ = true;
   bool destroyed_ = false;
+  bool flushed_ = false;     // taken out of its scene; freed when the flush ends
+  uint32_t sceneIndex_ = 0;  // place in the scene's object list
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+// Instantiated only where platform/fields.h makes FieldTable complete.
+template <class C>
+void Transform::TransformFields(FieldTable<C>& t) {
+  t.Add("localPosition", &Transform::localPosition);
+  t.Add("localScale", &Transform::localScale);
+  t.Property("localEulerAngles", [](C& x) { return x.localEulerAngles(); },
+             [](C& x, Vec3 v) { x.SetLocalEulerAngles(v); });
+  t.Property("position", [](C& x) { return x.position(); }, [](C& x, Vec3 v) { x.SetPosition(v); });
+  t.Property("eulerAngles", [](C& x) { return x.eulerAngles(); }, [](C& x, Vec3 v) { x.SetEulerAngles(v); });
+  t.Property("lossyScale", [](C& x) { return x.lossyScale(); });
+  t.Property("childCount", [](C& x) { return x.childCount(); });
+}
 
 template <class T>
 T* Component::GetComponent() const {

@@ -5,13 +5,15 @@
 namespace trawl {
 
 PlayerPrefs::PlayerPrefs() : prefs_(Engine::Get().options().dataDir) {
-  prefs_.SetLogger([](Prefs::LogLevel level, const std::string& text) {
-    Log::Write(level == Prefs::LogLevel::Error     ? LogLevel::Error
-               : level == Prefs::LogLevel::Warning ? LogLevel::Warning
-                                                   : LogLevel::Message,
-               "prefs: " + text);
-  });
-  prefs_.Load();  // problems are logged through the logger above
+  prefs_.SetLogger([](LogLevel level, const std::string& text) { Log::Write(level, "prefs: " + text); });
+}
+
+Prefs& PlayerPrefs::Loaded() {
+  if (!loaded_) {
+    loaded_ = true;
+    prefs_.Load();  // problems are logged through the logger above
+  }
+  return prefs_;
 }
 
 }  // namespace trawl

@@ -135,26 +135,17 @@ bool LinkUnsupported(std::error_code ec) {
   return e == EPERM || e == EXDEV || e == ENOTSUP || e == EOPNOTSUPP || e == EMLINK || e == ENOSYS;
 }
 
-const char* LevelName(Prefs::LogLevel level) {
-  switch (level) {
-    case Prefs::LogLevel::Info: return "info";
-    case Prefs::LogLevel::Warning: return "warning";
-    case Prefs::LogLevel::Error: return "error";
-  }
-  return "?";
-}
-
 }  // namespace
 
 Prefs::Prefs(std::filesystem::path dataDir, FileSystem& fs)
     : dir_(std::move(dataDir)),
       fs_(fs),
-      logger_([](LogLevel level, std::string message) {
-        std::cerr << "trawl: prefs: " << LevelName(level) << ": " << message << '\n';
+      logger_([](LogLevel level, const std::string& message) {
+        std::cerr << "trawl: prefs: " << LogLevelName(level) << ": " << message << '\n';
       }),
       clock_([] { return std::chrono::system_clock::now(); }) {}
 
-void Prefs::SetLogger(Logger logger) { logger_ = std::move(logger); }
+void Prefs::SetLogger(LogSink logger) { logger_ = std::move(logger); }
 void Prefs::SetClock(Clock clock) { clock_ = std::move(clock); }
 
 void Prefs::Log(LogLevel level, const std::string& message) const {

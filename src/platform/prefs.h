@@ -45,13 +45,12 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/log.h"
 
 namespace trawl {
 
 class Prefs {
  public:
-  enum class LogLevel { Info, Warning, Error };
-  using Logger = std::function<void(LogLevel, std::string)>;
   using Clock = std::function<std::chrono::system_clock::time_point()>;
   using Value = std::variant<int, std::string>;
   using Entries = std::map<std::string, Value>;
@@ -90,7 +89,7 @@ class Prefs {
   bool Poisoned() const { return !poison_.empty(); }
 
   // Default: "trawl: prefs: <level>: <message>" on stderr.
-  void SetLogger(Logger logger);
+  void SetLogger(LogSink logger);
   // The time used to name files moved aside; the system clock by default.
   void SetClock(Clock clock);
 
@@ -112,7 +111,7 @@ class Prefs {
 
   std::filesystem::path dir_;
   FileSystem& fs_;
-  Logger logger_;
+  LogSink logger_;
   Clock clock_;
   Entries entries_;
   std::vector<std::string> problems_;

@@ -1,5 +1,9 @@
 #include "platform/registry.h"
 
+#include <cassert>
+
+#include "platform/log.h"
+
 namespace trawl {
 
 Registry& Registry::Get() {
@@ -8,7 +12,15 @@ Registry& Registry::Get() {
 }
 
 void Registry::Add(ComponentType ct) {
-  if (byName_.count(ct.name)) return;  // registration is idempotent
+  if (auto it = byName_.find(ct.name); it != byName_.end()) {
+    // Every engine registers its types again: the same type under the same
+    // name is fine. Another type under a taken name is a programming error;
+    // builds without asserts keep the first and say so.
+    if (it->second->type == ct.type) return;
+    Log::Error("component type name \"" + ct.name + "\" is taken by another type; the second registration is ignored");
+    assert(false && "a second type registered under a taken name");
+    return;
+  }
   auto p = std::make_unique<ComponentType>(std::move(ct));
   ComponentType* raw = p.get();
   byType_[raw->type] = raw;

@@ -35,6 +35,8 @@ class Registry {
  public:
   static Registry& Get();
 
+  // Registering the same type under the same name again does nothing;
+  // another type under a taken name asserts.
   template <class T>
   void Register(std::string name) {
     ComponentType ct;

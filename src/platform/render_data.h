@@ -36,7 +36,31 @@ struct ParticleDraw {
   float size = 1;
   float rotation = 0;  // degrees, about the view axis
   Color color;
+};
+
+// Additive particles add their light to what is behind them (sparks, glows);
+// alpha ones cover it (smoke, droplets, confetti).
+enum class ParticleBlend : uint8_t { Alpha, Additive };
+
+// Particles that share a look: one sprite, one way of blending.
+struct ParticleBatch {
   std::string sprite;  // atlas sprite name; empty draws a soft round dot
+  ParticleBlend blend = ParticleBlend::Alpha;
+  std::vector<ParticleDraw> particles;
+};
+
+struct UICommand;
+
+// A canvas placed in the world (a health bar over a boat): its UI commands in
+// the canvas' own pixels, drawn in the 3D pass, depth-tested against the scene.
+struct WorldCanvasDraw {
+  glm::mat4 localToWorld{1.0f};   // the canvas object's world placement
+  glm::mat4 pixelsToLocal{1.0f};  // canvas pixels (y down from the rect's top-left) to its local space
+  glm::vec3 position{0};          // world position of the canvas object (its pivot)
+  glm::vec3 scale{1};             // world scale; a billboard keeps it and takes the camera's rotation
+  bool billboard = false;         // faces the camera instead of keeping its own rotation
+  glm::vec2 size{0};              // the rect, in canvas pixels
+  std::vector<UICommand> ui;      // back to front
 };
 
 struct CameraView {
@@ -51,7 +75,8 @@ struct CameraView {
   int targetWidth = 512, targetHeight = 512;
   uint32_t cullingMask = 0xFFFFFFFF;
   std::vector<MeshDraw> draws;
-  std::vector<ParticleDraw> particles;
+  std::vector<ParticleBatch> particles;
+  std::vector<WorldCanvasDraw> canvases;  // the world-space canvases this camera sees
 };
 
 struct Lighting {

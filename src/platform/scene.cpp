@@ -1,9 +1,9 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/registry.h"
-#include "platform/ui/rect_transform.h"
 
 namespace trawl {
 
@@ -13,13 +13,19 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent, bool rect) 
   auto go = std::unique_ptr<GameObject>(new GameObject(this));
   GameObject* raw = go.get();
   raw->name = std::move(name);
+  raw->sceneIndex_ = static_cast<uint32_t>(objects_.size());
   objects_.push_back(std::move(go));
   // The transform first, so that it is always component 0. No lifecycle yet:
   // the object is not in the hierarchy until parented.
   Scene* self = raw->scene_;
   raw->scene_ = nullptr;
-  if (rect) raw->AddComponent<RectTransform>();
-  else raw->AddComponent<Transform>();
+  if (rect) {
+    // UI rects are the UI's business; the scene makes one by its registered name.
+    [[maybe_unused]] Component* t = raw->AddComponent("RectTransform");
+    assert(t && raw->transform() == t && "RectTransform is registered with the engine's own types");
+  } else {
+    raw->AddComponent<Transform>();
+  }
   raw->scene_ = self;
   if (parent) raw->transform()->SetParent(parent, false);
   if (live_ && raw->activeInHierarchy()) {
@@ -38,6 +44,7 @@ void Scene::CreateAndEnable(Component* c) {
     c->life().created = true;
     if (!c->life().registered) {
       c->life().registered = true;
+      c->life().tickIndex = static_cast<uint32_t>(tickList_.size());
       tickList_.push_back(c);
     }
     c->OnCreate();
@@ -184,18 +191,22 @@ void Scene::Destroy(Component* c) {
   pendingComponents_.push_back(c);
 }
 
+void Scene::Unlist(Component* c) {
+  // The handle reads empty from here on, as it did when objects were freed on the spot.
+  c->control_->ptr = nullptr;
+  if (!c->life().registered) return;
+  tickList_[c->life().tickIndex] = nullptr;
+  c->life().registered = false;
+  compactTickList_ = true;
+}
+
 void Scene::DeleteTree(GameObject* go) {
   for (Transform* ch : std::vector<Transform*>(go->transform()->children_)) DeleteTree(ch->gameObject());
-  for (auto& c : go->components_) {
-    if (c->life().registered) {
-      auto it = std::find(tickList_.begin(), tickList_.end(), c.get());
-      if (it != tickList_.end()) *it = nullptr;
-      compactTickList_ = true;
-    }
-  }
+  for (auto& c : go->components_) Unlist(c.get());
   go->transform()->children_.clear();
-  auto it = std::find_if(objects_.begin(), objects_.end(), [go](auto& p) { return p.get() == go; });
-  if (it != objects_.end()) it->reset();
+  go->flushed_ = true;
+  go->control_->ptr = nullptr;
+  doomed_.push_back(go);
 }
 
 void Scene::FlushDestroyed() {
@@ -204,24 +215,19 @@ void Scene::FlushDestroyed() {
     pendingComponents_.clear();
     for (Component* c : comps) {
       GameObject* go = c->gameObject();
-      if (go->destroyed_ && std::find_if(go->components_.begin(), go->components_.end(),
-                                         [c](auto& p) { return p.get() == c; }) == go->components_.end())
-        continue;
+      if (go->flushed_) continue;  // went with its object earlier in this flush
       if (live_ && c->life().enabledActive) Disable(c);
       if (onComponentStopped) onComponentStopped(c);
       if (live_ && c->life().created) c->OnDestroy();
-      auto it = std::find(tickList_.begin(), tickList_.end(), c);
-      if (it != tickList_.end()) *it = nullptr;
-      compactTickList_ = true;
+      Unlist(c);
       auto& v = go->components_;
       v.erase(std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }));
     }
     auto objs = std::move(pendingObjects_);
     pendingObjects_.clear();
     for (GameObject* go : objs) {
-      // Skip objects already removed as part of an earlier tree in this flush.
-      if (std::find_if(objects_.begin(), objects_.end(), [go](auto& p) { return p.get() == go; }) == objects_.end())
-        continue;
+      // Skip objects already taken out as part of an earlier tree in this flush.
+      if (go->flushed_) continue;
       if (live_) {
         if (go->activeInHierarchy()) DisableTree(go);
         std::function<void(GameObject*)> notify = [&](GameObject* g) {
@@ -239,11 +245,35 @@ void Scene::FlushDestroyed() {
         go->transform()->parent_ = nullptr;
       }
       DeleteTree(go);
-      objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     }
   }
+  Compact();
+}
+
+void Scene::Compact() {
+  if (!doomed_.empty()) {
+    std::vector<std::unique_ptr<GameObject>> freed;
+    freed.reserve(doomed_.size());
+    for (GameObject* go : doomed_) freed.push_back(std::move(objects_[go->sceneIndex_]));
+    doomed_.clear();
+    size_t n = 0;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+      if (!objects_[i]) continue;
+      objects_[i]->sceneIndex_ = static_cast<uint32_t>(n);
+      if (i != n) objects_[n] = std::move(objects_[i]);
+      ++n;
+    }
+    objects_.resize(n);
+    freed.clear();  // in the order they were taken out
+  }
   if (compactTickList_) {
-    tickList_.erase(std::remove(tickList_.begin(), tickList_.end(), nullptr), tickList_.end());
+    size_t n = 0;
+    for (Component* c : tickList_)
+      if (c) {
+        c->life().tickIndex = static_cast<uint32_t>(n);
+        tickList_[n++] = c;
+      }
+    tickList_.resize(n);
     compactTickList_ = false;
   }
 }

@@ -27,6 +27,8 @@ class Scene {
   // Marks for destruction at the end of the frame (FlushDestroyed).
   void Destroy(GameObject* go);
   void Destroy(Component* c);
+  // Disables, notifies and frees everything marked: constant work for each
+  // object, plus one compaction of the object and tick lists per flush.
   void FlushDestroyed();
   void DestroyAll();  // immediately, e.g. when the engine shuts down
 
@@ -52,6 +54,14 @@ class Scene {
   Component* FindComponentByTypeName(std::string_view type, bool includeInactive) const;
   GameObject* FindByName(std::string_view name) const;  // active objects only
 
+ private:
+  // Objects and components report their changes; the engine walks the tick
+  // list and stops sequences through onComponentStopped.
+  friend class Component;
+  friend class Transform;
+  friend class GameObject;
+  friend class Engine;
+
   // Lifecycle plumbing (live scenes).
   void OnComponentAdded(Component* c);
   void PropagateActivation(GameObject* go, bool active);
@@ -63,20 +73,25 @@ class Scene {
   // Called when a component stops being active (disabled, deactivated or destroyed).
   std::function<void(Component*)> onComponentStopped;
 
- private:
   void CreateAndEnable(GameObject* go);
   void CreateAndEnable(Component* c);
   void DisableTree(GameObject* go);
   void Enable(Component* c);
   void Disable(Component* c);
   void MarkTree(GameObject* go);
+  void Unlist(Component* c);
   void DeleteTree(GameObject* go);
+  void Compact();
 
   bool live_;
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> tickList_;
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; each knows its index
+  std::vector<Component*> tickList_;                  // each registered component knows its index
   std::vector<GameObject*> pendingObjects_;
   std::vector<Component*> pendingComponents_;
+  // Objects taken out during a flush, in the order they went. They stay in
+  // objects_ (marked) until the flush ends, so lookups made by the flush's own
+  // handlers never meet a hole, and are freed in this order.
+  std::vector<GameObject*> doomed_;
   bool compactTickList_ = false;
 };
 

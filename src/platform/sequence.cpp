@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/scheduler.h"
 
 namespace trawl {
 
@@ -56,6 +57,11 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) {
   }
 }
 
+bool SequenceHandle::running() const {
+  auto s = s_.lock();
+  return s && !s->done && !s->stopped;
+}
+
 Scheduler::~Scheduler() {
   for (auto& s : list_) s->top = Sequence();
 }
@@ -69,7 +75,6 @@ SequenceHandle Scheduler::Start(Component* owner, Sequence seq) {
   }
   auto s = std::make_shared<SequenceState>();
   s->owner = owner;
-  s->ownerRef = owner;
   s->top = std::move(seq);
   s->top.handle().promise().root = s.get();
   s->current = s->top.handle();
@@ -96,7 +101,7 @@ void Scheduler::Finish(SequenceState& s) {
 }
 
 void Scheduler::Stop(const SequenceHandle& h) {
-  auto s = h.lock();
+  auto s = h.s_.lock();
   if (!s || s->done) return;
   s->stopped = true;
   Finish(*s);

@@ -12,7 +12,8 @@
 //
 // A started sequence runs at once up to its first wait. Every wait suspends
 // until at least the scheduler's next resume, even a wait of 0. A sequence
-// stops when its owner's object is deactivated or destroyed.
+// stops when its owner's object is deactivated or destroyed. The scheduler
+// that runs them is the engine's own (scheduler.h).
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -26,7 +27,8 @@
 
 namespace trawl {
 
-struct SequenceState;
+struct SequenceState;  // the scheduler's record of a started sequence (scheduler.h)
+class Scheduler;
 
 class Sequence {
  public:
@@ -81,64 +83,18 @@ class Sequence {
 
 enum class WaitKind { None, Seconds, RealSeconds, NextFrame, PhysicsTick, Until };
 
-struct SequenceState {
-  Sequence top;
-  std::coroutine_handle<> current;
-  WaitKind wait = WaitKind::None;
-  double waitStart = 0, waitDuration = 0;
-  int64_t waitMark = 0;  // frame count or physics tick count when the wait began
-  std::function<bool()> until;
-  Component* owner = nullptr;
-  Ref<Component> ownerRef;
-  bool stopped = false;
-  bool running = false;
-  bool done = false;
-  std::string error;
-};
-
+// A weak handle to a started sequence; empty once it has finished or stopped.
 class SequenceHandle {
  public:
   SequenceHandle() = default;
-  explicit SequenceHandle(std::weak_ptr<SequenceState> s) : s_(std::move(s)) {}
-  bool running() const {
-    auto s = s_.lock();
-    return s && !s->done && !s->stopped;
-  }
+  bool running() const;
   explicit operator bool() const { return running(); }
-  std::shared_ptr<SequenceState> lock() const { return s_.lock(); }
   void reset() { s_.reset(); }
 
  private:
+  friend class Scheduler;
+  explicit SequenceHandle(std::weak_ptr<SequenceState> s) : s_(std::move(s)) {}
   std::weak_ptr<SequenceState> s_;
-};
-
-class Scheduler {
- public:
-  explicit Scheduler(Engine& engine) : engine_(engine) {}
-  ~Scheduler();
-
-  // Runs `seq` at once to its first wait. Returns an empty handle (and runs
-  // nothing) when the owner is missing or inactive.
-  SequenceHandle Start(Component* owner, Sequence seq);
-  void Stop(const SequenceHandle& h);
-  void StopAll(Component* owner);
-
-  void ResumeAfterPhysicsTick();  // frame step 1, after each physics step
-  void ResumeFrame();             // frame step 4
-
-  size_t running() const;
-
-  // Used by the awaiters.
-  Engine& engine() { return engine_; }
-
- private:
-  void Resume(SequenceState& s);
-  void Finish(SequenceState& s);
-  void Compact();
-
-  Engine& engine_;
-  std::vector<std::shared_ptr<SequenceState>> list_;
-  int walking_ = 0;
 };
 
 SequenceHandle StartSequence(Component* owner, Sequence seq);

@@ -508,13 +508,13 @@ float Tween::Elapsed() const {
 
 // ---------------------------------------------------------------- makers
 
-namespace {
-
 Tween AddTween(TweenData&& d) {
   if (!Engine::Exists()) return {};
   d.duration = std::max(0.0f, d.duration);
   return Engine::Get().Service<TweenManager>().Add(std::move(d));
 }
+
+namespace {
 
 TweenData TransformData(Transform* t, TweenKind kind, glm::vec4 to, float duration) {
   TweenData d;

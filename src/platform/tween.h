@@ -141,11 +141,12 @@ class TweenManager : public EngineService {
   // Tweens still to run or running.
   int activeCount() const;
 
-  // Used by the Do* functions (TweenData is opaque outside tween.cpp).
-  Tween Add(TweenData&& data);
-
  private:
   friend class Tween;
+  // The Do* functions make tweens through it (TweenData is opaque outside tween.cpp).
+  friend Tween AddTween(TweenData&& data);
+  Tween Add(TweenData&& data);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

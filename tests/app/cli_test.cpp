@@ -42,6 +42,12 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
   EXPECT_EQ(cl.dataDir, std::optional<std::string>("/tmp/d"));
 
   cl = {};
+  ASSERT_TRUE(Parse({"--script", "a.trawl", "--seed", "3", "--screen", "540x960"}, &cl, &error)) << error;
+  EXPECT_EQ(cl.mode, RunMode::Script) << "a script without --headless runs with a renderer";
+  EXPECT_EQ(cl.seed, 3u);
+  EXPECT_EQ(cl.screen, glm::ivec2(540, 960));
+
+  cl = {};
   ASSERT_TRUE(Parse({"--headless", "--script=b.trawl"}, &cl, &error)) << error;
   EXPECT_EQ(cl.seed, 1u);  // the default seed
   EXPECT_EQ(cl.screen, glm::ivec2(1080, 1920));
@@ -72,11 +78,12 @@ TEST(CommandLine, BadFlagsAreNamed) {
   const BadFlags cases[] = {
       {{"--bogus"}, "--bogus"},
       {{"stray"}, "stray"},
-      {{"--script", "a.trawl"}, "--script needs --headless"},
+      {{"--script", "a.trawl", "--size", "800x600"}, "--size is for windowed play and cannot be combined with --script"},
+      {{"--script", "a.trawl", "--screenshot", "s.png"}, "--screenshot"},
       {{"--headless"}, "--headless needs --script"},
       {{"--headless", "--script"}, "--script"},
       {{"--headless", "--script", ""}, "--script"},
-      {{"--seed", "3"}, "--seed"},
+      {{"--seed", "3"}, "--seed is for --script runs"},
       {{"--headless", "--script", "a", "--seed", "abc"}, "--seed"},
       {{"--headless", "--script", "a", "--seed", "-1"}, "--seed"},
       {{"--headless", "--script", "a", "--seed", "1.5"}, "--seed"},

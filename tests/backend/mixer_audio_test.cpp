@@ -14,30 +14,18 @@
 
 #include <unistd.h>
 
+#include "platform/wav.h"
+
 namespace trawl::backend {
 namespace {
 
 namespace fs = std::filesystem;
 
 // A mono 16-bit sine, `seconds` long.
-void WriteWav(const fs::path& path, double seconds) {
-  const uint32_t rate = 44100, samples = static_cast<uint32_t>(seconds * rate), bytes = samples * 2;
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + bytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(bytes);
-  for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.05))));
+void WriteSine(const fs::path& path, double seconds) {
+  std::vector<int16_t> samples(static_cast<size_t>(seconds * 44100));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(8000 * std::sin(i * 0.05));
+  ASSERT_TRUE(WriteWav(path, 44100, samples));
 }
 
 class MixerAudioTest : public ::testing::Test {
@@ -46,8 +34,8 @@ class MixerAudioTest : public ::testing::Test {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     dir = fs::temp_directory_path() / ("trawl_mixer_audio_test." + std::to_string(getpid()));
     fs::create_directories(dir);
-    WriteWav(dir / "long.wav", 3.0);
-    WriteWav(dir / "blip.wav", 0.02);
+    WriteSine(dir / "long.wav", 3.0);
+    WriteSine(dir / "blip.wav", 0.02);
     std::ofstream(dir / "broken.wav") << "RIFF but not really";
   }
   static void TearDownTestSuite() { fs::remove_all(dir); }

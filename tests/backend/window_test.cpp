@@ -189,6 +189,28 @@ TEST_F(WindowTest, KeysAndTheGamepadBackButton) {
   EXPECT_TRUE(Input::GetKeyDown(Key::Back));
 }
 
+TEST_F(WindowTest, HeldArrowKeysSteerUntilTheyComeUp) {
+  OPEN_OR_SKIP(w);
+  const glm::vec2 screen(w->ScreenSize());
+  Push(KeyDown(SDLK_d));
+  w->PumpEvents();
+  Input::Sample(1.0f / 60, screen);
+  EXPECT_TRUE(Input::GetKey(Key::D));
+  EXPECT_TRUE(Input::GetPointerDown());
+  EXPECT_FALSE(Input::UiPointerDown());
+  w->PumpEvents();  // no event: the key stays held
+  Input::Sample(1.0f, screen);
+  EXPECT_TRUE(Input::GetPointer());
+  EXPECT_FLOAT_EQ(Input::PointerPosition().x, screen.x);
+  SDL_Event up = KeyDown(SDLK_d);
+  up.type = SDL_KEYUP;
+  Push(up);
+  w->PumpEvents();
+  Input::Sample(1.0f / 60, screen);
+  EXPECT_FALSE(Input::GetKey(Key::D));
+  EXPECT_TRUE(Input::GetPointerUp());
+}
+
 TEST_F(WindowTest, F11AndAltEnterToggleFullscreen) {
   OPEN_OR_SKIP(w);
   ASSERT_FALSE(w->Fullscreen());

@@ -20,7 +20,7 @@ class Progress : public test::EngineTest {
   // A fresh store reading what is on disk now, as the next run would.
   Prefs Reload() {
     Prefs p(dataDir);
-    p.SetLogger([](Prefs::LogLevel, std::string) {});
+    p.SetLogger([](LogLevel, const std::string&) {});
     p.Load();
     return p;
   }

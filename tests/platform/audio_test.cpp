@@ -10,6 +10,7 @@
 
 #include "platform/audio/audio_system.h"
 #include "platform/resources.h"
+#include "platform/wav.h"
 #include "support/engine_fixture.h"
 
 namespace trawl {
@@ -56,30 +57,13 @@ std::shared_ptr<AudioClip> MakeClip(const std::string& path, float length) {
 }
 
 // A minimal 8-bit mono PCM file of the given length.
-void WriteWav(const std::filesystem::path& file, float seconds) {
+void WriteSilence(const std::filesystem::path& file, float seconds) {
   std::filesystem::create_directories(file.parent_path());
-  const uint32_t rate = 8000, bytes = static_cast<uint32_t>(seconds * rate);
-  std::ofstream out(file, std::ios::binary);
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  auto u16 = [&](uint16_t v) {
-    out.put(static_cast<char>(v & 0xFF));
-    out.put(static_cast<char>(v >> 8));
-  };
-  out.write("RIFF", 4);
-  u32(36 + bytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate);
-  u16(1);
-  u16(8);
-  out.write("data", 4);
-  u32(bytes);
-  for (uint32_t i = 0; i < bytes; ++i) out.put(static_cast<char>(128));
+  WavFormat format;
+  format.rate = 8000;
+  format.bits = 8;
+  const std::vector<unsigned char> silence(static_cast<size_t>(seconds * format.rate), 128);
+  ASSERT_TRUE(WriteWav(file, format, silence.data(), silence.size()));
 }
 
 class AudioTest : public test::EngineTest {
@@ -288,7 +272,7 @@ TEST_F(AudioTest, DisablingStopsVoicesAndEnablingPlaysOnAwakeAgain) {
 }
 
 TEST_F(AudioTest, ClipPathsLoadFromContentAndMissingOnesWarnOnce) {
-  WriteWav(contentDir / "Audio/SFX/Coin.wav", 0.25f);
+  WriteSilence(contentDir / "Audio/SFX/Coin.wav", 0.25f);
   AudioSource* src = Source("SFX");
   src->clip = "Audio/SFX/Coin";
   src->Play();

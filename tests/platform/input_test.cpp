@@ -11,7 +11,6 @@ class InputTest : public ::testing::Test {
   void SetUp() override { Input::Reset(); }
   void TearDown() override { Input::Reset(); }
   static void Real(PointerEvent::Type t, float x, float y) { Input::QueuePointer({t, {x, y}}); }
-  static void Virtual(PointerEvent::Type t, float x, float y) { Input::QueueVirtualPointer({t, {x, y}}); }
   using T = PointerEvent::Type;
 };
 
@@ -50,51 +49,7 @@ TEST_F(InputTest, ATapWithinOneFrameIsBothDownAndUp) {
   EXPECT_TRUE(Input::UiPointerUp());
 }
 
-TEST_F(InputTest, VirtualDragNeverReachesTheUi) {
-  Real(T::Move, 1, 1);  // hover
-  Virtual(T::Press, 270, 480);
-  Virtual(T::Move, 400, 480);
-  Input::Sample();
-  EXPECT_TRUE(Input::GetPointerDown());
-  EXPECT_EQ(Input::PointerPosition(), glm::vec2(400, 480));
-  EXPECT_FALSE(Input::UiPointerDown());
-  EXPECT_EQ(Input::UiPointerPosition(), glm::vec2(1, 1));
-
-  // Mouse hover while the keys steer moves only the UI pointer.
-  Real(T::Move, 50, 60);
-  Input::Sample();
-  EXPECT_EQ(Input::PointerPosition(), glm::vec2(400, 480));
-  EXPECT_EQ(Input::UiPointerPosition(), glm::vec2(50, 60));
-
-  Virtual(T::Release, 400, 480);
-  Input::Sample();
-  EXPECT_TRUE(Input::GetPointerUp());
-  EXPECT_FALSE(Input::UiPointerUp());
-}
-
-TEST_F(InputTest, ARealPressTakesOverAndVirtualEventsWaitTheirTurn) {
-  Virtual(T::Press, 270, 480);
-  Input::Sample();
-  Virtual(T::Release, 300, 480);  // the backend ends its drag first...
-  Real(T::Press, 100, 100);       // ...then the finger lands
-  Input::Sample();
-  EXPECT_TRUE(Input::GetPointerDown());
-  EXPECT_TRUE(Input::GetPointer());
-  EXPECT_EQ(Input::PointerPosition(), glm::vec2(100, 100));
-
-  // While the finger is down, stray virtual events change nothing.
-  Virtual(T::Press, 270, 480);
-  Virtual(T::Move, 500, 480);
-  Input::Sample();
-  EXPECT_FALSE(Input::GetPointerDown());
-  EXPECT_EQ(Input::PointerPosition(), glm::vec2(100, 100));
-  Virtual(T::Release, 500, 480);
-  Input::Sample();
-  EXPECT_TRUE(Input::GetPointer());
-  EXPECT_FALSE(Input::GetPointerUp());
-}
-
-TEST_F(InputTest, CancelReleasesWhateverIsHeldAtItsLastPosition) {
+TEST_F(InputTest, CancelReleasesAHeldPointerAtItsLastPosition) {
   Real(T::Press, 10, 10);
   Real(T::Move, 20, 25);
   Input::CancelPointer();  // before the engine even sampled the press
@@ -104,31 +59,42 @@ TEST_F(InputTest, CancelReleasesWhateverIsHeldAtItsLastPosition) {
   EXPECT_FALSE(Input::GetPointer());
   EXPECT_EQ(Input::PointerPosition(), glm::vec2(20, 25));
 
-  Virtual(T::Press, 270, 480);
-  Virtual(T::Move, 300, 480);
-  Input::Sample();
-  Input::CancelPointer();
-  Input::Sample();
-  EXPECT_TRUE(Input::GetPointerUp());
-  EXPECT_FALSE(Input::UiPointerUp());
-  EXPECT_EQ(Input::PointerPosition(), glm::vec2(300, 480));
-
   Input::CancelPointer();  // nothing held: nothing happens
   Input::Sample();
   EXPECT_FALSE(Input::GetPointerUp());
 }
 
-TEST_F(InputTest, KeysArePressedForOneFrame) {
+TEST_F(InputTest, KeysArePressedForOneFrameAndHeldUntilLetGo) {
   Input::QueueKey(Key::Back);
   Input::QueueKey(Key::Q);
   Input::QueueKey(Key::Unknown);
+  Input::QueueKeyDown(Key::W);
   EXPECT_FALSE(Input::GetKeyDown(Key::Back)) << "not before the engine samples";
   Input::Sample();
   EXPECT_TRUE(Input::GetKeyDown(Key::Back));
+  EXPECT_TRUE(Input::GetKey(Key::Back)) << "a tap is held for the frame it is seen in";
   EXPECT_TRUE(Input::GetKeyDown(Key::Q));
+  EXPECT_TRUE(Input::GetKeyDown(Key::W));
   EXPECT_FALSE(Input::GetKeyDown(Key::Space));
   Input::Sample();
   EXPECT_FALSE(Input::GetKeyDown(Key::Back));
+  EXPECT_FALSE(Input::GetKey(Key::Back));
+  EXPECT_FALSE(Input::GetKeyDown(Key::W));
+  EXPECT_TRUE(Input::GetKey(Key::W));
+
+  Input::QueueKeyUp(Key::W);
+  Input::QueueKeyDown(Key::S);
+  Input::QueueKeyUp(Key::S);  // down and up between two samples: still a press
+  Input::Sample();
+  EXPECT_FALSE(Input::GetKey(Key::W));
+  EXPECT_TRUE(Input::GetKeyDown(Key::S));
+  EXPECT_FALSE(Input::GetKey(Key::S));
+
+  Input::QueueKeyDown(Key::Left);
+  Input::Sample();
+  Input::ReleaseAll();
+  Input::Sample();
+  EXPECT_FALSE(Input::GetKey(Key::Left));
 }
 
 TEST(KeyNames, RoundTripAndAliases) {

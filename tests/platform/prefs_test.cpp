@@ -28,7 +28,7 @@ using Entries = Prefs::Entries;
 using Fault = FaultyFileSystem::Fault;
 using Mode = FaultyFileSystem::Mode;
 using Op = FaultyFileSystem::Op;
-using Level = Prefs::LogLevel;
+using Level = LogLevel;
 
 std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -1,4 +1,4 @@
-// The committed sprites, icons and sounds are generated; these tests rerun the
+// The committed sprites, icons, sounds and models are generated; these tests rerun the
 // generators and hold the committed files to what the code makes, and check
 // the files are what the game's loaders and mixer expect.
 #include <gtest/gtest.h>
@@ -17,6 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/obj_loader.h"
+#include "platform/wav.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -28,6 +31,10 @@
 #pragma GCC diagnostic pop
 
 namespace fs = std::filesystem;
+using trawl::ReadWav;
+using trawl::WavFile;
+using trawl::WavFormat;
+using trawl::WavRead;
 
 namespace {
 
@@ -92,11 +99,13 @@ TEST(Regenerate, SpritesAndIconsMatchTheCommittedFiles) {
 TEST(Regenerate, ToolsRejectBadArguments) {
   EXPECT_NE(RunTool("gen_sprites", {}), 0);
   EXPECT_NE(RunTool("gen_sounds", {}), 0);
+  EXPECT_NE(RunTool("gen_models", {}), 0);
   // A path under a regular file cannot become a directory.
   TempDir tmp;
   std::ofstream(tmp.path / "file") << "x";
   EXPECT_NE(RunTool("gen_sprites", {tmp.path / "file" / "sub"}), 0);
   EXPECT_NE(RunTool("gen_sounds", {tmp.path / "file" / "sub"}), 0);
+  EXPECT_NE(RunTool("gen_models", {tmp.path / "file" / "sub"}), 0);
 }
 
 struct Atlas {
@@ -222,6 +231,53 @@ TEST(Atlas, TintableSpritesAreWhiteWithAGreyLip) {
   }
 }
 
+// ------------------------------------------------------------------- models
+
+std::set<std::string> ObjFiles(const fs::path& dir) {
+  std::set<std::string> out;
+  if (!fs::exists(dir)) return out;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ".obj") out.insert(fs::relative(e.path(), dir).generic_string());
+  return out;
+}
+
+TEST(Regenerate, ModelsMatchTheCommittedFiles) {
+  TempDir tmp;
+  ASSERT_FALSE(tmp.path.empty());
+  ASSERT_EQ(RunTool("gen_models", {tmp.path}), 0);
+  const std::set<std::string> made = ObjFiles(tmp.path / "Models");
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(ObjFiles(kSource / "content/Models"), made)
+      << "content/Models holds models the generator does not make, or lacks some";
+  for (const std::string& f : made) ExpectSameFile(kSource / "content/Models" / f, tmp.path / "Models" / f);
+}
+
+// Every model a template draws exists and reads cleanly with the game's loader.
+void CollectModelMeshes(const nlohmann::json& j, std::set<std::string>* out) {
+  if (j.is_object()) {
+    for (const auto& [k, v] : j.items()) {
+      if (k == "mesh" && v.is_string() && v.get<std::string>().rfind("prim:", 0) != 0) out->insert(v.get<std::string>());
+      CollectModelMeshes(v, out);
+    }
+  } else if (j.is_array()) {
+    for (const auto& v : j) CollectModelMeshes(v, out);
+  }
+}
+
+TEST(Models, EveryModelATemplateNamesLoadsWithTheGamesReader) {
+  std::set<std::string> used;
+  for (const auto& e : fs::recursive_directory_iterator(kSource / "content"))
+    if (e.is_regular_file() && e.path().extension() == ".json")
+      CollectModelMeshes(nlohmann::json::parse(ReadAll(e.path()), nullptr, false), &used);
+  EXPECT_GE(used.size(), 20u);
+  for (const std::string& name : used) {
+    trawl::backend::MeshData mesh;
+    std::string error;
+    EXPECT_TRUE(trawl::backend::LoadObjFile((kSource / "content" / (name + ".obj")).string(), &mesh, &error))
+        << name << ": " << error;
+  }
+}
+
 // ------------------------------------------------------------------- sounds
 
 TEST(Regenerate, SoundsMatchTheCommittedFiles) {
@@ -240,49 +296,19 @@ TEST(Regenerate, SoundsMatchTheCommittedFiles) {
 }
 
 struct Wav {
-  uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
-  uint32_t rate = 0, byteRate = 0;
+  WavFormat fmt;
   std::vector<double> samples;  // -1..1
   std::string error;
 };
 
-uint32_t Le(const std::string& d, size_t at, int bytes) {
-  uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(d[at + i])) << (8 * i);
-  return v;
-}
-
-Wav ReadWav(const fs::path& p) {
+Wav ReadSamples(const fs::path& p) {
   Wav w;
-  const std::string d = ReadAll(p);
-  if (d.size() < 12 || d.compare(0, 4, "RIFF") != 0 || d.compare(8, 4, "WAVE") != 0) {
-    w.error = "not a RIFF/WAVE file";
-    return w;
-  }
-  if (Le(d, 4, 4) + 8 != d.size()) w.error = "RIFF size does not match the file size";
-  bool haveFmt = false;
-  for (size_t at = 12; at + 8 <= d.size();) {
-    const std::string id = d.substr(at, 4);
-    const uint32_t size = Le(d, at + 4, 4);
-    if (at + 8 + size > d.size()) {
-      w.error = "chunk '" + id + "' runs past the end";
-      return w;
-    }
-    if (id == "fmt " && size >= 16) {
-      w.format = static_cast<uint16_t>(Le(d, at + 8, 2));
-      w.channels = static_cast<uint16_t>(Le(d, at + 10, 2));
-      w.rate = Le(d, at + 12, 4);
-      w.byteRate = Le(d, at + 16, 4);
-      w.blockAlign = static_cast<uint16_t>(Le(d, at + 20, 2));
-      w.bits = static_cast<uint16_t>(Le(d, at + 22, 2));
-      haveFmt = true;
-    } else if (id == "data" && haveFmt && w.bits == 16) {
-      for (size_t i = 0; i + 1 < size; i += 2)
-        w.samples.push_back(static_cast<int16_t>(Le(d, at + 8 + i, 2)) / 32768.0);
-    }
-    at += 8 + size + (size & 1);
-  }
-  if (!haveFmt) w.error = "no fmt chunk";
+  WavFile f;
+  if (!ReadWav(p, &f, &w.error, WavRead::Data)) return w;
+  w.fmt = f.fmt;
+  w.samples = f.Samples16();
+  if (f.riffSize + 8ull != f.fileSize) w.error = "RIFF size does not match the file size";
+  else if (f.truncated) w.error = "the data chunk runs past the end";
   return w;
 }
 
@@ -308,14 +334,14 @@ double HeardRmsDb(const std::vector<double>& x) {
 class Clip : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Clip, IsMono16BitAt44100AndAsLoudAsTheRest) {
-  const Wav w = ReadWav(kSource / "content/Audio/SFX" / (GetParam() + ".wav"));
+  const Wav w = ReadSamples(kSource / "content/Audio/SFX" / (GetParam() + ".wav"));
   ASSERT_EQ(w.error, "");
-  EXPECT_EQ(w.format, 1);
-  EXPECT_EQ(w.channels, 1);
-  EXPECT_EQ(w.rate, 44100u);
-  EXPECT_EQ(w.bits, 16);
-  EXPECT_EQ(w.blockAlign, 2);
-  EXPECT_EQ(w.byteRate, 88200u);
+  EXPECT_EQ(w.fmt.format, 1);
+  EXPECT_EQ(w.fmt.channels, 1);
+  EXPECT_EQ(w.fmt.rate, 44100u);
+  EXPECT_EQ(w.fmt.bits, 16);
+  EXPECT_EQ(w.fmt.blockAlign, 2);
+  EXPECT_EQ(w.fmt.byteRate, 88200u);
   ASSERT_FALSE(w.samples.empty());
 
   const double seconds = w.samples.size() / 44100.0;
@@ -337,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(AllClips, Clip, ::testing::ValuesIn(kClips), [](const a
 TEST(Effects, StartAndEndQuietly) {
   for (const std::string& c : kClips) {
     if (c == kLoop) continue;
-    const Wav w = ReadWav(kSource / "content/Audio/SFX" / (c + ".wav"));
+    const Wav w = ReadSamples(kSource / "content/Audio/SFX" / (c + ".wav"));
     ASSERT_GE(w.samples.size(), 2u) << c;
     EXPECT_LT(std::fabs(w.samples.front()), 0.01) << c << " starts with a click";
     EXPECT_LT(std::fabs(w.samples.back()), 0.01) << c << " ends with a click";
@@ -347,7 +373,7 @@ TEST(Effects, StartAndEndQuietly) {
 // Played on repeat, the end must run into the start like any other pair of
 // neighbouring samples there.
 TEST(Music, LoopHasNoSeam) {
-  const Wav w = ReadWav(kSource / "content/Audio/SFX" / (kLoop + ".wav"));
+  const Wav w = ReadSamples(kSource / "content/Audio/SFX" / (kLoop + ".wav"));
   ASSERT_GT(w.samples.size(), 44100u);
   const auto& x = w.samples;
   const size_t near = 441;  // 10 ms each side of the seam

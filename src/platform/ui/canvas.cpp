@@ -44,7 +44,7 @@ bool Canvas::IsRoot() const {
 
 void Canvas::UpdateLayout() {
   RectTransform* rt = rectTransform();
-  if (!rt || !IsRoot()) return;
+  if (!rt || !IsRoot() || worldSpace()) return;
   glm::vec2 s = size();
   rt->sizeDelta = s;
   rt->pivot = {0.5f, 0.5f};
@@ -78,6 +78,12 @@ std::vector<Canvas*> Canvas::ActiveRoots() {
   return ui ? ui->ActiveCanvases() : std::vector<Canvas*>{};
 }
 
+std::vector<Canvas*> Canvas::ActiveWorldRoots() {
+  if (!Engine::Exists()) return {};
+  auto* ui = Engine::Get().FindService<UiInput>();
+  return ui ? ui->ActiveCanvases(true) : std::vector<Canvas*>{};
+}
+
 Canvas* Canvas::Main() {
   auto all = ActiveRoots();
   Canvas* best = nullptr;
@@ -108,6 +114,9 @@ void Canvas::Fields(FieldTable<Canvas>& t) {
   t.Add("referenceResolution", &Canvas::referenceResolution);
   t.Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
   t.Add("sortingOrder", &Canvas::sortingOrder);
+  t.Add("renderMode", &Canvas::renderMode);
+  t.Add("billboard", &Canvas::billboard);
+  t.Add("layer", &Canvas::layer);
   t.Property("scaleFactor", [](Canvas& c) { return c.scaleFactor(); });
   t.Property("size", [](Canvas& c) { return c.size(); });
 }

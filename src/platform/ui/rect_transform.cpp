@@ -60,4 +60,13 @@ void RectTransform::SetSizeWithCurrentAnchors(bool horizontal, float size) {
   else sizeDelta.y = size - pr.height * (anchorMax.y - anchorMin.y);
 }
 
+void RectTransform::Fields(FieldTable<RectTransform>& t) {
+  TransformFields(t);
+  t.Add("anchorMin", &RectTransform::anchorMin);
+  t.Add("anchorMax", &RectTransform::anchorMax);
+  t.Add("pivot", &RectTransform::pivot);
+  t.Add("anchoredPosition", &RectTransform::anchoredPosition);
+  t.Add("sizeDelta", &RectTransform::sizeDelta);
+}
+
 }  // namespace trawl

@@ -32,15 +32,15 @@ bool Visible(const Transform* t) {
 
 class Gatherer {
  public:
-  Gatherer(RenderFrame& f, Canvas& canvas, float toFrame)
-      : f_(f), canvas_(canvas), ui_(Engine::Get().FindService<UiInput>()), toFrame_(toFrame) {
-    height_ = canvas.size().y;
-  }
+  // `topLeft`: the canvas-space point that becomes the frame's origin.
+  Gatherer(std::vector<UICommand>& out, Canvas& canvas, float toFrame, glm::vec2 topLeft)
+      : out_(out), canvas_(canvas), ui_(Engine::Get().FindService<UiInput>()), toFrame_(toFrame), topLeft_(topLeft) {}
 
-  void Run() {
-    Transform* root = canvas_.transform();
-    Collect(root, true);
-    Emit(root, RectPlacement::Root(*root), 1.0f, 0.0f);
+  void Run() { Run(RectPlacement::Root(*canvas_.transform())); }
+  void Run(const RectPlacement& root) {
+    Transform* t = canvas_.transform();
+    Collect(t, true);
+    Emit(t, root, 1.0f, 0.0f);
   }
 
  private:
@@ -100,12 +100,12 @@ class Gatherer {
     const int order[4] = {1, 2, 3, 0};
     for (int i = 0; i < 4; ++i) {
       glm::vec2 p = c[order[i]];
-      out[i] = glm::vec2(p.x, height_ - p.y + offset) * toFrame_;
+      out[i] = glm::vec2(p.x - topLeft_.x, topLeft_.y - p.y + offset) * toFrame_;
     }
   }
 
   void EmitImage(const Image& img, const RectPlacement& place, Color col, float offset) {
-    UICommand& cmd = f_.ui.emplace_back();
+    UICommand& cmd = out_.emplace_back();
     cmd.kind = UICommand::Kind::Quad;
     UIQuad& q = cmd.quad;
     Corners(place, offset, q.corners);
@@ -132,7 +132,7 @@ class Gatherer {
       runs.push_back(TextRun{label.text, col, -1});
     }
     if (runs.empty()) return;
-    UICommand& cmd = f_.ui.emplace_back();
+    UICommand& cmd = out_.emplace_back();
     cmd.kind = UICommand::Kind::Text;
     UIText& t = cmd.text;
     Corners(place, offset, t.corners);
@@ -148,11 +148,11 @@ class Gatherer {
     t.outlineWidth = label.outlineWidth * toFrame_;
   }
 
-  RenderFrame& f_;
+  std::vector<UICommand>& out_;
   Canvas& canvas_;
   const UiInput* ui_;
   float toFrame_;
-  float height_ = 0;
+  glm::vec2 topLeft_;
   std::unordered_map<const Graphic*, Color> tint_;
   std::unordered_set<const Graphic*> hidden_;
   std::unordered_set<const GameObject*> sunk_;
@@ -170,8 +170,39 @@ void GatherUi(RenderFrame& f) {
   f.canvasSize = screen / mainScale;
   for (Canvas* c : canvases) {
     c->UpdateLayout();
-    Gatherer(f, *c, c->scaleFactor() / mainScale).Run();
+    Gatherer(f.ui, *c, c->scaleFactor() / mainScale, {0, c->size().y}).Run();
   }
+}
+
+std::vector<WorldCanvasDraw> GatherWorldCanvases(std::vector<int>* layers) {
+  std::vector<WorldCanvasDraw> out;
+  for (Canvas* c : Canvas::ActiveWorldRoots()) {
+    Transform* t = c->transform();
+    RectTransform* rt = c->rectTransform();
+    if (!rt || !Visible(t)) continue;
+    // Canvas space is the root rect's own local space here: the world
+    // placement is the renderer's, so that a billboard can turn it per camera.
+    RectPlacement root;
+    root.rect = rt->rect();
+    root.isRect = true;
+    const Rect& r = root.rect;
+    if (!(r.width > 0 && r.height > 0)) continue;
+    WorldCanvasDraw d;
+    d.localToWorld = t->localToWorld();
+    d.position = t->position();
+    d.scale = t->lossyScale();
+    d.billboard = c->billboard;
+    d.size = {r.width, r.height};
+    // Frame pixels run right and down from the rect's top-left corner.
+    d.pixelsToLocal = glm::mat4(1.0f);
+    d.pixelsToLocal[1][1] = -1.0f;
+    d.pixelsToLocal[3] = glm::vec4(r.x, r.y + r.height, 0, 1);
+    Gatherer(d.ui, *c, 1.0f, {r.x, r.y + r.height}).Run(root);
+    if (d.ui.empty()) continue;
+    out.push_back(std::move(d));
+    if (layers) layers->push_back(c->layer);
+  }
+  return out;
 }
 
 }  // namespace trawl

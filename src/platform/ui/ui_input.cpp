@@ -68,10 +68,12 @@ void UiInput::RemoveCanvas(Canvas* c) {
                   canvases_.end());
 }
 
-std::vector<Canvas*> UiInput::ActiveCanvases() const {
+std::vector<Canvas*> UiInput::ActiveCanvases(bool worldSpace) const {
   std::vector<Canvas*> out;
   for (auto& r : canvases_)
-    if (Canvas* c = r.get(); c && !c->IsDestroyed() && c->isActiveAndEnabled() && c->IsRoot()) out.push_back(c);
+    if (Canvas* c = r.get();
+        c && !c->IsDestroyed() && c->isActiveAndEnabled() && c->IsRoot() && c->worldSpace() == worldSpace)
+      out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }

@@ -41,7 +41,9 @@ class UiInput : public EngineService {
   void AddCanvas(Canvas* c);
   void RemoveCanvas(Canvas* c);
   // Active root canvases, sortingOrder ascending (stable).
-  std::vector<Canvas*> ActiveCanvases() const;
+  // Active root canvases by sortingOrder: the screen-space ones, or with
+  // `worldSpace` the ones placed in the world (which never take the pointer).
+  std::vector<Canvas*> ActiveCanvases(bool worldSpace = false) const;
 
  private:
   void Route();

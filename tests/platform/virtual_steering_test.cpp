@@ -1,8 +1,12 @@
-#include "backend/virtual_steering.h"
+#include "platform/virtual_steering.h"
 
 #include <gtest/gtest.h>
 
-namespace trawl::backend {
+#include <limits>
+
+#include "platform/input.h"
+
+namespace trawl {
 namespace {
 
 using T = PointerEvent::Type;
@@ -11,14 +15,15 @@ const glm::vec2 kScreen{540, 960};
 TEST(VirtualSteering, PressesAtTheCentreAndRampsToHalfTheWidth) {
   VirtualSteering s;
   auto ev = s.Update(1, false, 0.05f, kScreen);
-  ASSERT_EQ(ev.size(), 2u);
+  ASSERT_EQ(ev.size(), 1u) << "the press alone, so the drag's origin is the centre";
   EXPECT_EQ(ev[0].type, T::Press);
   EXPECT_EQ(ev[0].position, glm::vec2(270, 480));
-  EXPECT_EQ(ev[1].type, T::Move);
+  ev = s.Update(1, false, 0.05f, kScreen);
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].type, T::Move);
   // A third of the ramp in: a third of the way out.
-  EXPECT_NEAR(ev[1].position.x, 270 + 270.0f / 3, 0.01f);
-  EXPECT_EQ(ev[1].position.y, 480);
-  s.Update(1, false, 0.05f, kScreen);
+  EXPECT_NEAR(ev[0].position.x, 270 + 270.0f / 3, 0.01f);
+  EXPECT_EQ(ev[0].position.y, 480);
   ev = s.Update(1, false, 0.2f, kScreen);
   ASSERT_EQ(ev.size(), 1u);
   EXPECT_NEAR(ev[0].position.x, 540, 0.01f) << "full key press is half the screen width, no further";
@@ -26,6 +31,7 @@ TEST(VirtualSteering, PressesAtTheCentreAndRampsToHalfTheWidth) {
 
 TEST(VirtualSteering, ReversingSlidesBackThroughTheCentre) {
   VirtualSteering s;
+  s.Update(1, false, 1, kScreen);
   s.Update(1, false, 1, kScreen);  // fully right
   auto ev = s.Update(-1, false, 0.15f, kScreen);
   ASSERT_EQ(ev.size(), 1u);
@@ -36,12 +42,14 @@ TEST(VirtualSteering, ReversingSlidesBackThroughTheCentre) {
 
 TEST(VirtualSteering, PartialStickGoesPartWay) {
   VirtualSteering s;
+  s.Update(-0.5f, false, 1, kScreen);
   auto ev = s.Update(-0.5f, false, 1, kScreen);
   EXPECT_NEAR(ev.back().position.x, 270 - 135, 0.01f);
 }
 
 TEST(VirtualSteering, ReleasesWhenInputEndsAndStartsAfreshNextTime) {
   VirtualSteering s;
+  s.Update(1, false, 0.05f, kScreen);
   s.Update(1, false, 0.05f, kScreen);
   auto ev = s.Update(0, false, 0.05f, kScreen);
   ASSERT_EQ(ev.size(), 1u);
@@ -65,6 +73,24 @@ TEST(VirtualSteering, ARealPointerEndsTheDragAndBlocksIt) {
   EXPECT_EQ(ev[0].type, T::Press);
 }
 
+TEST(VirtualSteering, KeysBeatTheDPadWhichBeatsTheStickPastItsDeadZone) {
+  struct Case {
+    SteeringSource in;
+    float axis;
+  };
+  const Case cases[] = {
+      {{.left = true}, -1},
+      {{.left = true, .right = true}, 0},
+      {{.right = true, .padLeft = true}, 1},
+      {{.padLeft = true, .stickX = 1}, -1},
+      {{.stickX = 0.2f}, 0},
+      {{.stickX = -0.625f}, -0.5f},
+      {{.stickX = 3}, 1},
+      {{.stickX = std::numeric_limits<float>::quiet_NaN()}, 0},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(SteeringAxis(c.in), c.axis) << "stick " << c.in.stickX;
+}
+
 TEST(VirtualSteering, ResetForgetsWithoutEvents) {
   VirtualSteering s;
   s.Update(1, false, 0.05f, kScreen);
@@ -75,4 +101,4 @@ TEST(VirtualSteering, ResetForgetsWithoutEvents) {
 }
 
 }  // namespace
-}  // namespace trawl::backend
+}  // namespace trawl

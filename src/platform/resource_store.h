@@ -1,0 +1,94 @@
+#pragma once
+// The resource store over content/: templates (JSON object trees, built by
+// template_builder.h) and audio clips (WAV, read by wav.h), by resource path.
+// "Prefabs/UI/MainMenu" is content/Prefabs/UI/MainMenu.json when a template
+// is wanted and content/Prefabs/UI/MainMenu.wav when a clip is. A path that
+// holds nothing, or only a resource of the other kind, yields nothing. Loads
+// are immediate or asynchronous (ResourceRequest).
+#include <filesystem>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/audio_backend.h"
+#include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/template_builder.h"
+
+namespace trawl {
+
+struct AudioClip : AudioClipData {};
+
+enum class ResourceKind { Template, AudioClip };
+
+class ResourceStore;
+
+// An asynchronous load. The worker thread reads and parses the file; the main
+// thread builds the objects the first time it polls a finished request.
+class ResourceRequest {
+ public:
+  bool isDone();
+  std::shared_ptr<Template> tmpl;
+  std::shared_ptr<AudioClip> clip;
+
+ private:
+  friend class ResourceStore;
+  struct Parsed {
+    bool found = false;
+    Json json;
+    std::string error;
+    AudioClip clip;
+  };
+  ResourceStore* store = nullptr;
+  std::string path;
+  ResourceKind kind = ResourceKind::Template;
+  std::future<Parsed> future;
+  bool done = false;
+};
+
+class ResourceStore : public EngineService {
+ public:
+  ResourceStore();
+  explicit ResourceStore(std::filesystem::path contentDir);
+  ~ResourceStore() override;
+
+  const std::filesystem::path& contentDir() const { return contentDir_; }
+  // Polls of an asynchronous load wait for its worker (headless runs, so that
+  // a script gives the same result however fast the machine is).
+  bool waitForWorkers = false;
+
+  // Immediate loads; null when missing, of the wrong kind or broken (problems are logged).
+  std::shared_ptr<Template> LoadTemplate(const std::string& path);
+  std::shared_ptr<AudioClip> LoadClip(const std::string& path);
+  std::shared_ptr<ResourceRequest> LoadAsync(const std::string& path, ResourceKind kind);
+
+  // Builds a template from JSON text (tests, tools). `file` names it in errors.
+  std::shared_ptr<Template> BuildTemplate(const std::string& path, const Json& json, const std::string& file);
+
+  // Every problem found so far, each naming file, JSON pointer and expectation.
+  const std::vector<std::string>& problems() const { return problems_; }
+  // Loads every template and clip under content/ and returns all problems.
+  std::vector<std::string> CheckAll();
+
+  // A resource path is relative, without "..", backslashes or a leading '/'.
+  static bool IsSafePath(const std::string& path);
+  std::filesystem::path FileFor(const std::string& path, ResourceKind kind) const;
+
+ private:
+  friend class ResourceRequest;
+  static ResourceRequest::Parsed ReadAndParse(std::filesystem::path file, ResourceKind kind, std::string path);
+  std::shared_ptr<Template> Build(const std::string& path, const ResourceRequest::Parsed& parsed);
+  void Report(const std::vector<std::string>& errs);
+
+  std::filesystem::path contentDir_;
+  std::map<std::string, std::shared_ptr<Template>> templates_;
+  std::map<std::string, std::shared_ptr<AudioClip>> clips_;
+  std::set<std::string> building_;  // cycle guard for nested instances
+  std::vector<std::string> problems_;
+};
+
+}  // namespace trawl
