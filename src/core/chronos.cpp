@@ -15,7 +15,9 @@ void Chronos::OnCreate() {
       chronosInit = false;
     });
   }
-  if (instance_ && instance_.get() != this) {
+  // One on its way out (destroyed earlier in this frame) no longer counts:
+  // CheckInit has just made this one to replace it.
+  if (instance_ && !instance_->IsDestroyed() && instance_.get() != this) {
     Destroy(gameObject());
     return;
   }

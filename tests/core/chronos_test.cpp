@@ -75,5 +75,18 @@ TEST_F(Deferred, ADestroyedUtilityObjectIsRemadeAndItsWaitsNeverFire) {
   EXPECT_EQ(kept, 1);
 }
 
+// The utility object can go in the middle of a frame (it is an ordinary
+// scene object); a call scheduled before the end of that frame must still
+// get an object that lives, not one that kills itself on creation.
+TEST_F(Deferred, ACallInTheFrameTheUtilityObjectWasDestroyedStillFires) {
+  int fired = 0;
+  Chronos::CheckInit();
+  Destroy(Chronos::instance()->gameObject());
+  Chronos::WaitOnSecond([&] { ++fired; }, 0.1f);
+  Seconds(0.5);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(ChronosObjects(), 1);
+}
+
 }  // namespace
 }  // namespace trawl

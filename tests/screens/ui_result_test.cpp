@@ -93,5 +93,18 @@ TEST_F(CoinFlight, CoinsLandOnTheCounterAndTheTransitionDoesNotWaitForTheLast) {
   EXPECT_EQ(gm()->Money(), 160);
 }
 
+// The wait before the transition is one real second: slowing the game's
+// clock slows the coins, never the way back to the menu.
+TEST_F(CoinFlight, TheTransitionFollowsOneRealSecondWhateverTheTimeScale) {
+  ASSERT_NO_FATAL_FAILURE(OnWinScreenWith(60));
+  ASSERT_NO_FATAL_FAILURE(Tap(win->cont.get()));
+  Time::SetTimeScale(0.25f);
+  Seconds(0.9);
+  EXPECT_FALSE(ui()->transition->activeSelf());
+  Seconds(0.2);
+  EXPECT_TRUE(ui()->transition->activeSelf());
+  Time::SetTimeScale(1);
+}
+
 }  // namespace
 }  // namespace trawl

@@ -87,6 +87,9 @@ TEST_F(Shop, AfterARestartTheLocksFollowTheRevealOrder) {
     EXPECT_EQ(Unlocked(), c.unlocked);
     EXPECT_EQ(Selected(), c.used);
     EXPECT_EQ(gm()->SkinUsed(), c.used);
+    // The choice restored on the hidden shop made no sound and no buzz.
+    EXPECT_EQ(Heard(SFX::ACCEPT), 0);
+    EXPECT_EQ(Felt(), 0);
     Enter(UISTATE::SHOP);  // opening the shop keeps the choice
     EXPECT_EQ(Selected(), c.used);
     EXPECT_EQ(shop->skinImg[static_cast<size_t>(c.used)]->sprite, shop->skinSpr[1]);
