@@ -122,6 +122,43 @@ TEST_F(Fish, WanderingTargetsStayOnTheCourse) {
   }
 }
 
+TEST_F(Fish, TheZRedrawRunsWhereverItCanEndAndOnlyThere) {
+  struct Case {
+    float z, maxZ;
+    bool redraw;   // drawn again and again until on the course
+    float target;  // otherwise: the nearest point of the course, without a draw
+  };
+  const Case cases[] = {
+      {0.2f, 0.5f, true, 0},      // a short course still has room to draw in
+      {-4, 300, true, 0},          // just inside the band below the start
+      {0, 0, false, 0},            // never told its range: a single point
+      {-5, 300, false, 0},         // on the band's edge only z = 0 itself would do
+      {-20, 300, false, 0},        // carried off the course
+      {320, 300, false, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.z << " / " << c.maxZ);
+    FishMovement* f = MakeFish({3, 0, c.z}, c.maxZ);
+    Random::Seed(51);
+    f->FirstTick();
+    f->timer = 100;
+    f->transform()->SetPosition({3, 0, c.z});
+    Random::Seed(52);
+    f->Tick();
+    Random::Seed(52);
+    Random::Range(4.0f, 8.0f);
+    float z = c.target;
+    if (c.redraw) {
+      do z = Random::Range(c.z - 5, c.z + 5);
+      while (z < 0 || z > c.maxZ);
+    }
+    float x = static_cast<float>(Random::Range(-15, 15));
+    EXPECT_EQ(f->targetPos.z, z);
+    EXPECT_EQ(f->targetPos.x, x);
+    Destroy(f->gameObject());
+  }
+}
+
 TEST_F(Fish, AFishBeyondTheSideGetsANewTargetEveryTick) {
   FishMovement* f = MakeFish({16, 0, 50});
   Frames(1);
