@@ -89,6 +89,21 @@ TEST_F(Sale, EachFishEarnsTwiceTheIncomeLevelPlusThree) {
   }
 }
 
+TEST_F(Sale, AStageWithoutAnAquariumStillPaysForTheCatchAndSaysSo) {
+  auto fish = Catch(2);
+  Transform* man = Fisherman();
+  boat->aquarium = nullptr;
+  StartSequence(boat, boat->SellFish());
+  EXPECT_TRUE(Logged("the stage has no aquarium", LogLevel::Error));
+  Seconds(3);
+  EXPECT_FALSE(gm->IsGameplay);
+  EXPECT_EQ(gm->TempMoney, 2 * (2 * gm->UpgradeIncome() + 3) + 100 + 20 * gm->UpgradeIncome());
+  for (FishMovement* f : fish) {
+    EXPECT_EQ(f->transform()->parent(), man) << "kept by the fisherman";
+    EXPECT_TRUE(Near(f->transform()->localScale, Vec3(1), 1e-3f));
+  }
+}
+
 TEST_F(Sale, TenFishJumpOneAfterAnotherAndSwimInTheAquariumInHandOverOrder) {
   auto fish = Catch(10);
   Transform* man = Fisherman();
