@@ -187,11 +187,10 @@ void PlayerControl::FinishGlide() {
     rb->SetAngularVelocity(Vec3(0));
   }
   DoRotate(transform(), {kPitch, 0, 0}, 0.3f);
-  if (!finishPoint) {
+  // Without a dock to glide to the boat stops where it is; the sale still follows.
+  if (!finishPoint)
     Log::Error("boat \"" + gameObject()->name + "\" crossed the finish line but the stage has no finishPoint");
-    return;
-  }
-  Vec3 dock = finishPoint->position();
+  Vec3 dock = finishPoint ? finishPoint->position() : transform()->position();
   DoMoveX(transform(), dock.x, 1).SetEase(Ease::Linear);
   Ref<PlayerControl> self(this);
   DoMoveZ(transform(), dock.z, 5).SetEase(Ease::Linear).OnComplete([self] {

@@ -255,5 +255,16 @@ TEST_F(Hazards, FinishLineGlidesTheBoatToTheDock) {
   EXPECT_TRUE(Near(boat->rb->velocity(), Vec3(0)));
 }
 
+TEST_F(Hazards, AFinishWithoutADockStopsTheBoatAndStillLeadsToTheSale) {
+  boat->finishPoint = nullptr;
+  boat->character = Ref(MakeTemplate("Test/Fisherman", {{"name", "Fisherman"}}));
+  Vec3 at = boat->transform()->position();
+  Touch(Tagged("Finish", {0, 0, 150}));
+  EXPECT_TRUE(Logged("has no finishPoint", LogLevel::Error));
+  Seconds(5.1);
+  EXPECT_TRUE(Near(boat->transform()->position(), at, 1e-3f));
+  EXPECT_NE(engine->scene().FindByName("Fisherman"), nullptr);
+}
+
 }  // namespace
 }  // namespace trawl
