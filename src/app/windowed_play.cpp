@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/autoplay.h"
 #include "app/game_setup.h"
+#include "app/replay.h"
 #include "backend/window.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render/render_gather.h"
+#include "platform/resources.h"
 
 namespace trawl {
 
@@ -61,6 +64,26 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   };
   engine.render = [w, &engine] { w->Render(engine.Service<RenderGather>().Build()); };
 
+  RunRecorder recorder;
+  if (!cl.record.empty()) {
+    // Loads finish in the frame they start, as in a script, so the recording
+    // holds the whole course of the run.
+    engine.Service<ResourceStore>().waitForWorkers = true;
+    if (!recorder.Start(cl, dataDir, eo.seed, eo.screen, &error)) {
+      std::fprintf(stderr, "trawl: --record: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  Autoplay bot;
+  bot.SetEnabled(cl.autoplay);
+  int stagesPlayed = 0;
+  bot.onStageEnd = [&stagesPlayed](const Autoplay::StageResult& r) {
+    std::printf("%s\n", Autoplay::ResultLine(r).c_str());
+    std::fflush(stdout);
+    ++stagesPlayed;
+  };
+  engine.beforeFrame = [&bot] { bot.Step(); };
+
   if (!StartGame(cl.scene, &error)) {
     std::fprintf(stderr, "trawl: the game cannot start: %s\n", error.c_str());
     return 1;
@@ -89,6 +112,7 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
       return 1;
     }
     if (cl.frames && frames >= *cl.frames) break;
+    if (cl.stages && stagesPlayed >= *cl.stages) break;
     if (device.targetFrameRate != pacedRate) {
       pacedRate = device.targetFrameRate;
       window->SetTargetFrameRate(pacedRate);
@@ -96,6 +120,10 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
     window->PaceFrame();
   }
 
+  if (!recorder.Stop(&error)) {
+    std::fprintf(stderr, "trawl: --record: %s\n", error.c_str());
+    return 1;
+  }
   if (!cl.screenshot.empty()) {
     if (!cl.frames || frames < *cl.frames) {
       std::fprintf(stderr, "trawl: --screenshot: the window closed after %lld of %d frames\n",
