@@ -396,6 +396,48 @@ std::vector<SpriteDef> Sprites() {
     c.Pixels().Draw(layer.Pixels(), 0, 0);
     c.Fill(Intersect(Ring(ctr, 150, 6), Sector(ctr, 200, 250)), pal::kWhite, 0.7);
   }, 0.3);
+
+  // More particles for the effects. Appended, so the sprites above keep their places in the list.
+  add("p_star5", 64, 64, {0, 0, 0, 0}, [](Canvas& c) { c.Fill(Offset(Star({32, 34}, 26, 11, 5, -90), 3), pal::kWhite); });
+  add("p_angry", 64, 64, {0, 0, 0, 0}, [](Canvas& c) {
+    // The cross-shaped vein mark: four bent strokes, each bowing towards the middle.
+    std::vector<Shape> arcs;
+    for (int i = 0; i < 4; ++i) {
+      const Vec2 corner = Polar({32, 32}, 26, 45 + 90 * i);
+      const double towards = 225 + 90 * i;
+      arcs.push_back(Intersect(Ring(corner, 17, 4.5), Sector(corner, towards - 38, towards + 38)));
+    }
+    const Shape mark = Union(arcs);
+    c.Fill(Offset(mark, 3), pal::kRedRim);
+    c.Fill(mark, pal::kRed);
+  });
+  add("p_confetti", 32, 48, {0, 0, 0, 0}, [](Canvas& c) {
+    // A paper slip with a fold: the shaded half turns it as it spins.
+    c.Fill(RoundRect({3, 3, 29, 45}, 3), pal::kWhite);
+    c.Fill(Polygon({{3, 26}, {29, 20}, {29, 45}, {3, 45}}), Hex(0xC8C8C8));
+  });
+  add("p_streamer", 64, 64, {0, 0, 0, 0}, [](Canvas& c) {
+    std::vector<Vec2> pts;
+    for (int i = 0; i <= 24; ++i) {
+      const double t = i / 24.0;
+      pts.push_back({10 + 44 * t, 32 + 14 * std::sin(t * 2 * 3.14159265358979 * 1.25)});
+    }
+    c.Fill(Polyline(pts, 4.5), pal::kWhite);
+  });
+  add("p_chevron", 64, 64, {0, 0, 0, 0}, [](Canvas& c) {
+    c.Fill(Union(Polyline({{12, 34}, {32, 14}, {52, 34}}, 6.5), Polyline({{12, 54}, {32, 34}, {52, 54}}, 6.5)), pal::kWhite);
+  });
+  add("p_note", 64, 64, {0, 0, 0, 0}, [](Canvas& c) {
+    const Shape note = Union(std::vector<Shape>{Rotate(Ellipse({21, 49}, 10, 7.5), {21, 49}, -20), Rect({27, 12, 32, 48}),
+                                                Polygon({{27, 8}, {50, 16}, {50, 26}, {32, 19}})});
+    c.Fill(note, pal::kWhite);
+  });
+  add("p_cloud", 64, 48, {0, 0, 0, 0}, [](Canvas& c) {
+    const Shape cloud = Union(std::vector<Shape>{Circle({22, 28}, 12), Circle({36, 20}, 14), Circle({48, 30}, 10),
+                                                 RoundRect({10, 26, 58, 40}, 7)});
+    c.Fill(cloud, pal::kWhite);
+    c.Fill(Intersect(cloud, Above(34)), Hex(0xD0D0D0));
+  });
   return s;
 }
 

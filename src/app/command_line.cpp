@@ -77,6 +77,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
                       ->type_name("FILE");
   auto* oReplay = app.add_option("--replay", out->replay, "Play a recording back (add --headless to go without a window)")
                       ->type_name("FILE");
+  auto* oAuto = app.add_flag("--auto-resolution", out->autoResolution,
+                             "Lower the render resolution once if the first game runs below 30 fps");
   auto* oCheck = app.add_flag("--check-content", checkContent, "Load every template and clip, report problems");
   app.add_flag("--version", version, "Print the version and exit");
 
@@ -113,8 +115,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
     return false;
   };
   if (given(oCheck))
-    for (auto* o : {oHeadless, oScript, oSeed, oScreen, oFullscreen, oWindowed, oSize, oShot, oFrames, oData, oAutoplay,
-                    oStages, oRecord, oReplay})
+    for (auto* o : {oHeadless, oScript, oSeed, oScreen, oFullscreen, oWindowed, oSize, oShot, oFrames, oData, oAuto,
+                    oAutoplay, oStages, oRecord, oReplay})
       if (given(o)) return conflict(o, "cannot be combined with --check-content");
   if (given(oReplay)) {
     // A replay brings its own seed, screen, scene and save.

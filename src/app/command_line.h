@@ -37,6 +37,7 @@ struct CommandLine {
   std::optional<std::string> dataDir;
   std::optional<std::string> contentDir;
   std::string scene = "Scenes/Main";  // the scene template to start from
+  bool autoResolution = false;        // arm the frame-rate governor when the first game starts
   std::string helpText;  // filled for RunMode::Help
 };
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/autoplay.h"
+#include "app/auto_resolution.h"
 #include "app/driver.h"
 #include "app/game_setup.h"
 #include "app/replay.h"
@@ -139,6 +140,10 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
   engine.beforeFrame = [&bot] { bot.Step(); };
   if (!StartGame(cl.scene, &error)) {
     std::cerr << "trawl: the game cannot start: " << error << "\n";
+    return kExitFailed;
+  }
+  if (cl.autoResolution && !ArmAutoResolution(&error)) {
+    std::cerr << "trawl: " << error << "\n";
     return kExitFailed;
   }
   auto finish = [&](int code) {

@@ -56,7 +56,7 @@ int RunProgram(int argc, char** argv) {
   if (cl.contentDir) {
     contentDir = *cl.contentDir;
     if (!std::filesystem::is_directory(contentDir, ec)) {
-      std::fprintf(stderr, "trawl: --content-dir: %s is not a directory\n", cl.contentDir->c_str());
+      std::fprintf(stderr, "trawl: --content-dir: %s is not a directory (try --help)\n", cl.contentDir->c_str());
       return 2;
     }
   } else {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/autoplay.h"
+#include "app/auto_resolution.h"
 #include "app/game_setup.h"
 #include "app/replay.h"
 #include "backend/window.h"
@@ -14,11 +15,12 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render/render_gather.h"
-#include "platform/resources.h"
+#include "platform/resource_store.h"
 
 namespace trawl {
 
-int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, const std::filesystem::path& dataDir) {
+int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, const std::filesystem::path& dataDir,
+                const FrameObserver& observer) {
   backend::WindowOptions wo;
   if (cl.size) {
     wo.width = cl.size->x;
@@ -47,11 +49,15 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   eo.headless = false;
   // Declared after the window so it ends first: it holds the window's sound device.
   Engine engine(eo);
+  // Each of the boot's loads then lands on the first physics tick after it
+  // asks, as in a headless run, instead of the second.
+  engine.Service<ResourceStore>().PrefetchAll();
 
   AudioSystem& audio = engine.Service<AudioSystem>();
-  std::string warning;
-  if (auto sound = window->OpenAudio(&warning)) audio.SetBackend(std::move(sound));
-  else Log::Warning("playing without sound: " + warning);
+  // The device is probed while the boot runs; the game plays silently until it is up.
+  audio.SetBackend(window->OpenAudioInBackground([](const std::string& why) {
+    if (!why.empty()) Log::Message("no sound device: playing silently");
+  }));
 
   Device& device = engine.Service<Device>();
   backend::Window* w = window.get();
@@ -62,6 +68,8 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
       Log::Message("no rumble device: vibrations are recorded only");
     }
   };
+  // The governor's resolution requests become the window's render scale.
+  device.resolutionBackend = [w](glm::vec2 scale) { w->SetRenderScale(scale); };
   engine.render = [w, &engine] { w->Render(engine.Service<RenderGather>().Build()); };
 
   RunRecorder recorder;
@@ -88,13 +96,20 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
     std::fprintf(stderr, "trawl: the game cannot start: %s\n", error.c_str());
     return 1;
   }
+  if (cl.autoResolution && !ArmAutoResolution(&error)) {
+    std::fprintf(stderr, "trawl: %s\n", error.c_str());
+    return 1;
+  }
 
   int pacedRate = INT_MIN;
   int64_t frames = 0;
   double last = window->Now();
   while (window->PumpEvents() && !device.quitRequested()) {
-    if (window->Minimised()) {
-      // Nothing to show: hold the sound and the clock until the window is back.
+    // A run of a set number of frames (--frames, --screenshot) is a tool's,
+    // not a player's: it goes on whichever window has the focus.
+    if (window->Suspended() && !cl.frames) {
+      // Minimised or in the background: hold the sound and both clocks until
+      // the player is back.
       audio.SetPaused(true);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       last = window->Now();
@@ -113,6 +128,7 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
     }
     if (cl.frames && frames >= *cl.frames) break;
     if (cl.stages && stagesPlayed >= *cl.stages) break;
+    if (observer && !observer(engine, *window)) break;
     if (device.targetFrameRate != pacedRate) {
       pacedRate = device.targetFrameRate;
       window->SetTargetFrameRate(pacedRate);

@@ -164,6 +164,7 @@ RenderFrame MakeDemoScene(float time) {
   Add(cam, "prim:torus", Place({0.5f, 1.1f, 67.0f}, {1.3f, 1.3f, 1.3f}, 0, 90), 0xE84A3C);
 
   // Spray thrown up behind the boat.
+  ParticleBatch spray;
   for (int i = 0; i < 14; ++i) {
     float a = static_cast<float>(i) * 2.39996f;
     float r = 0.35f + 0.06f * static_cast<float>(i);
@@ -171,8 +172,9 @@ RenderFrame MakeDemoScene(float time) {
     p.position = {std::cos(a) * r, 0.35f + 0.05f * static_cast<float>(i % 5), -1.3f - 0.08f * static_cast<float>(i)};
     p.size = 0.35f + 0.03f * static_cast<float>(i % 4);
     p.color = Color::FromHex(0xE8FBFF, 0.8f);
-    cam.particles.push_back(p);
+    spray.particles.push_back(p);
   }
+  cam.particles.push_back(std::move(spray));
   frame.cameras.push_back(std::move(cam));
   return frame;
 }

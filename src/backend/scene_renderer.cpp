@@ -130,7 +130,7 @@ const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec4 iPosSize;
 layout(location = 1) in vec4 iColor;
 layout(location = 2) in vec4 iUv;
-layout(location = 3) in float iRotation;
+layout(location = 3) in vec2 iRotationBlend;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
@@ -140,15 +140,17 @@ out vec2 vLocal;
 out vec4 vColor;
 out float vDot;
 out float vDist;
+out float vAdditive;
 void main() {
   vec2 corner = vec2((gl_VertexID & 1) == 0 ? -0.5 : 0.5, (gl_VertexID & 2) == 0 ? -0.5 : 0.5);
-  float r = radians(iRotation);
+  float r = radians(iRotationBlend.x);
   vec2 rc = vec2(corner.x * cos(r) - corner.y * sin(r), corner.x * sin(r) + corner.y * cos(r));
   vec3 world = iPosSize.xyz + (uRight * rc.x + uUp * rc.y) * iPosSize.w;
   vLocal = corner * 2.0;
   vUv = vec2(mix(iUv.x, iUv.z, corner.x + 0.5), mix(iUv.w, iUv.y, corner.y + 0.5));
   vColor = iColor;
   vDot = iUv.x < 0.0 ? 1.0 : 0.0;
+  vAdditive = iRotationBlend.y;
   vDist = length(world - uCameraPos);
   gl_Position = uViewProj * vec4(world, 1.0);
 }
@@ -160,6 +162,7 @@ in vec2 vLocal;
 in vec4 vColor;
 in float vDot;
 in float vDist;
+in float vAdditive;
 uniform sampler2D uAtlas;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
@@ -175,7 +178,11 @@ void main() {
   }
   float fog = clamp((vDist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
   c.rgb = mix(c.rgb, uFogColor * c.a, fog);
-  if (c.a <= 0.002) discard;
+  if (max(c.a, max(c.r, max(c.g, c.b))) <= 0.002) discard;
+  // Premultiplied colour over ONE, ONE_MINUS_SRC_ALPHA: with alpha 0 the
+  // same blend adds, so additive and covering particles share one draw and
+  // stay in depth order with each other.
+  if (vAdditive > 0.5) c.a = 0.0;
   fragColor = c;
 }
 )";
@@ -224,8 +231,8 @@ bool SceneRenderer::Init(MeshLibrary* meshes, std::string* error) {
   glGenVertexArrays(1, &particleVao_);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-  const GLsizei stride = 13 * sizeof(float);
-  const GLint sizes[4] = {4, 4, 4, 1};
+  const GLsizei stride = 14 * sizeof(float);
+  const GLint sizes[4] = {4, 4, 4, 2};  // position+size, colour, uv rect, rotation+additive
   size_t offset = 0;
   for (GLuint a = 0; a < 4; ++a) {
     glEnableVertexAttribArray(a);
@@ -329,23 +336,41 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
 
 void SceneRenderer::DrawParticles(const CameraView& camera, const Lighting& lighting, const glm::mat4& viewProj,
                                   int* drawCalls) {
-  std::vector<std::pair<float, size_t>> order;
-  order.reserve(camera.particles.size());
-  for (size_t i = 0; i < camera.particles.size(); ++i) {
-    order.push_back({glm::length(camera.particles[i].position - camera.position), i});
-  }
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  particleData_.clear();
-  particleData_.reserve(order.size() * 13);
-  for (const auto& [distance, i] : order) {
-    const ParticleDraw& p = camera.particles[i];
+  // Every batch goes into one instanced draw: the sprites share the atlas and
+  // both blend modes share one blend function (see the fragment shader), so
+  // the call count stays flat however many effects are alive, and all
+  // particles sort back to front together.
+  particleOrder_.clear();
+  batchUv_.clear();
+  for (size_t b = 0; b < camera.particles.size(); ++b) {
+    const ParticleBatch& batch = camera.particles[b];
     glm::vec4 uv{-1, -1, -1, -1};
-    if (!p.sprite.empty() && atlas_ && atlasTexture_) {
-      if (const AtlasSprite* s = atlas_->Find(p.sprite)) uv = atlas_->UvRect(*s);
+    if (!batch.sprite.empty() && atlas_ && atlasTexture_) {
+      if (const AtlasSprite* s = atlas_->Find(batch.sprite)) uv = atlas_->UvRect(*s);
     }
-    const float values[13] = {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b,
-                              p.color.a,    uv.x,         uv.y,         uv.z,   uv.w,      p.rotation};
-    particleData_.insert(particleData_.end(), values, values + 13);
+    batchUv_.push_back(uv);
+    for (size_t i = 0; i < batch.particles.size(); ++i) {
+      const glm::vec3 d = batch.particles[i].position - camera.position;
+      particleOrder_.push_back({glm::dot(d, d), static_cast<uint32_t>(b), static_cast<uint32_t>(i)});
+    }
+  }
+  if (particleOrder_.empty()) return;
+  std::sort(particleOrder_.begin(), particleOrder_.end(), [](const ParticleKey& a, const ParticleKey& b) {
+    if (a.distance2 != b.distance2) return a.distance2 > b.distance2;
+    return a.batch != b.batch ? a.batch < b.batch : a.index < b.index;
+  });
+  constexpr size_t kFloats = 14;
+  particleData_.resize(particleOrder_.size() * kFloats);
+  float* out = particleData_.data();
+  for (const ParticleKey& k : particleOrder_) {
+    const ParticleBatch& batch = camera.particles[k.batch];
+    const ParticleDraw& p = batch.particles[k.index];
+    const glm::vec4& uv = batchUv_[k.batch];
+    const float values[kFloats] = {p.position.x, p.position.y, p.position.z, p.size,  p.color.r,
+                                   p.color.g,    p.color.b,    p.color.a,    uv.x,    uv.y,
+                                   uv.z,         uv.w,         p.rotation,   batch.blend == ParticleBlend::Additive ? 1.0f : 0.0f};
+    std::copy(values, values + kFloats, out);
+    out += kFloats;
   }
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)), particleData_.data(),
@@ -360,7 +385,7 @@ void SceneRenderer::DrawParticles(const CameraView& camera, const Lighting& ligh
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glBindVertexArray(particleVao_);
-  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(order.size()));
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particleOrder_.size()));
   ++*drawCalls;
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);

@@ -3,6 +3,7 @@
 // mesh and material, then transparent meshes back to front, then particles
 // as camera-facing billboards, all lit by one sun plus ambient and faded into
 // linear fog.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -55,6 +56,12 @@ class SceneRenderer {
   GLuint atlasTexture_ = 0;
   std::vector<MeshInstance> instances_;
   std::vector<Group> groups_;
+  struct ParticleKey {
+    float distance2;
+    uint32_t batch, index;
+  };
+  std::vector<ParticleKey> particleOrder_;
+  std::vector<glm::vec4> batchUv_;
   std::vector<float> particleData_;
 };
 

@@ -7,6 +7,7 @@
 #include "core/debug_util.h"
 #include "core/prefs_ext.h"
 #include "core/ui_manager.h"
+#include "effects/screen_optimizer.h"
 #include "gameplay/camera_movement.h"
 #include "gameplay/level_controller.h"
 #include "gameplay/skin_preview.h"
@@ -157,6 +158,7 @@ void GameManager::Fields(FieldTable<GameManager>& t) {
   t.Add("height", &GameManager::height);
   t.Add("skinPreview", &GameManager::skinPreview);
   t.Add("getSkin", &GameManager::getSkin);
+  t.Add("optimizer", &GameManager::optimizer);
   t.Add("skinBought", &GameManager::skinBought);
   t.Add("weaponBought", &GameManager::weaponBought);
   t.Add("LevelController", &GameManager::LevelController);

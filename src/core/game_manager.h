@@ -14,6 +14,7 @@ class CameraMovement;
 class SkinPreview;
 class GetSkin;
 class LevelController;
+class ScreenOptimizer;
 
 class GameManager : public SingletonComponent<GameManager> {
  public:
@@ -29,6 +30,7 @@ class GameManager : public SingletonComponent<GameManager> {
   float height = 40;
   Ref<SkinPreview> skinPreview;
   Ref<GetSkin> getSkin;
+  Ref<ScreenOptimizer> optimizer;  // the frame-rate governor; the game itself never arms it
   SequenceHandle IFinishGame;
   std::vector<bool> skinBought;
   std::vector<bool> weaponBought;

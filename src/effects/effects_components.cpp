@@ -2,6 +2,7 @@
 
 #include "effects/audio_manager.h"
 #include "effects/particle_manager.h"
+#include "effects/screen_optimizer.h"
 #include "platform/registry.h"
 
 namespace trawl {
@@ -10,6 +11,7 @@ void RegisterEffectsComponents() {
   auto& r = Registry::Get();
   r.Register<AudioManager>("AudioManager");
   r.Register<ParticleManager>("ParticleManager");
+  r.Register<ScreenOptimizer>("ScreenOptimizer");
 }
 
 }  // namespace trawl

@@ -21,10 +21,20 @@ class Device : public EngineService {
   bool neverSleep = false;
 
   // Resolution requests (the frame-rate governor lowers the render size).
+  // The view keeps its size: the screen size and pointer positions stay in
+  // window pixels, so steering and taps feel the same at any resolution. What
+  // changes is the render scale, the share of the view's pixels the scene is
+  // drawn into before it is stretched to the view. It is kept as a scale so a
+  // window resized afterwards keeps the same saving. Requests above the view
+  // size draw at the view size; the window mode stays the player's choice,
+  // whatever `fullscreen` asks.
   void SetResolution(int width, int height, bool fullscreen);
   glm::ivec2 requestedResolution{0, 0};
   bool requestedFullscreen = false;
-  std::function<void(int, int, bool)> resolutionBackend;
+  glm::vec2 renderScale{1, 1};
+  // The size the scene is drawn at now: the screen size times the render scale.
+  glm::ivec2 resolution() const;
+  std::function<void(glm::vec2 renderScale)> resolutionBackend;  // set by the windowed program
 
   void Quit();
   bool quitRequested() const { return quit_; }

@@ -8,6 +8,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/button.h"
@@ -43,6 +44,7 @@ void RegisterPlatformComponents() {
   r.Register<RenderSettings>("RenderSettings");
   r.Register<MeshRenderer>("MeshRenderer");
   r.Register<ParticleRenderer>("ParticleRenderer");
+  r.Register<ParticleSystem>("ParticleSystem");
   r.Register<AudioSource>("AudioSource");
   r.Register<Animator>("Animator");
   r.Register<Rigidbody>("Rigidbody");

@@ -36,7 +36,17 @@ struct ParticleDraw {
   float size = 1;
   float rotation = 0;  // degrees, about the view axis
   Color color;
+};
+
+// Additive particles add their light to what is behind them (sparks, glows);
+// alpha ones cover it (smoke, droplets, confetti).
+enum class ParticleBlend : uint8_t { Alpha, Additive };
+
+// Particles that share a look: one sprite, one way of blending.
+struct ParticleBatch {
   std::string sprite;  // atlas sprite name; empty draws a soft round dot
+  ParticleBlend blend = ParticleBlend::Alpha;
+  std::vector<ParticleDraw> particles;
 };
 
 struct UICommand;
@@ -65,7 +75,7 @@ struct CameraView {
   int targetWidth = 512, targetHeight = 512;
   uint32_t cullingMask = 0xFFFFFFFF;
   std::vector<MeshDraw> draws;
-  std::vector<ParticleDraw> particles;
+  std::vector<ParticleBatch> particles;
   std::vector<WorldCanvasDraw> canvases;  // the world-space canvases this camera sees
 };
 

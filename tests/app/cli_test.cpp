@@ -267,6 +267,9 @@ TEST_F(BinaryTest, BadFlagsExitTwoWithOneLine) {
     EXPECT_EQ(r.code, 2) << args[0];
     EXPECT_EQ(r.err.rfind("trawl: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    if (args[0] != "--script") {  // a flag, not a file
+      EXPECT_NE(r.err.find("(try --help)"), std::string::npos) << r.err;
+    }
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
 }

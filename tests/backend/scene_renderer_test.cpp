@@ -236,7 +236,15 @@ INSTANTIATE_TEST_SUITE_P(
                   8},
         BatchCase{"particles all go at once",
                   [](CameraView& c) {
-                    for (int i = 0; i < 100; ++i) c.particles.push_back({{0, 0, 5.0f + i}, 0.5f, 0, Color{}, ""});
+                    for (int i = 0; i < 100; ++i) c.particles.push_back({"", ParticleBlend::Alpha, {{{0, 0, 5.0f + i}, 0.5f, 0, Color{}}}});
+                  },
+                  1},
+        BatchCase{"particles of every sprite and blend still go at once",
+                  [](CameraView& c) {
+                    for (int i = 0; i < 60; ++i)
+                      c.particles.push_back({i % 3 == 0 ? "p_spark" : i % 3 == 1 ? "p_drop" : "",
+                                             i % 2 ? ParticleBlend::Additive : ParticleBlend::Alpha,
+                                             {{{0, 0, 5.0f + i}, 0.5f, 0, Color{}}, {{1, 0, 5.5f + i}, 0.5f, 0, Color{}}}});
                   },
                   1},
         BatchCase{"meshes that cannot load draw nothing",
@@ -247,6 +255,28 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   0}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Covering particles replace what is behind them, additive ones add to it;
+// both are hidden by nearer meshes and neither hides what is drawn later.
+TEST_F(SceneRender, ParticlesBlendByTheirModeAndRespectDepth) {
+  CameraView cam;
+  cam.clearColor = Color::FromHex(0x204080);
+  cam.draws = {{"prim:box", At({0, -2.5f, 6}, {2, 2, 0.1f}), Color::FromHex(0x00FF00), MaterialKind::Unlit}};
+  auto one = [](glm::vec3 p, ParticleBlend blend) {
+    return ParticleBatch{"white", blend, {{p, 2.0f, 0, Color::FromHex(0xFF0000)}}};
+  };
+  cam.particles = {one({-2, 0, 10}, ParticleBlend::Alpha), one({2, 0, 10}, ParticleBlend::Additive),
+                   one({0, -2.5f, 10}, ParticleBlend::Additive)};
+  Image im = Draw(OneCamera(cam));
+  const glm::ivec3 covered = At(im, 104, 480), added = At(im, 436, 480), behind = At(im, 270, 730);
+  EXPECT_NEAR(covered.r, 255, 3);
+  EXPECT_NEAR(covered.g, 0, 3);
+  EXPECT_NEAR(covered.b, 0, 3);
+  EXPECT_NEAR(added.r, 255, 3);
+  EXPECT_NEAR(added.g, 0x40, 3) << "the background shows through an additive particle";
+  EXPECT_NEAR(added.b, 0x80, 3);
+  EXPECT_EQ(behind, glm::ivec3(0, 255, 0)) << "a particle behind a mesh showed through it";
+}
 
 TEST_F(SceneRender, ModelsComeFromContentWithTheirVertexColours) {
   CameraView cam;

@@ -9,6 +9,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/rope_attachment.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_gather.h"
@@ -453,6 +454,38 @@ TEST_F(Physics, ContentAndClonesKnowTheComponentsAndTheirFields) {
   Steps(1);
   EXPECT_EQ(world().stats().colliders, 1u);
   EXPECT_EQ(world().stats().bodies, 1u);
+}
+
+TEST_F(Physics, ANetTemplateLoadsFromContentAndABadFieldIsNamed) {
+  auto& store = engine->Service<ResourceStore>();
+  Json net = Json::parse(R"({
+    "name": "Net", "tag": "Net",
+    "components": [
+      { "type": "Rigidbody", "fields": { "mass": 2, "drag": 0.92, "angularDrag": 2.36, "useGravity": false,
+                                         "constraints": 116, "interpolation": "Interpolate" } },
+      { "type": "BoxCollider", "fields": { "isTrigger": true, "size": [3, 1, 2], "center": [0, 0.5, 0],
+                                           "collisionGroup": 1, "collisionMask": 2 } },
+      { "type": "RopeAttachment", "fields": { "target": { "ref": "Anchor" }, "segments": 12, "thickness": 0.08,
+                                              "color": "#C8B48C" } } ],
+    "children": [ { "name": "Anchor", "transform": { "position": [0, 0, 6] } } ] })");
+  auto t = store.BuildTemplate("Test/Net", net, "Net.json");
+  ASSERT_NE(t, nullptr);
+  GameObject* go = Instantiate(*t->root());
+  auto* rb = go->GetComponent<Rigidbody>();
+  ASSERT_NE(rb, nullptr);
+  EXPECT_EQ(rb->constraints, RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+  EXPECT_EQ(rb->interpolation, RigidbodyInterpolation::Interpolate);
+  EXPECT_TRUE(test::Near(go->GetComponent<BoxCollider>()->size, {3, 1, 2}));
+  auto* rope = go->GetComponent<RopeAttachment>();
+  EXPECT_EQ(rope->target.get(), go->transform()->Find("Anchor"));
+  Steps(1);
+  EXPECT_TRUE(rope->tied());
+
+  Json bad = net;
+  bad["components"][0]["fields"]["interpolation"] = "Smooth";
+  EXPECT_EQ(store.BuildTemplate("Test/BadNet", bad, "BadNet.json"), nullptr);
+  EXPECT_TRUE(Logged("BadNet.json", LogLevel::Error) || Logged("BadNet.json", LogLevel::Warning));
+  EXPECT_TRUE(Logged("Smooth", LogLevel::Warning));
 }
 
 TEST_F(Physics, ACapsuleReachesAlongItsDirectionOnly) {

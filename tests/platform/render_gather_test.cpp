@@ -112,9 +112,11 @@ TEST_F(RenderGatherTest, CullingMaskKeepsPreviewLayerOutOfTheMainCamera) {
   AddMesh("World/Buoy", 7);
   auto* sparks = GameObject::Create("Sparks")->AddComponent<ParticleRenderer>();
   sparks->layer = 5;
-  sparks->particles = {{{1, 2, 3}, 0.5f, 0, Color{}, ""}, {{4, 5, 6}, 0.25f, 0, Color{}, "Star"}};
+  sparks->sprite = "Star";
+  sparks->blend = ParticleBlend::Additive;
+  sparks->particles = {{{1, 2, 3}, 0.5f, 0, Color{}}, {{4, 5, 6}, 0.25f, 0, Color{}}};
   auto* spray = GameObject::Create("Spray")->AddComponent<ParticleRenderer>();
-  spray->particles = {{{0, 0, 9}, 1, 0, Color{}, ""}};
+  spray->particles = {{{0, 0, 9}, 1, 0, Color{}}};
 
   RenderFrame f = Build();
   ASSERT_EQ(f.cameras.size(), 2u);
@@ -122,10 +124,13 @@ TEST_F(RenderGatherTest, CullingMaskKeepsPreviewLayerOutOfTheMainCamera) {
   const CameraView& screen = f.cameras[1];
   EXPECT_EQ(Meshes(preview), (std::vector<std::string>{"Shop/Boat"}));
   EXPECT_EQ(Meshes(screen), (std::vector<std::string>{"World/Water", "World/Buoy"}));
-  ASSERT_EQ(preview.particles.size(), 2u);
-  EXPECT_EQ(preview.particles[1].sprite, "Star");
+  ASSERT_EQ(preview.particles.size(), 1u);
+  EXPECT_EQ(preview.particles[0].sprite, "Star");
+  EXPECT_EQ(preview.particles[0].blend, ParticleBlend::Additive);
+  EXPECT_EQ(preview.particles[0].particles.size(), 2u);
   ASSERT_EQ(screen.particles.size(), 1u);
-  EXPECT_EQ(screen.particles[0].position, glm::vec3(0, 0, 9));
+  ASSERT_EQ(screen.particles[0].particles.size(), 1u);
+  EXPECT_EQ(screen.particles[0].particles[0].position, glm::vec3(0, 0, 9));
   EXPECT_EQ(screen.cullingMask, ~(1u << 5));
 }
 

@@ -35,6 +35,11 @@ struct Pose {
   Quat q{1, 0, 0, 0};
 };
 
+// The broadphase's box and size. Shapes outside the box still collide, only
+// slower; past the count new shapes stay out of the world (with an error).
+constexpr float kWorldHalf = 10000;
+constexpr unsigned kMaxProxies = 32768;
+
 enum UserKind { kNone = 0, kColliderObject = 1, kBodyObject = 2 };
 
 btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -98,10 +103,13 @@ struct ColliderProxy {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // when not a child
   btTransform placed;  // last pose handed to Bullet: world, or relative to the body for a child
+  Pose pose;           // the shape's world pose as of the last sync
+  int kind = -1;       // 0 box, 1 sphere, 2 capsule
 };
 
 struct BodyProxy {
   Rigidbody* rb = nullptr;
+  const Transform* at = nullptr;  // its object's transform
   size_t index = 0;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
@@ -129,12 +137,13 @@ struct RopeProxy {
   Transform* tiedTo = nullptr;
   int segments = 0;
   float rest = 0;  // whole rest length
+  btVector3 towSpeed{0, 0, 0};  // of whatever carries the target, this step
 };
 
 struct PhysicsWorldImpl {
   std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
-  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btBroadphaseInterface> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btSoftRigidDynamicsWorld> world;
   btEmptyShape emptyShape;
@@ -147,6 +156,7 @@ struct PhysicsWorldImpl {
   std::unordered_map<const Transform*, BodyProxy*> bodyAt;
   uint64_t nextId = 1;
   size_t interpolating = 0;
+  bool reportedFull = false;
 
   using Pair = std::pair<uint64_t, uint64_t>;
   std::vector<Pair> overlaps;  // sorted; overlapping after the last step
@@ -176,7 +186,12 @@ struct PhysicsWorldImpl {
     if (world) return;
     config = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    // Sweep and prune: fish move a little each step, so their ends swap
+    // with few neighbours, and a filtered pair is dropped at the swap. The
+    // tree broadphase re-collides every moved leaf with its neighbours each
+    // step, filtered or not, at twice the cost for a shoal (bench/physics_bench).
+    btVector3 half(kWorldHalf, kWorldHalf, kWorldHalf);
+    broadphase = std::make_unique<bt32BitAxisSweep3>(-half, half, kMaxProxies, nullptr, true);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     world->setGravity(Bt(gravity));
@@ -195,15 +210,21 @@ struct PhysicsWorldImpl {
   // ---------------------------------------------------------- bodies
 
   BodyProxy* BodyAbove(const Transform* t) const {
-    for (; t; t = t->parent()) {
-      auto it = bodyAt.find(t);
-      if (it != bodyAt.end()) return it->second;
-    }
+    for (; t; t = t->parent())
+      if (BodyProxy* b = BodyAt(t)) return b;
     return nullptr;
   }
 
+  bool Full(const Component& who) {
+    if (world->getNumCollisionObjects() + 2 < static_cast<int>(kMaxProxies)) return false;
+    if (!reportedFull) Log::Error(who.transform()->Path() + ":" + who.TypeName() + ": more than " +
+                                  std::to_string(kMaxProxies) + " physics shapes; this one and later ones are left out");
+    reportedFull = true;
+    return true;
+  }
+
   void AddToWorld(BodyProxy& b) {
-    if (b.inWorld) return;
+    if (b.inWorld || Full(*b.rb)) return;
     world->addRigidBody(b.body.get(), b.group, b.mask);
     b.inWorld = true;
   }
@@ -224,8 +245,8 @@ struct PhysicsWorldImpl {
     btRigidBody* rb = b.body.get();
     int flags = rb->getCollisionFlags();
     if (b.kinematic) {
-      rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-      rb->setMassProps(0, btVector3(0, 0, 0));
+      rb->setMassProps(0, btVector3(0, 0, 0));  // which marks it static, too
+      rb->setCollisionFlags((flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
       rb->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
       rb->setMassProps(b.mass, InertiaOf(b, b.mass));
@@ -335,22 +356,30 @@ struct PhysicsWorldImpl {
 
   // ---------------------------------------------------------- colliders
 
-  static ShapeKey KeyOf(const Collider& c, Vec3 scale) {
+  static int KindOf(const Collider& c) {
+    if (dynamic_cast<const BoxCollider*>(&c)) return 0;
+    if (dynamic_cast<const SphereCollider*>(&c)) return 1;
+    if (dynamic_cast<const CapsuleCollider*>(&c)) return 2;
+    return -1;
+  }
+
+  static ShapeKey KeyOf(const ColliderProxy& p, Vec3 scale) {
     ShapeKey k;
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-      k.kind = 0;
-      k.dims = glm::abs(box->size * scale) * 0.5f;
-    } else if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
-      k.kind = 1;
-      k.dims = Vec3(std::abs(s->radius) * MaxAbs(scale), 0, 0);
-    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
-      k.kind = 2;
-      int axis = std::clamp(cap->direction, 0, 2);
-      Vec3 a = glm::abs(scale);
-      float side = axis == 0 ? std::max(a.y, a.z) : axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
-      float r = std::abs(cap->radius) * side;
-      float h = std::abs(cap->height) * a[axis];
-      k.dims = Vec3(r, std::max(0.0f, h - 2 * r), static_cast<float>(axis));
+    k.kind = p.kind;
+    switch (p.kind) {
+      case 0: k.dims = glm::abs(static_cast<const BoxCollider*>(p.c)->size * scale) * 0.5f; break;
+      case 1: k.dims = Vec3(std::abs(static_cast<const SphereCollider*>(p.c)->radius) * MaxAbs(scale), 0, 0); break;
+      case 2: {
+        auto* cap = static_cast<const CapsuleCollider*>(p.c);
+        int axis = std::clamp(cap->direction, 0, 2);
+        Vec3 a = glm::abs(scale);
+        float side = axis == 0 ? std::max(a.y, a.z) : axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
+        float r = std::abs(cap->radius) * side;
+        float h = std::abs(cap->height) * a[axis];
+        k.dims = Vec3(r, std::max(0.0f, h - 2 * r), static_cast<float>(axis));
+        break;
+      }
+      default: break;
     }
     return k;
   }
@@ -413,6 +442,7 @@ struct PhysicsWorldImpl {
       owner->shapeDirty = true;
       return;
     }
+    if (Full(*c.c)) return;
     c.object = std::make_unique<btCollisionObject>();
     c.object->setCollisionShape(c.shape.get());
     c.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -427,6 +457,17 @@ struct PhysicsWorldImpl {
     world->addCollisionObject(c.object.get(), c.group, c.mask);
   }
 
+  BodyProxy* BodyAt(const Transform* t) const {
+    // A stage has a handful of bodies and hundreds of colliders asking.
+    if (bodies.size() <= 8) {
+      for (auto& b : bodies)
+        if (b->at == t) return b.get();
+      return nullptr;
+    }
+    auto it = bodyAt.find(t);
+    return it == bodyAt.end() ? nullptr : it->second;
+  }
+
   void SyncCollider(ColliderProxy& c) {
     Collider& col = *c.c;
     Transform* t = col.transform();
@@ -434,34 +475,30 @@ struct PhysicsWorldImpl {
     Vec3 pos = t->LocalTranslation();
     Quat rot = t->localRotation;
     Vec3 scale = t->localScale;
-    BodyProxy* owner = nullptr;
-    if (!bodyAt.empty()) {
-      auto it = bodyAt.find(t);
-      if (it != bodyAt.end()) owner = it->second;
-    }
+    bool anyBody = !bodies.empty();
+    BodyProxy* owner = anyBody ? BodyAt(t) : nullptr;
     for (const Transform* p = t->parent(); p; p = p->parent()) {
       pos = p->LocalTranslation() + p->localRotation * (p->localScale * pos);
       rot = p->localRotation * rot;
       scale *= p->localScale;
-      if (!owner && !bodyAt.empty()) {
-        auto it = bodyAt.find(p);
-        if (it != bodyAt.end()) owner = it->second;
-      }
+      if (!owner && anyBody) owner = BodyAt(p);
     }
     if (owner && !owner->body) owner = nullptr;
     Pose shapePose{pos + rot * (col.center * scale), rot};
-    btTransform w = Bt(shapePose);
-    btTransform rel;
-    if (owner && !col.isTrigger) rel = Bt(owner->start).inverseTimes(w);
 
-    ShapeKey key = KeyOf(col, scale);
+    ShapeKey key = KeyOf(c, scale);
     bool rebuild = !c.built || owner != c.body || col.isTrigger != c.trigger || !(key == c.key) ||
                    col.collisionGroup != c.group || col.collisionMask != c.mask;
     if (rebuild) {
+      btTransform w = Bt(shapePose);
+      btTransform rel = owner && !col.isTrigger ? Bt(owner->start).inverseTimes(w) : w;
       Build(c, owner, key, w, rel);
+      c.pose = shapePose;
       return;
     }
     if (c.child) {
+      // Children are placed relative to their body, which moves every step.
+      btTransform rel = Bt(owner->start).inverseTimes(Bt(shapePose));
       if (!SameTransform(rel, c.placed)) {
         c.placed = rel;
         if (!owner->shapeDirty) {
@@ -470,10 +507,17 @@ struct PhysicsWorldImpl {
           owner->compound->updateChildTransform(i, rel, true);
         }
       }
-    } else if (!SameTransform(w, c.placed)) {
-      c.placed = w;
-      c.object->setWorldTransform(w);
-      world->updateSingleAabb(c.object.get());
+    } else if (!c.object) {
+      return;  // left out: the world is full
+    } else if (!SamePose(shapePose, c.pose)) {
+      c.pose = shapePose;
+      c.placed = Bt(shapePose);
+      c.object->setWorldTransform(c.placed);
+      c.object->forceActivationState(ACTIVE_TAG);
+    } else if (c.object->getActivationState() != ISLAND_SLEEPING) {
+      // Still: Bullet skips its box and every test against other still
+      // shapes, and a pair of them overlaps now exactly as it did.
+      c.object->forceActivationState(ISLAND_SLEEPING);
     }
   }
 
@@ -519,24 +563,39 @@ struct PhysicsWorldImpl {
     // one pulls the body in over the first steps.
     Vec3 end = dist > 1e-3f ? to : from + Vec3(0, 0, -std::max(rest, 1e-2f));
     btSoftBody* soft = btSoftBodyHelpers::CreateRope(world->getWorldInfo(), Bt(from), Bt(end), segments - 1, 0);
-    float laid = glm::length(end - from);
-    if (laid > 1e-6f) soft->setRestLengthScale(rest / laid);
     soft->setTotalMass(std::max(r.mass, 1e-3f));
     soft->m_materials[0]->m_kLST = 1;
-    soft->m_cfg.piterations = 16;
+    // Bullet would measure the rest lengths off the nodes at the first step;
+    // settle its constants now and give every link its share of the length.
+    soft->updateConstants();
+    soft->m_bUpdateRtCst = false;
+    for (int i = 0; i < soft->m_links.size(); ++i) {
+      soft->m_links[i].m_rl = rest / static_cast<float>(segments);
+      soft->m_links[i].m_c1 = soft->m_links[i].m_rl * soft->m_links[i].m_rl;
+    }
+    // More passes stiffen the links but crack the net like a whip on hard
+    // turns; eight hold the length about as well and tow it calmly.
+    soft->m_cfg.piterations = 8;
     soft->m_cfg.kDP = 0.01f;
-    soft->m_cfg.kAHR = 1;
+    // Bullet's anchor solve mixes velocity and position; at full hardness it
+    // overshoots by the whole error and an even number of passes undoes itself.
+    soft->m_cfg.kAHR = 0.7f;
     soft->setActivationState(DISABLE_DEACTIVATION);
 
     if (!p.anchor) {
       btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &pointShape);
       p.anchor = std::make_unique<btRigidBody>(info);
-      p.anchor->setCollisionFlags(p.anchor->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      p.anchor->setCollisionFlags((p.anchor->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                  btCollisionObject::CF_KINEMATIC_OBJECT);
       p.anchor->setActivationState(DISABLE_DEACTIVATION);
     }
+    // Placed, not moved there: Bullet reads a kinematic body's velocity off
+    // the step from its previous pose, and a jump would whip the rope.
     btTransform at(btQuaternion::getIdentity(), Bt(from));
-    p.anchor->setCenterOfMassTransform(at);
+    p.anchor->setWorldTransform(at);
+    p.anchor->setInterpolationWorldTransform(at);
     p.anchor->setLinearVelocity(btVector3(0, 0, 0));
+    p.anchor->setInterpolationLinearVelocity(btVector3(0, 0, 0));
     world->addRigidBody(p.anchor.get(), 0, 0);
     p.anchorInWorld = true;
 
@@ -569,11 +628,60 @@ struct PhysicsWorldImpl {
       if (p.soft) Untie(p);
       return;
     }
-    if (!p.soft || p.body != b || p.tiedTo != target || p.segments != std::clamp(r.segments, 1, 64)) {
+    if (!p.soft || p.body != b || p.tiedTo != target || p.segments != std::clamp(r.segments, 1, 64))
       Tie(p, *b, target, 0);
-      return;
+    // The anchor goes where the target will be at the end of this step, so
+    // the rope keeps up with a boat that Bullet moves during it.
+    Vec3 at = target->position();
+    p.towSpeed = btVector3(0, 0, 0);
+    if (BodyProxy* carrier = BodyAbove(target); carrier && carrier->body && !carrier->kinematic) {
+      btVector3 rel = Bt(at) - carrier->body->getCenterOfMassPosition();
+      at += Gl(carrier->body->getVelocityInLocalPoint(rel)) * kDt;
+      p.towSpeed = carrier->body->getLinearVelocity();
+    } else {
+      p.towSpeed = (Bt(at) - p.anchor->getWorldTransform().getOrigin()) / kDt;
     }
-    p.anchor->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(target->position())));
+    p.anchor->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(at)));
+  }
+
+  // Soft links alone let a heavy net swing far out on a hard turn (the
+  // nodes weigh little next to it). Like a real rope, this one does not
+  // stretch: past its length plus a little slack the net and the nodes are
+  // pulled back onto it and lose their speed away from the anchor. That
+  // speed is the boat's own, not its stern's: a boat turning hard swings its
+  // stern fast, and a rope that passed the swing on would crack the net
+  // like a whip.
+  void Tether(RopeProxy& p) {
+    if (!p.soft) return;
+    constexpr float kSlack = 1.05f;
+    btVector3 from = p.anchor->getWorldTransform().getOrigin();
+    btRigidBody* body = p.body->body.get();
+    if (!p.body->kinematic) {
+      btVector3 end = body->getWorldTransform() * Bt(p.r->bodyAnchor * p.body->rb->transform()->lossyScale());
+      btVector3 d = end - from;
+      float len = d.length(), limit = p.rest * kSlack;
+      if (len > limit && len > 1e-6f) {
+        btVector3 dir = d / len;
+        btTransform t = body->getWorldTransform();
+        t.setOrigin(t.getOrigin() - dir * (len - limit) * body->getLinearFactor());
+        body->setWorldTransform(t);
+        btVector3 v = body->getLinearVelocity();
+        float out = (v - p.towSpeed).dot(dir);
+        if (out > 0) body->setLinearVelocity(v - dir * out * body->getLinearFactor());
+      }
+    }
+    auto& nodes = p.soft->m_nodes;
+    float seg = p.rest / static_cast<float>(p.segments) * kSlack;
+    btVector3 head = nodes[0].m_x;
+    for (int i = 1; i + 1 < nodes.size(); ++i) {
+      btVector3 d = nodes[i].m_x - head;
+      float len = d.length(), limit = seg * static_cast<float>(i);
+      if (len <= limit || len < 1e-6f) continue;
+      btVector3 dir = d / len;
+      nodes[i].m_x -= dir * (len - limit);
+      float out = (nodes[i].m_v - p.towSpeed).dot(dir);
+      if (out > 0) nodes[i].m_v -= dir * out;
+    }
   }
 
   void AfterStepRope(RopeProxy& p) {
@@ -716,6 +824,7 @@ struct PhysicsWorldImpl {
     EnsureWorld();
     Sync();
     world->stepSimulation(kDt, 0, kDt);
+    for (auto& r : ropes) Tether(*r);
     for (auto& b : bodies) WriteBack(*b);
     for (auto& r : ropes) AfterStepRope(*r);
     Collect();
@@ -800,6 +909,7 @@ void PhysicsWorld::Add(Rigidbody* b) {
   if (b->proxy_) return;
   auto p = std::make_unique<BodyProxy>();
   p->rb = b;
+  p->at = b->transform();
   p->index = impl_->bodies.size();
   b->proxy_ = p.get();
   impl_->bodyAt[b->transform()] = p.get();
@@ -839,6 +949,7 @@ void PhysicsWorld::Add(Collider* c) {
   if (c->proxy_) return;
   auto p = std::make_unique<ColliderProxy>();
   p->c = c;
+  p->kind = PhysicsWorldImpl::KindOf(*c);
   p->id = impl_->nextId++;
   p->index = impl_->colliders.size();
   c->proxy_ = p.get();

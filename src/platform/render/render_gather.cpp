@@ -113,8 +113,27 @@ std::vector<CameraView> CamerasOf(SceneParts& parts) {
   }
   for (ParticleRenderer* p : parts.particles) {
     if (p->particles.empty()) continue;
+    CameraView* last = nullptr;
     for (CameraView& v : views)
-      if (Sees(v, p->layer)) v.particles.insert(v.particles.end(), p->particles.begin(), p->particles.end());
+      if (Sees(v, p->layer)) last = &v;
+    if (!last) continue;
+    ParticleBatch batch{p->sprite, p->blend, p->particles};
+    if (p->localSpace) {
+      // Placed with the transform as it is now, so particles that ride on a
+      // moving object never lag a frame behind it.
+      const glm::mat4 m = p->transform()->localToWorld();
+      const glm::vec3 s = glm::abs(p->transform()->lossyScale());
+      const float sizeScale = (s.x + s.y + s.z) / 3.0f;
+      for (ParticleDraw& d : batch.particles) {
+        d.position = glm::vec3(m * glm::vec4(d.position, 1.0f));
+        d.size *= sizeScale;
+      }
+    }
+    for (CameraView& v : views) {
+      if (!Sees(v, p->layer)) continue;
+      if (&v == last) v.particles.push_back(std::move(batch));
+      else v.particles.push_back(batch);
+    }
   }
   std::vector<int> layers;
   std::vector<WorldCanvasDraw> canvases = GatherWorldCanvases(&layers);
