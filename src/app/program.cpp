@@ -7,6 +7,7 @@
 #include "app/game_setup.h"
 #include "app/headless_run.h"
 #include "app/paths.h"
+#include "app/replay.h"
 #include "app/windowed_play.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -67,6 +68,7 @@ int RunProgram(int argc, char** argv) {
     }
   }
   if (cl.mode == RunMode::CheckContent) return CheckContent(contentDir);
+  if (cl.mode == RunMode::Replay) return RunReplay(cl, contentDir);
 
   std::filesystem::path dataDir = ResolveDataDir(cl.dataDir, &error);
   if (dataDir.empty()) {

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/autoplay.h"
 #include "app/auto_resolution.h"
 #include "app/game_setup.h"
+#include "app/replay.h"
 #include "backend/window.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device.h"
@@ -70,6 +72,26 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   device.resolutionBackend = [w](glm::vec2 scale) { w->SetRenderScale(scale); };
   engine.render = [w, &engine] { w->Render(engine.Service<RenderGather>().Build()); };
 
+  RunRecorder recorder;
+  if (!cl.record.empty()) {
+    // Loads finish in the frame they start, as in a script, so the recording
+    // holds the whole course of the run.
+    engine.Service<ResourceStore>().waitForWorkers = true;
+    if (!recorder.Start(cl, dataDir, eo.seed, eo.screen, &error)) {
+      std::fprintf(stderr, "trawl: --record: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  Autoplay bot;
+  bot.SetEnabled(cl.autoplay);
+  int stagesPlayed = 0;
+  bot.onStageEnd = [&stagesPlayed](const Autoplay::StageResult& r) {
+    std::printf("%s\n", Autoplay::ResultLine(r).c_str());
+    std::fflush(stdout);
+    ++stagesPlayed;
+  };
+  engine.beforeFrame = [&bot] { bot.Step(); };
+
   if (!StartGame(cl.scene, &error)) {
     std::fprintf(stderr, "trawl: the game cannot start: %s\n", error.c_str());
     return 1;
@@ -105,6 +127,7 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
       return 1;
     }
     if (cl.frames && frames >= *cl.frames) break;
+    if (cl.stages && stagesPlayed >= *cl.stages) break;
     if (observer && !observer(engine, *window)) break;
     if (device.targetFrameRate != pacedRate) {
       pacedRate = device.targetFrameRate;
@@ -113,6 +136,10 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
     window->PaceFrame();
   }
 
+  if (!recorder.Stop(&error)) {
+    std::fprintf(stderr, "trawl: --record: %s\n", error.c_str());
+    return 1;
+  }
   if (!cl.screenshot.empty()) {
     if (!cl.frames || frames < *cl.frames) {
       std::fprintf(stderr, "trawl: --screenshot: the window closed after %lld of %d frames\n",
