@@ -27,7 +27,7 @@ TEST(DemoScene, LooksLikeItsReference) {
   backend::Image got, want;
   std::string error;
   ASSERT_TRUE(backend::ReadPng(shot.string(), &got, &error)) << error;
-  const std::string ref = std::string(TRAWL_SOURCE_DIR) + "/tests/app/reference/demo_content.png";
+  const std::string ref = (fs::path(TRAWL_SOURCE_DIR) / "tests/app/reference/demo_content.png").string();
   if (std::getenv("TRAWL_UPDATE_REFERENCES")) {
     ASSERT_TRUE(backend::WritePng(ref, got, &error)) << error;
   }
