@@ -12,6 +12,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/player_prefs.h"
 #include "platform/render/render_gather.h"
 
 namespace trawl {
@@ -102,6 +103,9 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
     }
     window->PaceFrame();
   }
+  // Closing the window saves anything still pending before the screenshot
+  // or anything else that could fail.
+  engine.Service<PlayerPrefs>().Flush();
 
   if (!cl.screenshot.empty()) {
     if (!cl.frames || frames < *cl.frames) {

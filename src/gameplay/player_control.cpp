@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/chronos.h"
+#include "core/economy.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "gameplay/camera_movement.h"
@@ -244,7 +245,7 @@ Sequence PlayerControl::SellFish() {
       f->localScale = Vec3(0);
       f->SetRotation(Identity());
       f->localPosition = {0, 0.8f, -0.3f};
-      gm->TempMoney += 2 * gm->UpgradeIncome() + 3;
+      gm->TempMoney = economy::AddCoins(gm->TempMoney, economy::FishSalePrice(gm->UpgradeIncome()));
       Particles()->StartParticle("SellFish", 0.917f, player.get());
       PlaySFX(SFX::BUY);
       DoJump(f, aquarium->position(), 2.5f, 1, 0.6f).SetEase(Ease::Linear).OnComplete([self, j] {

@@ -8,6 +8,7 @@
 #include "screens/ui_loading.h"
 #include "screens/ui_lose.h"
 #include "screens/ui_menu.h"
+#include "screens/ui_save_notice.h"
 #include "screens/ui_settings.h"
 #include "screens/ui_shop.h"
 #include "screens/ui_skin.h"
@@ -32,6 +33,7 @@ void RegisterScreenComponents() {
   r.Register<SkinButton>("SkinButton");
   r.Register<UISkin>("UISkin");
   r.Register<UIShop>("UIShop");
+  r.Register<UISaveNotice>("UISaveNotice");
 }
 
 }  // namespace trawl

@@ -1,5 +1,6 @@
 #include "screens/ui_menu.h"
 
+#include "core/economy.h"
 #include "core/game_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/button.h"
@@ -19,7 +20,7 @@ void UIMenu::EnableUI() {
   GameManager* gm = GameManager::Instance();
   SetText(money, std::to_string(gm->Money()));
   SetText(level, "LEVEL " + std::to_string(gm->Level()));
-  auto price = [](int l) { return 150 * l + 100; };
+  auto price = [](int l) { return economy::UpgradePrice(l); };
   auto upgrade = [&](const Ref<Button>& button, const Ref<RichTextLabel>& lvl, const Ref<RichTextLabel>& cost,
                      const char* name, int l) {
     if (button) button->interactable = l < 10 && gm->Money() >= price(l);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/chronos.h"
+#include "core/economy.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "platform/ui/image.h"
@@ -26,7 +27,7 @@ void UIResult::FillResult(int rewardCoins) {
 void UIResult::Continue() {
   ButtonFeedback();
   GameManager* gm = GameManager::Instance();
-  gm->SetMoney(gm->Money() + gm->TempMoney);
+  gm->SetMoney(economy::AddCoins(gm->Money(), gm->TempMoney));
   Chronos::WaitOnRealtimeSecond([] { UIManager::Instance()->StartTransition(0, false); }, 1);
 }
 

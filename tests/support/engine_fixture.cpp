@@ -17,7 +17,7 @@ std::filesystem::path MakeTempDir(const std::string& prefix) {
 void EngineTest::SetUp() {
   dataDir = MakeTempDir("trawl-test");
   if (options.contentDir.empty()) options.contentDir = TRAWL_SOURCE_CONTENT;
-  options.dataDir = dataDir;
+  if (options.dataDir.empty()) options.dataDir = dataDir;
   options.headless = true;
   Log::Clear();
   Log::SetEchoLevel(LogLevel::Error);
