@@ -85,8 +85,10 @@ bool UserData::FromJson(const std::string& text, UserData* out, std::string* pro
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::out_of_range& e) {
+    *problem = std::string("a number is beyond what a double holds: ") + e.what();  // 1e400
+    return false;
   } catch (const nlohmann::json::exception& e) {
-    // parse_error, and out_of_range for a number beyond a double (1e400).
     *problem = std::string("not valid JSON: ") + e.what();
     return false;
   }

@@ -496,7 +496,9 @@ bool Prefs::Save() {
     return false;
   }
   if (!poison_.empty()) {
+    // The player needs the file's name, not the folder it is in.
     saveError_ = poison_;
+    for (std::string prefix = (dir_ / "").string(); saveError_.rfind(prefix, 0) == 0;) saveError_.erase(0, prefix.size());
     Log(LogLevel::Error, "refusing to save " + main.string() + ": " + poison_);
     return false;
   }

@@ -1,5 +1,5 @@
 #pragma once
-// A small toast near the bottom of the screen that tells the player their
+// A small toast under the top bar that tells the player their
 // progress could not be saved. It never blocks a press, shows once per
 // failure streak, and fades away on its own in real time (a paused or
 // slowed game does not keep it up).
