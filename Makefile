@@ -9,8 +9,12 @@ XVFB := $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo 'xv
 
 PREFIX ?= /usr/local
 RELEASE_BUILD ?= build-release
+FUZZ_BUILD ?= build-fuzz
+# Seconds per target; 0 runs until stopped (Ctrl-C). FUZZ picks targets by name.
+FUZZ_SECONDS ?= 0
+FUZZ ?= $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 
-.PHONY: all deps build play test test-asan bench install clean
+.PHONY: all deps build play test test-asan bench install fuzz clean
 
 all: build
 
@@ -45,5 +49,12 @@ install: deps
 	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target trawl
 	cmake --install $(RELEASE_BUILD) --strip --prefix $(PREFIX)
 
+# libFuzzer with ASan + UBSan over every fuzz/*_fuzz.cpp, seeded from fuzz/corpus/.
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang (apt-get install clang)" >&2; exit 1; }
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DTRAWL_FUZZ=ON -DTRAWL_BUILD_TESTS=OFF -DTRAWL_BUILD_BENCH=OFF -DTRAWL_WERROR=$(WERROR)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)

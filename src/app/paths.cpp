@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/prefs.h"
+
 namespace trawl {
 namespace fs = std::filesystem;
 
@@ -62,7 +64,11 @@ fs::path ResolveDataDir(const std::optional<std::string>& flag, std::string* err
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec || !IsDir(dir)) {
-    *error = "data dir " + dir.string() + ": " + (ec ? ec.message() : std::string("not a directory"));
+    // The library's own word ("File exists" for a dangling link) hides which
+    // part of the path is in the way and why.
+    std::string why = DataDirProblem(dir);
+    if (why.empty()) why = ec ? ec.message() : std::string("not a directory");
+    *error = "data dir " + dir.string() + ": " + why;
     return {};
   }
   return dir;

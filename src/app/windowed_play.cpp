@@ -14,6 +14,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/player_prefs.h"
 #include "platform/render/render_gather.h"
 #include "platform/resource_store.h"
 
@@ -135,6 +136,9 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
     }
     window->PaceFrame();
   }
+  // Closing the window saves anything still pending before the screenshot
+  // or anything else that could fail.
+  engine.Service<PlayerPrefs>().Flush();
 
   if (!recorder.Stop(&error)) {
     std::fprintf(stderr, "trawl: --record: %s\n", error.c_str());

@@ -5,6 +5,7 @@
 
 #include "core/const.h"
 #include "core/debug_util.h"
+#include "core/economy.h"
 #include "core/prefs_ext.h"
 #include "core/ui_manager.h"
 #include "effects/screen_optimizer.h"
@@ -33,13 +34,20 @@ Sequence GameManager::Preload() {
   device.multiTouchEnabled = false;
   device.neverSleep = true;
 
+  // The save-failure toast goes over every screen; a failure found while
+  // reading the progress below is shown as soon as it is up.
+  auto& store = Engine::Get().Service<ResourceStore>();
+  if (auto* ui = FindObjectOfType<UIManager>(true); ui && ui->canvas) {
+    if (auto t = store.LoadTemplate("Prefabs/UI/SaveNotice")) Instantiate(*t->root(), ui->canvas.get());
+    else Log::Error("the template \"Prefabs/UI/SaveNotice\" is missing or broken; save failures are only logged");
+  }
+
   userData = UserData::Load();
 
   skinBought.assign(6, false);
   skinBought[0] = true;
   LoadSkinBought();
 
-  auto& store = Engine::Get().Service<ResourceStore>();
   if (auto t = store.LoadTemplate(std::string(Const::RENDER_PATH) + "CameraShop")) {
     GameObject* rig = Instantiate(*t->root());
     skinPreview = rig->GetComponentInChildren<SkinPreview>(true);
@@ -111,7 +119,7 @@ void GameManager::FinishGame(bool win) {
 
 Sequence GameManager::_FinishGame(bool win) {
   if (win) {
-    TempMoney = TempMoney + 20 * UpgradeIncome() + 100;
+    TempMoney = economy::AddCoins(TempMoney, economy::WinBonus(UpgradeIncome()));
     co_await WaitForSeconds(1.5f);
     UIManager::Instance()->UIState(UISTATE::WIN, 0);
     co_await WaitForSeconds(1.0f);

@@ -1,10 +1,15 @@
 #include "core/user_data.h"
 
 #include <cmath>
+#include <cstdint>
+#include <exception>
 #include <limits>
+#include <set>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_depth.h"
 #include "platform/log.h"
 #include "platform/player_prefs.h"
 
@@ -13,34 +18,77 @@ namespace trawl {
 namespace {
 using OJson = nlohmann::ordered_json;
 
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kIntMin = std::numeric_limits<int>::min();
+
+// The range each int can take in a game: what a stored record is held to.
+struct Range {
+  int lo, hi;
+};
+
 template <class F>
 void ForEachField(UserData& d, F&& f) {
-  f("sound", d.sound);
-  f("vibrate", d.vibrate);
-  f("BGM", d.BGM);
-  f("tutorial", d.tutorial);
-  f("skinUsed", d.skinUsed);
-  f("totalSkin", d.totalSkin);
-  f("level", d.level);
-  f("winLevel", d.winLevel);
-  f("skinUnlock", d.skinUnlock);
-  f("money", d.money);
-  f("upgradeIncome", d.upgradeIncome);
-  f("upgradeRange", d.upgradeRange);
+  f("sound", d.sound, Range{0, 0});
+  f("vibrate", d.vibrate, Range{0, 0});
+  f("BGM", d.BGM, Range{0, 0});
+  f("tutorial", d.tutorial, Range{0, 0});
+  f("skinUsed", d.skinUsed, Range{0, 5});
+  f("totalSkin", d.totalSkin, Range{0, kIntMax});
+  f("level", d.level, Range{1, kIntMax});
+  f("winLevel", d.winLevel, Range{0, kIntMax});
+  f("skinUnlock", d.skinUnlock, Range{0, kIntMax});
+  f("money", d.money, Range{0, kIntMax});
+  f("upgradeIncome", d.upgradeIncome, Range{1, 10});
+  f("upgradeRange", d.upgradeRange, Range{1, 10});
+}
+
+std::string Quoted(const std::string& key) {
+  return OJson(key).dump(-1, ' ', true, OJson::error_handler_t::replace);
+}
+
+std::string Joined(const std::vector<std::string>& keys) {
+  std::string out;
+  for (const auto& k : keys) out += (out.empty() ? "" : ", ") + Quoted(k);
+  return out;
+}
+
+// Keeps `value` under the first damaged key that is free (or that already
+// holds the same value, so rereading one record never piles up copies).
+std::string KeepAside(Prefs& p, const Prefs::Value& value) {
+  for (int n = 1;; ++n) {
+    std::string key = n == 1 ? std::string(UserData::kDamagedKey) : std::string(UserData::kDamagedKey) + "." + std::to_string(n);
+    auto it = p.All().find(key);
+    if (it != p.All().end()) {
+      if (it->second == value) return key;
+      continue;
+    }
+    if (const int* i = std::get_if<int>(&value)) p.SetInt(key, *i);
+    else p.SetString(key, std::get<std::string>(value));
+    PlayerPrefs::SaveNow();
+    return key;
+  }
 }
 }  // namespace
 
 std::string UserData::ToJson() const {
   OJson j = OJson::object();
-  ForEachField(const_cast<UserData&>(*this), [&](const char* key, auto& v) { j[key] = v; });
+  ForEachField(const_cast<UserData&>(*this), [&](const char* key, auto& v, Range) { j[key] = v; });
   return j.dump();
 }
 
-bool UserData::FromJson(const std::string& text, UserData* out, std::string* problem) {
+bool UserData::FromJson(const std::string& text, UserData* out, std::string* problem, DecodeNotes* notes) {
+  // The record is flat: anything nested is damage, however deep it goes.
+  if (JsonNestingTooDeep(text, 16)) {
+    *problem = "nested too deeply to be a record";
+    return false;
+  }
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::out_of_range& e) {
+    *problem = std::string("a number is beyond what a double holds: ") + e.what();  // 1e400
+    return false;
+  } catch (const nlohmann::json::exception& e) {
     *problem = std::string("not valid JSON: ") + e.what();
     return false;
   }
@@ -48,11 +96,19 @@ bool UserData::FromJson(const std::string& text, UserData* out, std::string* pro
     *problem = "not a JSON object";
     return false;
   }
+  DecodeNotes found;
+  std::set<std::string> known;
   UserData d;
   bool ok = true;
-  ForEachField(d, [&](const char* key, auto& v) {
-    if (!ok || !j.contains(key)) return;  // a missing key keeps its fresh value
-    const auto& x = j[key];
+  ForEachField(d, [&](const char* key, auto& v, Range range) {
+    known.insert(key);
+    if (!ok) return;
+    auto it = j.find(key);
+    if (it == j.end()) {
+      found.missingKeys.push_back(key);
+      return;
+    }
+    const auto& x = *it;
     using V = std::decay_t<decltype(v)>;
     if constexpr (std::is_same_v<V, bool>) {
       if (!x.is_boolean()) {
@@ -69,37 +125,70 @@ bool UserData::FromJson(const std::string& text, UserData* out, std::string* pro
         return;
       }
       long double wide = wholeFloat               ? static_cast<long double>(x.get<double>())
-                         : x.is_number_unsigned() ? static_cast<long double>(x.get<uint64_t>())
-                                                  : static_cast<long double>(x.get<int64_t>());
-      if (wide > std::numeric_limits<int>::max()) v = std::numeric_limits<int>::max();
-      else if (wide < std::numeric_limits<int>::min()) v = std::numeric_limits<int>::min();
-      else v = static_cast<int>(wide);
+                         : x.is_number_unsigned() ? static_cast<long double>(x.get<std::uint64_t>())
+                                                  : static_cast<long double>(x.get<std::int64_t>());
+      if (wide < range.lo || wide > range.hi) {
+        v = wide < range.lo ? range.lo : range.hi;
+        found.clamped.push_back(std::string("\"") + key + "\" is " + x.dump() + ", outside " +
+                                (range.hi == kIntMax ? std::to_string(range.lo) + " and up"
+                                                     : std::to_string(range.lo) + " to " + std::to_string(range.hi)) +
+                                "; using " + std::to_string(v));
+      } else {
+        v = static_cast<int>(wide);
+      }
     }
   });
   if (!ok) return false;
+  for (const auto& [key, value] : j.items())
+    if (!known.count(key)) found.unknownKeys.push_back(key);
   *out = d;
+  if (notes) *notes = std::move(found);
   return true;
 }
 
 void UserData::Save() const {
-  Prefs& p = PlayerPrefs::Store();
-  p.SetString(kKey, ToJson());
-  p.Save();
+  PlayerPrefs::Store().SetString(kKey, ToJson());
+  PlayerPrefs::SaveNow();
 }
 
 UserData UserData::Load() {
   Prefs& p = PlayerPrefs::Store();
-  std::string text = p.GetString(kKey, "");
-  if (text.empty()) return UserData();
-  UserData d;
+  auto stored = p.All().find(kKey);
+  if (stored == p.All().end()) return UserData();
+  const Prefs::Value value = stored->second;
   std::string problem;
-  if (FromJson(text, &d, &problem)) return d;
-  // Keep the damaged text where the next save cannot touch it.
-  Log::Warning("saved progress could not be read (" + problem + "); kept it under \"" + kDamagedKey +
-               "\" and started fresh");
-  p.SetString(kDamagedKey, text);
-  p.Save();
-  return UserData();
+  UserData d;
+  DecodeNotes notes;
+  bool ok = false;
+  if (const std::string* text = std::get_if<std::string>(&value)) {
+    if (text->empty()) return UserData();
+    try {
+      ok = FromJson(*text, &d, &problem, &notes);
+    } catch (const std::exception& e) {
+      problem = e.what();
+    }
+  } else {
+    problem = "it is the number " + std::to_string(std::get<int>(value)) + ", not the record's text";
+  }
+  if (!ok) {
+    // Keep the damaged value where the next save cannot touch it.
+    std::string aside = KeepAside(p, value);
+    Log::Warning("saved progress could not be read (" + problem + "); kept it under \"" + aside +
+                 "\" and started fresh");
+    return UserData();
+  }
+  if (!notes.unknownKeys.empty() || !notes.missingKeys.empty()) {
+    // A damaged key name reads as one unknown and one missing key: the value
+    // is still in the text, so keep the text before a save replaces it.
+    std::string aside = KeepAside(p, value);
+    std::string what;
+    if (!notes.unknownKeys.empty()) what = "unknown keys " + Joined(notes.unknownKeys);
+    if (!notes.missingKeys.empty())
+      what += (what.empty() ? "" : " and ") + std::string("no ") + Joined(notes.missingKeys) + " (fresh values used)";
+    Log::Warning("saved progress has " + what + "; kept its text under \"" + aside + "\"");
+  }
+  for (const std::string& c : notes.clamped) Log::Warning("saved progress: " + c);
+  return d;
 }
 
 }  // namespace trawl

@@ -22,21 +22,34 @@ class UserData {
   int upgradeRange = 1;
 
   static constexpr const char* kKey = "_data";
-  // Where a stored record that could not be read is kept, untouched.
+  // Where a stored record that could not be read, or not all of it, is kept
+  // untouched; a later one goes under "_data.damaged.2", ".3"... so none is
+  // ever overwritten.
   static constexpr const char* kDamagedKey = "_data.damaged";
 
   // Writes the record under "_data" and flushes the store to disk.
   void Save() const;
   // Reads "_data": missing or empty gives a fresh record (not stored until the
-  // first save). A record that lacks keys takes the fresh value for each; extra
-  // keys are ignored; ints beyond 32 bits are clamped. Text that is not a JSON
-  // object of the right types is copied to "_data.damaged" (with a warning)
-  // and a fresh record is used.
+  // first save). Anything else that is not a record of the right types (not
+  // JSON, a number too big for a double, a number under "_data"...) is kept
+  // under a damaged key, with one warning, and a fresh record is used. A
+  // record with unknown or missing keys is used as far as it goes, and its
+  // text is kept aside too. Values outside what the game can produce are
+  // clamped, with a warning naming each field.
   static UserData Load();
 
   std::string ToJson() const;
+
+  // What decoding found beyond a plain, complete record.
+  struct DecodeNotes {
+    std::vector<std::string> unknownKeys;  // keys that are no field
+    std::vector<std::string> missingKeys;  // fields absent (their fresh value is used)
+    std::vector<std::string> clamped;      // one message per field brought into range
+  };
   // Parses stored text; false (with what was wrong) when it cannot be used.
-  static bool FromJson(const std::string& text, UserData* out, std::string* problem);
+  // Never throws. The ranges: level >= 1, upgrades 1 to 10, skinUsed 0 to 5,
+  // money and the counters >= 0.
+  static bool FromJson(const std::string& text, UserData* out, std::string* problem, DecodeNotes* notes = nullptr);
 };
 
 }  // namespace trawl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/economy.h"
 #include "core/game_manager.h"
 #include "gameplay/feedback.h"
 #include "gameplay/level_controller.h"
@@ -16,7 +17,7 @@ using gameplay::Particles;
 
 int FishMovement::Capacity() {
   GameManager* gm = GameManager::Instance();
-  return gm->isTraderFail ? 5 : 5 * gm->UpgradeRange() + 5;
+  return economy::NetCapacity(gm->UpgradeRange(), gm->isTraderFail);
 }
 
 void FishMovement::NewSpeed() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/chronos.h"
+#include "core/economy.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "gameplay/camera_movement.h"
@@ -246,7 +247,7 @@ Sequence PlayerControl::SellFish() {
       f->SetRotation(Identity());
       f->localPosition = {0, 0.8f, -0.3f};
     }
-    gm->TempMoney += 2 * gm->UpgradeIncome() + 3;
+    gm->TempMoney = economy::AddCoins(gm->TempMoney, economy::FishSalePrice(gm->UpgradeIncome()));
     if (player) Particles()->StartParticle("SellFish", 0.917f, player.get());
     PlaySFX(SFX::BUY);
     if (fish && player) {

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/log.h"
+#include "platform/player_prefs.h"
 
 namespace trawl {
 
@@ -38,6 +39,10 @@ glm::ivec2 Device::resolution() const {
   return glm::max(glm::ivec2(glm::round(screen * renderScale)), glm::ivec2(1));
 }
 
-void Device::Quit() { quit_ = true; }
+void Device::Quit() {
+  quit_ = true;
+  // Whatever the program does after the request, nothing set is lost.
+  if (auto* prefs = Engine::Get().FindService<PlayerPrefs>()) prefs->Flush();
+}
 
 }  // namespace trawl

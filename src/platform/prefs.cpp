@@ -1,11 +1,16 @@
 #include "platform/prefs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <limits>
 #include <utility>
+
+#include <unistd.h>
+#include <zlib.h>
 
 #include <nlohmann/json.hpp>
 
@@ -130,6 +135,24 @@ std::string UtcStamp(std::chrono::system_clock::time_point t) {
   return buf;
 }
 
+// What ChecksumText makes; a string of this shape under another key means the
+// checksum key's own name was damaged.
+bool LooksLikeChecksum(const std::string& text) {
+  if (text.size() != 14 || text.rfind("crc32:", 0) != 0) return false;
+  return text.find_first_not_of("0123456789abcdef", 6) == std::string::npos;
+}
+
+json AsJson(const Prefs::Entries& entries) {
+  json doc = json::object();
+  for (const auto& [key, value] : entries) {
+    if (const int* i = std::get_if<int>(&value))
+      doc[key] = *i;
+    else
+      doc[key] = std::get<std::string>(value);
+  }
+  return doc;
+}
+
 bool LinkUnsupported(std::error_code ec) {
   int e = ec.value();
   return e == EPERM || e == EXDEV || e == ENOTSUP || e == EOPNOTSUPP || e == EMLINK || e == ENOSYS;
@@ -144,6 +167,21 @@ Prefs::Prefs(std::filesystem::path dataDir, FileSystem& fs)
         std::cerr << "trawl: prefs: " << LogLevelName(level) << ": " << message << '\n';
       }),
       clock_([] { return std::chrono::system_clock::now(); }) {}
+
+std::string Prefs::ChecksumText(const Entries& entries) {
+  Entries rest = entries;
+  rest.erase(kChecksumKey);
+  const std::string text = AsJson(rest).dump(-1, ' ', false, json::error_handler_t::replace);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  // zlib takes a uInt length; feed it in slices so no size can truncate.
+  for (std::size_t at = 0; at < text.size(); at += 1u << 30) {
+    std::size_t n = std::min<std::size_t>(text.size() - at, 1u << 30);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(text.data() + at), static_cast<uInt>(n));
+  }
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(crc & 0xffffffffUL));
+  return std::string("crc32:") + buf;
+}
 
 void Prefs::SetLogger(LogSink logger) { logger_ = std::move(logger); }
 void Prefs::SetClock(Clock clock) { clock_ = std::move(clock); }
@@ -188,28 +226,45 @@ std::string Prefs::Utf8Checked(std::string text, const std::string& what) const 
   return fixed;
 }
 
+bool Prefs::Reserved(const std::string& key) const {
+  if (key != kChecksumKey) return false;
+  Log(LogLevel::Error, std::string("the key \"") + kChecksumKey + "\" is reserved for the file's checksum; not stored");
+  return true;
+}
+
 void Prefs::SetInt(const std::string& key, int value) {
-  entries_.insert_or_assign(Utf8Checked(key, "the key"), value);
+  std::string k = Utf8Checked(key, "the key");
+  if (Reserved(k)) return;
+  entries_.insert_or_assign(std::move(k), value);
+  dirty_ = true;
 }
 
 void Prefs::SetString(const std::string& key, std::string value) {
   std::string k = Utf8Checked(key, "the key");
+  if (Reserved(k)) return;
   std::string v = Utf8Checked(std::move(value), "the value of " + Printable(k));
   entries_.insert_or_assign(std::move(k), std::move(v));
+  dirty_ = true;
 }
 
 bool Prefs::HasKey(const std::string& key) const { return entries_.count(key) != 0; }
-void Prefs::DeleteKey(const std::string& key) { entries_.erase(key); }
-void Prefs::DeleteAll() { entries_.clear(); }
+void Prefs::DeleteKey(const std::string& key) {
+  if (entries_.erase(key)) dirty_ = true;
+}
+void Prefs::DeleteAll() {
+  if (!entries_.empty()) dirty_ = true;
+  entries_.clear();
+}
 
 // ---- loading ----
 
 Prefs::FileState Prefs::LoadFile(const std::filesystem::path& path, Entries& out, std::string& why) {
   std::string bytes;
   if (std::error_code ec = fs_.ReadFile(path, bytes)) {
-    if (ec == std::errc::no_such_file_or_directory) return FileState::Missing;
+    // A path through a plain file cannot hold a file either: nothing to keep.
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return FileState::Missing;
     why = "cannot be read (" + ec.message() + ")";
-    return FileState::Unreadable;
+    return ec == std::errc::is_a_directory ? FileState::Directory : FileState::Unreadable;
   }
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
     why = bytes.empty() ? "the file is empty" : "the file holds only whitespace";
@@ -226,15 +281,38 @@ Prefs::FileState Prefs::LoadFile(const std::filesystem::path& path, Entries& out
     why = reader.error.empty() ? "not valid JSON" : reader.error;
     return FileState::Damaged;
   }
+  // The checksum catches what parses but is not what was written: a flipped
+  // bit in a key name, a digit, or a string.
+  if (auto sum = reader.entries.find(kChecksumKey); sum != reader.entries.end()) {
+    const std::string* stored = std::get_if<std::string>(&sum->second);
+    if (!stored) {
+      why = std::string("the checksum under \"") + kChecksumKey + "\" is not a string";
+      return FileState::Damaged;
+    }
+    const std::string wanted = ChecksumText(reader.entries);
+    if (*stored != wanted) {
+      why = "the checksum " + Printable(*stored) + " does not match the content (" + wanted + ")";
+      return FileState::Damaged;
+    }
+    reader.entries.erase(sum);
+  } else {
+    for (const auto& [key, value] : reader.entries) {
+      const std::string* text = std::get_if<std::string>(&value);
+      if (text && LooksLikeChecksum(*text)) {
+        why = "the checksum is under the key " + Quoted(key) + " instead of \"" + kChecksumKey +
+              "\", so the file's key names are damaged";
+        return FileState::Damaged;
+      }
+    }
+  }
   for (const auto& note : reader.notes) Log(LogLevel::Warning, path.string() + ": " + note);
   out = std::move(reader.entries);
   return FileState::Loaded;
 }
 
-void Prefs::MoveAside(const std::filesystem::path& path, const std::string& why) {
+std::filesystem::path Prefs::AsideName(const std::filesystem::path& path, std::error_code& ec) {
   std::string base = path.filename().string() + ".corrupt-" + UtcStamp(clock_());
   std::filesystem::path target = dir_ / base;
-  std::error_code ec;
   for (int n = 1;; ++n) {
     bool taken = false;
     if ((ec = fs_.Exists(target, taken)) || !taken) break;
@@ -244,6 +322,25 @@ void Prefs::MoveAside(const std::filesystem::path& path, const std::string& why)
     }
     target = dir_ / (base + "-" + std::to_string(n));
   }
+  return target;
+}
+
+bool Prefs::MoveAsideDuringSave(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path target = AsideName(path, ec);
+  if (!ec) ec = fs_.Rename(path, target);
+  if (ec) {
+    Log(LogLevel::Error, path.string() + " is a directory, so saving cannot use that name, and it could not be moved aside to " +
+                             target.string() + " (" + ec.message() + ")");
+    return false;
+  }
+  Log(LogLevel::Warning, path.string() + " is a directory, so saving cannot use that name; moved aside to " + target.string());
+  return true;
+}
+
+void Prefs::MoveAside(const std::filesystem::path& path, const std::string& why) {
+  std::error_code ec;
+  std::filesystem::path target = AsideName(path, ec);
   if (!ec) ec = fs_.Rename(path, target);
   if (ec) {
     poison_ = path.string() + " is damaged and could not be moved aside";
@@ -258,7 +355,9 @@ bool Prefs::Load() {
   entries_.clear();
   problems_.clear();
   poison_.clear();
+  saveError_.clear();
   loaded_ = true;
+  dirty_ = false;
 
   const std::filesystem::path main = MainPath();
   const std::filesystem::path bak = BackupPath();
@@ -275,6 +374,7 @@ bool Prefs::Load() {
       MoveAside(main, why);
       break;
     case FileState::Unreadable:
+    case FileState::Directory:
       // Its contents are unknown and may be newer than the backup: never
       // replace it, but let the game run on the backup meanwhile.
       poison_ = main.string() + " " + why;
@@ -295,6 +395,10 @@ bool Prefs::Load() {
       break;
     case FileState::Damaged:
       MoveAside(bak, why);
+      break;
+    case FileState::Directory:
+      // Nothing a save wrote: a save only ever renames a file to this name.
+      MoveAside(bak, "is a directory");
       break;
     case FileState::Unreadable:
       poison_ = bak.string() + " " + why;
@@ -317,15 +421,24 @@ bool Prefs::Load() {
 // file is in place and the failure only means its durability is unconfirmed.
 
 bool Prefs::Fail(const std::string& step, const std::filesystem::path& path, std::error_code ec) {
-  Log(LogLevel::Error, "saving " + MainPath().string() + " failed: " + step + " " + path.string() + ": " + ec.message());
+  saveError_ = ec.message();
+  // "No such file or directory" about a data dir that exists, or "File
+  // exists" about one that does not, hides the real cause; find it.
+  if (ec == std::errc::no_such_file_or_directory || ec == std::errc::file_exists || ec == std::errc::not_a_directory ||
+      ec == std::errc::too_many_symbolic_link_levels) {
+    if (std::string why = DataDirProblem(dir_); !why.empty()) saveError_ = why;
+  }
+  Log(LogLevel::Error, "saving " + MainPath().string() + " failed: " + step + " " + path.string() + ": " + saveError_);
   return false;
 }
 
 bool Prefs::WriteDurably(const std::filesystem::path& path, std::string_view text, const std::string& what) {
   int fd = -1;
-  if (std::error_code ec = fs_.OpenForWrite(path, fd)) {
+  std::error_code opened = fs_.OpenForWrite(path, fd);
+  if (opened == std::errc::is_a_directory && MoveAsideDuringSave(path)) opened = fs_.OpenForWrite(path, fd);
+  if (opened) {
     fs_.Remove(path);
-    return Fail("opening " + what, path, ec);
+    return Fail("opening " + what, path, opened);
   }
   std::error_code ec = fs_.WriteAll(fd, text);
   std::string step = "writing " + what;
@@ -352,7 +465,9 @@ bool Prefs::Backup() {
   bool exists = false;
   if (std::error_code ec = fs_.Exists(main, exists)) return Fail("checking", main, ec);
   if (!exists) return true;  // first save, or the old file was moved aside as damaged
-  if (std::error_code ec = fs_.Remove(bakTmp)) return Fail("removing the stale", bakTmp, ec);
+  if (std::error_code ec = fs_.Remove(bakTmp)) {
+    if (ec != std::errc::is_a_directory || !MoveAsideDuringSave(bakTmp)) return Fail("removing the stale", bakTmp, ec);
+  }
   std::error_code ec = fs_.Link(main, bakTmp);
   if (ec && LinkUnsupported(ec)) {
     std::string bytes;
@@ -361,7 +476,9 @@ bool Prefs::Backup() {
   } else if (ec) {
     return Fail("linking the backup", bakTmp, ec);
   }
-  if ((ec = fs_.Rename(bakTmp, bak))) {
+  ec = fs_.Rename(bakTmp, bak);
+  if (ec == std::errc::is_a_directory && MoveAsideDuringSave(bak)) ec = fs_.Rename(bakTmp, bak);
+  if (ec) {
     fs_.Remove(bakTmp);
     return Fail("renaming the backup over", bak, ec);
   }
@@ -374,21 +491,20 @@ bool Prefs::Backup() {
 bool Prefs::Save() {
   const std::filesystem::path main = MainPath();
   if (!loaded_) {
+    saveError_ = "the saved progress was never read";
     Log(LogLevel::Error, "refusing to save " + main.string() + ": Load() was never called, so what it would replace is unknown");
     return false;
   }
   if (!poison_.empty()) {
+    // The player needs the file's name, not the folder it is in.
+    saveError_ = poison_;
+    for (std::string prefix = (dir_ / "").string(); saveError_.rfind(prefix, 0) == 0;) saveError_.erase(0, prefix.size());
     Log(LogLevel::Error, "refusing to save " + main.string() + ": " + poison_);
     return false;
   }
 
-  json doc = json::object();
-  for (const auto& [key, value] : entries_) {
-    if (const int* i = std::get_if<int>(&value))
-      doc[key] = *i;
-    else
-      doc[key] = std::get<std::string>(value);
-  }
+  json doc = AsJson(entries_);
+  doc[kChecksumKey] = ChecksumText(entries_);
   // Keys come out sorted (std::map), so the same store always makes the same file.
   std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
@@ -411,8 +527,45 @@ bool Prefs::Save() {
     fs_.Remove(tmp);
     return Fail("renaming the new file over", main, ec);
   }
+  // The new file is in place: what is in memory is on disk, even if the
+  // directory flush below fails (that only leaves its durability unconfirmed).
+  dirty_ = false;
   if (std::error_code ec = fs_.SyncDir(dir_)) return Fail("flushing the directory", dir_, ec);
+  saveError_.clear();
   return true;
+}
+
+std::string DataDirProblem(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  fs::path partial;
+  fs::path deepest;  // the deepest part that exists
+  for (const auto& part : dir) {
+    partial /= part;
+    if (part.empty() || part == partial.root_path()) continue;
+    std::error_code ec;
+    fs::file_status st = fs::symlink_status(partial, ec);
+    if (st.type() == fs::file_type::not_found) break;
+    if (ec) return partial.string() + ": " + ec.message();
+    if (st.type() == fs::file_type::symlink) {
+      fs::path target = fs::read_symlink(partial, ec);
+      fs::file_status to = fs::status(partial, ec);
+      if (to.type() == fs::file_type::not_found)
+        return partial.string() + " is a symbolic link to " + target.string() + ", which does not exist";
+      if (ec) return partial.string() + " is a symbolic link to " + target.string() + " (" + ec.message() + ")";
+      if (to.type() != fs::file_type::directory)
+        return partial.string() + " is a symbolic link to " + target.string() + ", which is not a directory";
+    } else if (st.type() != fs::file_type::directory) {
+      return partial.string() + (st.type() == fs::file_type::regular ? " is a file" : " is not a directory") +
+             ", so it cannot hold the data dir";
+    }
+    deepest = partial;
+  }
+  if (deepest.empty()) return {};
+  // Writing needs write and search permission on the data dir itself, or on
+  // the deepest existing folder above it when the rest is still to be made.
+  if (::access(deepest.c_str(), W_OK | X_OK) != 0)
+    return deepest.string() + " is not writable (" + std::generic_category().message(errno) + ")";
+  return {};
 }
 
 }  // namespace trawl

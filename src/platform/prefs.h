@@ -25,6 +25,12 @@
 //     objects, comments, invalid UTF-8, a top-level non-object, an empty file:
 //     all reject. Nesting is refused at the first nested bracket, so no depth
 //     of input can exhaust the stack.
+// Every file this store writes carries a CRC-32 of its content under the
+// reserved key "_checksum" (see ChecksumText), which HasKey, All() and the
+// getters never show and the setters refuse. A file whose checksum does not
+// match, or that lost the key but still holds its value under a damaged name,
+// is damage. A file without one (written before checksums, or edited by hand
+// with the key removed) loads as written.
 // A rejected file is moved aside, reported in LoadProblems(), and the backup
 // is tried the same way. A missing prefs.json with a backup present loads the
 // backup (a crash can leave exactly that after recovering from damage).
@@ -35,6 +41,10 @@
 // rather than replace or back it up over anything, until a later Load finds
 // the files readable. The store still holds the best data found (the backup,
 // if that was readable) so the game can run.
+//
+// A directory where prefs.json.bak, prefs.json.tmp or prefs.json.bak.tmp
+// should be (left by a tool or a mistake) is moved aside like a damaged file,
+// so it cannot make every save fail.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -54,6 +64,12 @@ class Prefs {
   using Clock = std::function<std::chrono::system_clock::time_point()>;
   using Value = std::variant<int, std::string>;
   using Entries = std::map<std::string, Value>;
+
+  // The reserved key holding the file's checksum.
+  static constexpr const char* kChecksumKey = "_checksum";
+  // "crc32:" and 8 lowercase hex digits: the CRC-32 (zlib's) of the entries
+  // other than the checksum as compact JSON, keys sorted, no spaces.
+  static std::string ChecksumText(const Entries& entries);
 
   // Does no I/O; call Load() before use.
   explicit Prefs(std::filesystem::path dataDir, FileSystem& fs = RealFileSystem());
@@ -81,6 +97,11 @@ class Prefs {
   // when the store is poisoned or was never loaded; the old file stays intact
   // and the data stays in memory, so calling Save again retries in full.
   bool Save();
+  // Why the last Save failed, short enough to show a player ("No space left
+  // on device"); empty after a save that worked.
+  const std::string& SaveError() const { return saveError_; }
+  // Whether something was set or deleted since the last Load or good Save.
+  bool Dirty() const { return dirty_; }
 
   // One message per damaged or unreadable file found by the last Load,
   // naming the file and what was wrong.
@@ -99,9 +120,12 @@ class Prefs {
   std::filesystem::path TempPath() const { return dir_ / "prefs.json.tmp"; }
 
  private:
-  enum class FileState { Loaded, Missing, Damaged, Unreadable };
+  enum class FileState { Loaded, Missing, Damaged, Unreadable, Directory };
   FileState LoadFile(const std::filesystem::path& path, Entries& out, std::string& why);
   void MoveAside(const std::filesystem::path& path, const std::string& why);
+  bool MoveAsideDuringSave(const std::filesystem::path& path);
+  std::filesystem::path AsideName(const std::filesystem::path& path, std::error_code& ec);
+  bool Reserved(const std::string& key) const;
   bool Backup();
   bool WriteDurably(const std::filesystem::path& path, std::string_view text, const std::string& what);
   bool Fail(const std::string& step, const std::filesystem::path& path, std::error_code ec);
@@ -116,7 +140,14 @@ class Prefs {
   Entries entries_;
   std::vector<std::string> problems_;
   std::string poison_;  // why Save must refuse; empty when it may write
+  std::string saveError_;
   bool loaded_ = false;
+  bool dirty_ = false;
 };
+
+// Why `dir` cannot hold the data dir, naming the path and the cause (a
+// dangling symbolic link, a file in the way, a missing permission...), or an
+// empty string when nothing in the way can be found. Read-only.
+std::string DataDirProblem(const std::filesystem::path& dir);
 
 }  // namespace trawl

@@ -9,6 +9,7 @@
 #include "screens/ui_loading.h"
 #include "screens/ui_lose.h"
 #include "screens/ui_menu.h"
+#include "screens/ui_save_notice.h"
 #include "screens/ui_settings.h"
 #include "screens/ui_shop.h"
 #include "screens/ui_skin.h"
@@ -34,6 +35,7 @@ void RegisterScreenComponents() {
   r.Register<UISkin>("UISkin");
   r.Register<UIShop>("UIShop");
   r.Register<ButtonLook>("ButtonLook");
+  r.Register<UISaveNotice>("UISaveNotice");
 }
 
 }  // namespace trawl

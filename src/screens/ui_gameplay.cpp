@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/economy.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "effects/particle_manager.h"
@@ -17,7 +18,7 @@ namespace trawl {
 
 int UIGameplay::Capacity() {
   GameManager* gm = GameManager::Instance();
-  return gm->isTraderFail ? 5 : 5 + 5 * gm->UpgradeRange();
+  return economy::NetCapacity(gm->UpgradeRange(), gm->isTraderFail);
 }
 
 std::string UIGameplay::FishCountText(int fish, int capacity, bool traderFail) {

@@ -1,5 +1,6 @@
 #include "screens/ui_menu.h"
 
+#include "core/economy.h"
 #include "core/game_manager.h"
 #include "effects/particle_manager.h"
 #include "gameplay/level_controller.h"

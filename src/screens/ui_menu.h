@@ -2,6 +2,7 @@
 // The main menu: money, level, play, settings, shop and the two upgrades.
 #include <string>
 
+#include "core/economy.h"
 #include "core/ui_screen.h"
 
 namespace trawl {
@@ -31,7 +32,7 @@ class UIMenu : public UIScreen {
 
   static constexpr int MAX_LEVEL = 10;
   // Coins for the next level of an upgrade now at `level`.
-  static int Price(int level) { return 150 * level + 100; }
+  static int Price(int level) { return economy::UpgradePrice(level); }
   static bool CanBuy(int level, int money) { return level < MAX_LEVEL && money >= Price(level); }
   static std::string LevelText(const char* name, int level);
   static std::string PriceText(int level);

@@ -1,6 +1,7 @@
 #include "screens/ui_result.h"
 
 #include "core/chronos.h"
+#include "core/economy.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "platform/random.h"
@@ -30,7 +31,7 @@ void UIResult::Continue() {
   ButtonFeedback();
   GameManager* gm = GameManager::Instance();
   temp = gm->TempMoney / 6;
-  tempTotalCoin = gm->Money() + gm->TempMoney;
+  tempTotalCoin = economy::AddCoins(gm->Money(), gm->TempMoney);
   GetMoneyAnimation();
   Chronos::WaitOnRealtimeSecond([] {
     if (UIManager* m = UIManager::Instance()) m->StartTransition(0, false);

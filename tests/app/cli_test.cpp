@@ -189,6 +189,16 @@ TEST_F(DataDirTest, UnusableDirsAreRefusedWithTheReason) {
   error.clear();
   EXPECT_TRUE(ResolveDataDir((root / "file" / "sub").string(), &error).empty());
   EXPECT_NE(error.find((root / "file").string()), std::string::npos) << error;
+  // A dangling link said only "File exists"; it names the link and its cause.
+  fs::create_symlink(root / "nowhere", root / "link");
+  for (const fs::path& dir : {root / "link", root / "link" / "sub"}) {
+    error.clear();
+    EXPECT_TRUE(ResolveDataDir(dir.string(), &error).empty());
+    EXPECT_NE(error.find((root / "link").string() + " is a symbolic link to " + (root / "nowhere").string() +
+                         ", which does not exist"),
+              std::string::npos)
+        << error;
+  }
   unsetenv("XDG_DATA_HOME");
   unsetenv("HOME");
   error.clear();

@@ -1,5 +1,8 @@
 // The saved record: its text, lenient reading, and a damaged record kept aside.
+#include <cstdint>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/game_setup.h"
 #include "core/game_manager.h"
@@ -42,10 +45,15 @@ TEST_F(Progress, StoredRecordsAreReadLeniently) {
   };
   const Case cases[] = {
       {R"({"money":250})", true, 250, 1},                               // missing keys: fresh values
-      {R"({"money":5,"level":3,"extra":"ignored"})", true, 5, 3},       // extra keys ignored
+      {R"({"money":5,"level":3,"extra":"ignored"})", true, 5, 3},       // extra keys: the rest is read
       {R"({"money":99999999999})", true, 2147483647, 1},                // clamped to 32 bits
-      {R"({"money":-99999999999})", true, -2147483647 - 1, 1},
+      {R"({"money":-99999999999})", true, 0, 1},                        // and to what a game can hold
       {R"({"money":123456789012345678901234567890})", true, 2147483647, 1},  // beyond 64 bits too
+      {R"({"money":1e400})", false, 100, 1},                                // beyond a double
+      {R"({"money":-1e400})", false, 100, 1},
+      {R"({"money":1e309})", false, 100, 1},
+      {R"({"money":1E999})", false, 100, 1},
+      {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", false, 100, 1},
       {R"({"money":1.5})", false, 100, 1},                                  // not a whole number
       {R"({"money":"lots"})", false, 100, 1},                           // wrong type
       {R"({"sound":1})", false, 100, 1},
@@ -75,6 +83,110 @@ TEST_F(Progress, DamagedRecordIsKeptAsideAndNeverOverwritten) {
   Prefs disk = Reload();
   EXPECT_EQ(disk.GetString("_data.damaged"), "{\"money\": oops");
   EXPECT_NE(disk.GetString("_data").find("\"money\":300"), std::string::npos);
+}
+
+int WarningsWith(const std::string& text) {
+  int n = 0;
+  for (const auto& e : Log::entries())
+    if (e.level >= LogLevel::Warning && e.text.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+// Whatever cannot be read takes the damaged path: kept aside, fresh start,
+// one warning. Before, numbers beyond a double threw out of Load.
+TEST_F(Progress, AnyUnreadableRecordIsKeptAsideWithOneWarning) {
+  const std::string texts[] = {R"({"money":1e400})", R"({"money":-1e400})", R"({"level":1e309})",
+                               R"({"money":1E999})", R"({"money":"lots"})", std::string(100000, '[')};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    store().DeleteAll();
+    Log::Clear();
+    store().SetString("_data", text);
+    UserData d;
+    ASSERT_NO_THROW(d = UserData::Load());
+    EXPECT_EQ(d.ToJson(), UserData().ToJson());
+    EXPECT_EQ(store().GetString("_data.damaged"), text);
+    EXPECT_EQ(WarningsWith("could not be read"), 1);
+    EXPECT_EQ(Reload().GetString("_data.damaged"), text) << "kept on disk before anything else is saved";
+  }
+}
+
+TEST_F(Progress, RecordOfTheWrongShapeIsKeptAsideAndEachOneSurvives) {
+  store().SetInt("_data", 5);
+  EXPECT_EQ(UserData::Load().money, 100);
+  EXPECT_EQ(store().GetInt("_data.damaged", -1), 5);
+  EXPECT_EQ(WarningsWith("the number 5"), 1);
+
+  // A second damaged record goes beside the first, never over it.
+  store().SetString("_data", "{oops");
+  UserData::Load();
+  store().SetString("_data", "{other");
+  UserData::Load();
+  // Reading the same damage again adds no copy.
+  UserData::Load();
+  Prefs disk = Reload();
+  EXPECT_EQ(disk.GetInt("_data.damaged", -1), 5);
+  EXPECT_EQ(disk.GetString("_data.damaged.2"), "{oops");
+  EXPECT_EQ(disk.GetString("_data.damaged.3"), "{other");
+  EXPECT_FALSE(disk.HasKey("_data.damaged.4"));
+}
+
+// A flipped bit in a key name reads as a missing field plus an unknown key:
+// the value is still in the text, so the text is kept before a save drops it.
+TEST_F(Progress, RecordWithUnknownOrMissingKeysIsKeptBeforeTheFirstSave) {
+  const std::string flipped =
+      R"({"sound":true,"vibrate":true,"BGM":true,"tutorial":true,"skinUsed":0,"totalSkin":0,"level":4,)"
+      R"("winLevel":0,"skinUnlock":0,"ioney":5000,"upgradeIncome":1,"upgradeRange":1})";
+  const std::string cases[] = {flipped, "{}"};
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    store().DeleteAll();
+    Log::Clear();
+    store().SetString("_data", text);
+    UserData d = UserData::Load();
+    EXPECT_EQ(store().GetString("_data.damaged"), text);
+    EXPECT_EQ(WarningsWith("kept its text under \"_data.damaged\""), 1);
+    GameManager* gm = GameManager::Instance();
+    gm->userData = d;
+    gm->SetMoney(d.money + 1);
+    EXPECT_EQ(Reload().GetString("_data.damaged"), text);
+    if (text == flipped) {
+      EXPECT_EQ(d.level, 4) << "the rest of the record is used";
+      EXPECT_TRUE(Logged("unknown keys \"ioney\""));
+      EXPECT_TRUE(Logged("no \"money\""));
+    }
+  }
+}
+
+TEST_F(Progress, StoredValuesAreHeldToWhatAGameCanReach) {
+  struct Case {
+    const char* field;
+    std::int64_t stored;
+    int loaded;
+  };
+  const Case cases[] = {
+      {"level", 0, 1},          {"level", -7, 1},           {"upgradeRange", 2147483647, 10},
+      {"upgradeIncome", -2147483648LL, 1}, {"upgradeIncome", -3, 1}, {"upgradeIncome", 11, 10},
+      {"money", -50, 0},        {"skinUsed", 6, 5},         {"skinUsed", -1, 0},
+      {"winLevel", -1, 0},      {"totalSkin", -2, 0},       {"skinUnlock", -3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.stored));
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(UserData().ToJson());
+    j[c.field] = c.stored;
+    store().DeleteAll();
+    Log::Clear();
+    store().SetString("_data", j.dump());
+    UserData d = UserData::Load();
+    nlohmann::json back = nlohmann::json::parse(d.ToJson());
+    EXPECT_EQ(back[c.field].get<int>(), c.loaded);
+    EXPECT_EQ(WarningsWith(std::string("\"") + c.field + "\" is " + std::to_string(c.stored)), 1);
+    EXPECT_FALSE(store().HasKey("_data.damaged")) << "a clamped record is still a whole record";
+  }
+  // The setters themselves take any value (the rules' own edge cases need that).
+  GameManager* gm = GameManager::Instance();
+  gm->SetLevel(0);
+  EXPECT_EQ(gm->Level(), 0);
 }
 
 }  // namespace

@@ -372,6 +372,7 @@ TEST_P(PrefsUnreadableTest, MainFileIsKeptAndSavingRefused) {
 }
 
 TEST_P(PrefsUnreadableTest, BackupBehindADamagedMainFileIsKept) {
+  if (GetParam().err == EISDIR) GTEST_SKIP() << "a directory in place of the backup is moved aside (StrayDirectories)";
   fs::create_directories(dir_);
   WriteBytes(Main(), "{\"v\":");
   WriteBytes(Bak(), "{\"v\": 1}");
@@ -617,7 +618,7 @@ TEST_F(PrefsDamageTest, SeededBitFlips) {
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<std::size_t> pos(0, good_.size() - 1);
   std::uniform_int_distribution<int> bit(0, 7);
-  int rejected = 0, changedButValid = 0;
+  int rejected = 0, accepted = 0;
   for (int round = 0; round < 400; ++round) {
     std::string damaged = good_;
     const std::size_t at = pos(rng);
@@ -625,28 +626,26 @@ TEST_F(PrefsDamageTest, SeededBitFlips) {
     SCOPED_TRACE("flip at " + std::to_string(at) + ": " + damaged.substr(at > 10 ? at - 10 : 0, 20));
     Loaded got = LoadDamaged(damaged);
     if (got.problems.empty()) {
-      // A flip inside a string or a digit can still be a valid store; then it
-      // must be exactly what the text says, never a silently emptied store.
-      auto oracle = DomStore(damaged);
-      ASSERT_TRUE(oracle.has_value()) << "accepted a file that is not a flat store";
-      EXPECT_EQ(got.entries, *oracle);
-      EXPECT_FALSE(got.entries.empty());
+      // A flip inside a string, a digit or a key name still parses; the
+      // checksum must catch it, so what loads is exactly what was saved.
+      ++accepted;
+      EXPECT_EQ(got.entries, kGood) << "a flipped file changed the store without a word";
       EXPECT_TRUE(CorruptFiles(dir_).empty());
-      if (got.entries != kGood) ++changedButValid;
     } else {
       ++rejected;
       ExpectFellBack(got, damaged);
       if (DomStore(damaged)) {
-        // The DOM merges duplicate keys; that is the one valid-looking text
-        // the store refuses.
-        EXPECT_NE(got.problems[0].find("appears twice"), std::string::npos) << got.problems[0];
+        // What still parses as a flat store is caught by the checksum (or,
+        // for a key flipped into its neighbour's name, the duplicate).
+        EXPECT_TRUE(got.problems[0].find("checksum") != std::string::npos ||
+                    got.problems[0].find("appears twice") != std::string::npos)
+            << got.problems[0];
       }
     }
     if (HasFailure()) return;
   }
-  // Both branches must have been exercised for the check to mean anything.
   EXPECT_GT(rejected, 0);
-  EXPECT_GT(changedButValid, 0);
+  EXPECT_EQ(accepted, 0) << "no single-bit flip of a saved file leaves it valid";
 }
 
 // ---- the bad-input table: each row's decided outcome ----
@@ -745,6 +744,163 @@ TEST_P(PrefsInputTest, DecidedOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, PrefsInputTest, ::testing::ValuesIn(InputCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the checksum ----
+
+TEST_F(PrefsTest, ChecksumIsStoredButNeverShown) {
+  SaveStore({{"coins", 5}, {"_data", std::string("{\"money\":100}")}});
+  auto doc = nlohmann::json::parse(ReadBytes(Main()));
+  ASSERT_TRUE(doc.contains(Prefs::kChecksumKey)) << doc.dump();
+  EXPECT_EQ(doc[Prefs::kChecksumKey], Prefs::ChecksumText({{"coins", 5}, {"_data", std::string("{\"money\":100}")}}));
+  EXPECT_EQ(doc[Prefs::kChecksumKey].get<std::string>().rfind("crc32:", 0), 0u);
+
+  Prefs p = Make();
+  EXPECT_TRUE(p.Load()) << Joined(p.LoadProblems());
+  EXPECT_FALSE(p.HasKey(Prefs::kChecksumKey));
+  EXPECT_EQ(p.All(), (Entries{{"coins", 5}, {"_data", std::string("{\"money\":100}")}}));
+  // The reserved key cannot be set: it would clash with the file's own.
+  p.SetInt(Prefs::kChecksumKey, 1);
+  p.SetString(Prefs::kChecksumKey, "x");
+  EXPECT_FALSE(p.HasKey(Prefs::kChecksumKey));
+  EXPECT_TRUE(LoggedError("reserved"));
+}
+
+TEST_F(PrefsTest, FileWithoutChecksumStillLoadsAndGainsOneOnSave) {
+  fs::create_directories(dir_);
+  const std::string before = "{\n  \"SaveSkinBought0\": 1,\n  \"_data\": \"{\\\"money\\\":7}\"\n}\n";
+  WriteBytes(Main(), before);
+  Prefs p = Make();
+  EXPECT_TRUE(p.Load()) << Joined(p.LoadProblems());
+  EXPECT_EQ(p.All(), (Entries{{"SaveSkinBought0", 1}, {"_data", std::string("{\"money\":7}")}}));
+  EXPECT_FALSE(p.Dirty());
+  ASSERT_TRUE(p.Save());
+  EXPECT_NE(ReadBytes(Main()).find(Prefs::kChecksumKey), std::string::npos);
+  EXPECT_EQ(ReadBytes(Bak()), before);
+  EXPECT_EQ(LoadDir(dir_).entries, p.All());
+}
+
+// Edits that keep the file valid JSON of ints and strings: without the
+// checksum each would load as different progress with no word.
+TEST_F(PrefsTest, DamageThatStillParsesIsCaughtByTheChecksum) {
+  const Entries kept{{"_data", std::string(R"({"money":4242,"level":3})")}, {"SaveSkinBought1", 1}};
+  SaveStore(kept);
+  const std::string good = ReadBytes(Main());
+  struct Edit {
+    const char* name;
+    std::string from, to;
+  };
+  const Edit edits[] = {
+      {"key inside the record", "\\\"money", "\\\"ioney"},
+      {"the record's key", "\"_data\"", "\"_dat`\""},
+      {"a digit", "4242", "4243"},
+      {"an int value", "\"SaveSkinBought1\": 1", "\"SaveSkinBought1\": 0"},
+      {"the checksum's key", "\"_checksum\"", "\"_checksuo\""},
+      {"the checksum's value", "\"crc32:", "\"crc33:"},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    std::string damaged = good;
+    auto at = damaged.find(e.from);
+    ASSERT_NE(at, std::string::npos) << good;
+    damaged.replace(at, e.from.size(), e.to);
+    ASSERT_TRUE(DomStore(damaged).has_value()) << "the edit should still parse";
+    fs::remove_all(dir_);
+    SaveStore({{"older", 1}});
+    fs::copy_file(Main(), Bak());
+    WriteBytes(Main(), damaged);
+    Prefs p = Make();
+    EXPECT_FALSE(p.Load());
+    EXPECT_EQ(p.All(), (Entries{{"older", 1}})) << "the backup is used";
+    ASSERT_EQ(CorruptFiles(dir_).size(), 1u);
+    EXPECT_EQ(ReadBytes(CorruptFiles(dir_)[0]), damaged);
+  }
+}
+
+// ---- directories in the way ----
+
+class PrefsStrayDirTest : public PrefsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PrefsStrayDirTest, IsMovedAsideAndSavingWorks) {
+  SaveStore({{"v", 1}});
+  SaveStore({{"v", 2}});
+  const fs::path stray = dir_ / GetParam();
+  fs::remove(stray);
+  fs::create_directories(stray / "inner");
+  WriteBytes(stray / "inner" / "keep", "x");
+
+  for (int save = 3; save <= 4; ++save) {
+    Prefs p = Make();
+    p.Load();
+    EXPECT_FALSE(p.Poisoned()) << Joined(p.LoadProblems());
+    p.SetInt("v", save);
+    EXPECT_TRUE(p.Save()) << p.SaveError();
+    EXPECT_TRUE(p.SaveError().empty());
+    EXPECT_EQ(LoadDir(dir_).entries, (Entries{{"v", save}}));
+  }
+  auto aside = CorruptFiles(dir_);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(aside[0].filename().string().rfind(std::string(GetParam()) + ".corrupt-", 0), 0u) << aside[0];
+  EXPECT_EQ(ReadBytes(aside[0] / "inner" / "keep"), "x");
+  EXPECT_EQ(LoadAlone(ReadBytes(Bak())).entries, (Entries{{"v", 3}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PrefsStrayDirTest,
+                         ::testing::Values("prefs.json.bak", "prefs.json.tmp", "prefs.json.bak.tmp"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           for (char& c : n) c = c == '.' ? '_' : c;
+                           return n;
+                         });
+
+TEST_F(PrefsTest, DirectoryForTheBackupBehindAMissingMainFileIsMovedAside) {
+  fs::create_directories(Bak() / "inner");
+  Prefs p = Make();
+  EXPECT_FALSE(p.Load());
+  EXPECT_FALSE(p.Poisoned());
+  ASSERT_EQ(CorruptFiles(dir_).size(), 1u);
+  EXPECT_TRUE(fs::is_directory(CorruptFiles(dir_)[0] / "inner"));
+  p.SetInt("v", 1);
+  EXPECT_TRUE(p.Save());
+}
+
+// ---- what a failed save reports ----
+
+TEST_F(PrefsTest, SaveErrorIsShortAndClearedByAGoodSave) {
+  FaultyFileSystem ffs;
+  Prefs p = Make(ffs);
+  p.Load();
+  EXPECT_FALSE(p.Dirty());
+  p.SetInt("v", 1);
+  EXPECT_TRUE(p.Dirty());
+  ffs.FailAt(0, Fault::DiskFull, Mode::FromThenOn);
+  EXPECT_FALSE(p.Save());
+  EXPECT_EQ(p.SaveError(), std::generic_category().message(ENOSPC));
+  EXPECT_TRUE(p.Dirty()) << "still only in memory";
+  ffs.Heal();
+  EXPECT_TRUE(p.Save());
+  EXPECT_TRUE(p.SaveError().empty());
+  EXPECT_FALSE(p.Dirty());
+}
+
+TEST_F(PrefsTest, DanglingLinkAsDataDirIsNamedWithItsCause) {
+  fs::create_directories(root_);
+  const fs::path link = root_ / "linked";
+  fs::create_symlink(root_ / "nowhere", link);
+  for (const fs::path& dir : {link, link / "sub"}) {
+    SCOPED_TRACE(dir.string());
+    EXPECT_EQ(DataDirProblem(dir), link.string() + " is a symbolic link to " + (root_ / "nowhere").string() +
+                                       ", which does not exist");
+    Prefs p = Make(RealFileSystem(), dir);
+    p.Load();
+    p.SetInt("v", 1);
+    EXPECT_FALSE(p.Save());
+    EXPECT_NE(p.SaveError().find(link.string() + " is a symbolic link"), std::string::npos) << p.SaveError();
+    EXPECT_TRUE(LoggedError("which does not exist"));
+  }
+  std::ofstream(root_ / "file") << "x";
+  EXPECT_NE(DataDirProblem(root_ / "file" / "sub").find((root_ / "file").string() + " is a file"), std::string::npos);
+  EXPECT_EQ(DataDirProblem(root_ / "fine" / "new"), "");
+}
 
 }  // namespace
 }  // namespace trawl

@@ -41,4 +41,12 @@ printf '{"_data":"{\\"money\\":12,\\"lev"}' >"$data/prefs.json"
 run_trawl_script "$TMP_ROOT/boot.trawl" "$data"
 grep -qF '{"path":"GameManager.Money","value":100}' "$RUN_OUT" || fail "unreadable record: money is not the fresh 100"
 grep -qF '{\"money\":12,\"lev' "$data/prefs.json" || fail "unreadable record: its text is gone from prefs.json ($(cat "$data/prefs.json"))"
+
+# 4. A record holding a number beyond a double once stopped the boot on "Loading..." for good.
+data=$(fresh_data_dir)
+printf '{"_data":"{\\"money\\":1e400}"}' >"$data/prefs.json"
+run_trawl_script "$TMP_ROOT/boot.trawl" "$data"
+grep -qF '{"path":"GameManager.Money","value":100}' "$RUN_OUT" || fail "money 1e400: the game did not start fresh"
+grep -qF 'kept it under "_data.damaged"' "$RUN_ERR" || fail "money 1e400: no warning ($(cat "$RUN_ERR"))"
+grep -qF '1e400' "$data/prefs.json" || fail "money 1e400: the record's text is gone ($(cat "$data/prefs.json"))"
 finish

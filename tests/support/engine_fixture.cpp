@@ -15,9 +15,12 @@ std::filesystem::path MakeTempDir(const std::string& prefix) {
 }
 
 void EngineTest::SetUp() {
+  // A derived fixture may point the engine at a data dir of its own; a test
+  // that runs SetUp again gets a fresh one of ours.
+  const bool ownDir = options.dataDir.empty() || options.dataDir == dataDir;
   dataDir = MakeTempDir("trawl-test");
   if (options.contentDir.empty()) options.contentDir = TRAWL_SOURCE_CONTENT;
-  options.dataDir = dataDir;
+  if (ownDir) options.dataDir = dataDir;
   options.headless = true;
   Log::Clear();
   Log::SetEchoLevel(LogLevel::Error);

@@ -18,7 +18,8 @@ class EngineTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Override before SetUp runs (in the derived constructor) to change the options.
+  // Override before SetUp runs (in the derived constructor) to change the options
+  // (a data dir set there is used instead of the temporary one).
   EngineOptions options;
   std::unique_ptr<Engine> engine;
   std::filesystem::path dataDir;
