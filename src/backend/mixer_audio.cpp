@@ -44,11 +44,11 @@ void SilenceAlsaLibrary() {
 // Silent until the worker has the device, then the device's; see OpenInBackground.
 class LateMixerAudio : public AudioBackend {
  public:
-  LateMixerAudio(std::function<void(const std::string&)> onResult, bool allowDummyDriver)
+  LateMixerAudio(std::function<void(const std::string&)> onResult, MixerAudio::Probe open)
       : silent_(MakeSilentAudioBackend()), onResult_(std::move(onResult)) {
-    probe_ = std::async(std::launch::async, [allowDummyDriver] {
+    probe_ = std::async(std::launch::async, [open = std::move(open)] {
       Probe p;
-      p.mixer = MixerAudio::Open(&p.warning, allowDummyDriver);
+      p.mixer = open ? open(&p.warning) : MixerAudio::Open(&p.warning);
       return p;
     });
   }
@@ -150,8 +150,8 @@ class LateMixerAudio : public AudioBackend {
 }  // namespace
 
 std::unique_ptr<AudioBackend> MixerAudio::OpenInBackground(std::function<void(const std::string&)> onResult,
-                                                           bool allowDummyDriver) {
-  return std::make_unique<LateMixerAudio>(std::move(onResult), allowDummyDriver);
+                                                           Probe probe) {
+  return std::make_unique<LateMixerAudio>(std::move(onResult), std::move(probe));
 }
 
 void MixerAudio::ChunkDeleter::operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }

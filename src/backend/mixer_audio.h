@@ -27,8 +27,11 @@ class MixerAudio : public AudioBackend {
   // onto the device. `onResult` runs on the caller's thread, from a later
   // call, with an empty string once the device is up or the reason there is
   // none. Call nothing else of SDL's Init/Quit family while the probe runs.
+  // `probe` stands in for Open (on the worker): tests hold it back to play
+  // sounds while the device is still being looked for.
+  using Probe = std::function<std::unique_ptr<MixerAudio>(std::string* warning)>;
   static std::unique_ptr<AudioBackend> OpenInBackground(std::function<void(const std::string&)> onResult,
-                                                        bool allowDummyDriver = false);
+                                                        Probe probe = {});
   ~MixerAudio() override;
 
   VoiceId Play(const AudioClipData& clip, bool loop, float volume, bool music) override;

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/param_name.h"
+
 namespace trawl {
 namespace {
 
@@ -66,6 +68,8 @@ struct BadLine {
   const char* message;  // part of what the error says
 };
 
+void PrintTo(const BadLine& c, std::ostream* os) { *os << "'" << c.line << "' (" << c.message << ")"; }
+
 class ScriptBadLine : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(ScriptBadLine, IsReportedWithItsLineNumber) {
@@ -108,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"release now", "expected release"},
                       BadLine{"key Hyper", "unknown key \"Hyper\""},
                       BadLine{"dump all", "expected dump"},
-                      BadLine{"screenshot \"\"", "file name is empty"}));
+                      BadLine{"screenshot \"\"", "file name is empty"}),
+    [](const auto& info) { return test::ParamName(info.param.line) + "_" + test::ParamName(info.param.message); });
 
 TEST(ScriptParse, EveryBadLineIsReportedAndNothingIsKept) {
   Script s;

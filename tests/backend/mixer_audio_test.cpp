@@ -1,15 +1,19 @@
 // The SDL2_mixer backend, run on SDL's dummy audio driver (no speakers needed),
-// and the silent backend used when there is no device at all.
+// the silent backend used when there is no device at all, and the backend
+// that plays silently while the device is still being probed.
 #include "backend/mixer_audio.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -127,6 +131,134 @@ TEST(SilentAudio, LoopsPlayUntilStoppedOneShotsEndAtOnce) {
   EXPECT_TRUE(silent->IsPlaying(loop));
   silent->Stop(loop);
   EXPECT_FALSE(silent->IsPlaying(loop));
+}
+
+// The device probe held back until the test lets it go, so that sounds can be
+// started while the game is still playing silently.
+class MixerAudioInBackground : public MixerAudioTest {
+ protected:
+  void SetUp() override {}  // the backend under test opens the device itself
+  void TearDown() override {
+    if (!released) release.set_value();  // a failed assertion must not leave the probe hanging
+    late.reset();
+  }
+
+  // `device`: whether the probe may use the dummy driver (so it finds a device).
+  void OpenLate(bool device) {
+    std::shared_future<void> gate = release.get_future().share();
+    late = MixerAudio::OpenInBackground([this](const std::string& why) { results.push_back(why); },
+                                        [gate, device](std::string* warning) {
+                                          gate.wait();
+                                          return MixerAudio::Open(warning, device);
+                                        });
+  }
+  // Lets the probe finish and makes calls until the backend has taken its result.
+  void FinishProbe(VoiceId any) {
+    release.set_value();
+    released = true;
+    for (int i = 0; i < 500 && results.empty(); ++i) {
+      late->IsPlaying(any);
+      SDL_Delay(10);
+    }
+    ASSERT_EQ(results.size(), 1u) << "the probe never reported";
+  }
+  static int PlayingChannels() { return Mix_Playing(-1); }
+
+  std::promise<void> release;
+  bool released = false;
+  std::unique_ptr<AudioBackend> late;
+  std::vector<std::string> results;
+};
+
+TEST_F(MixerAudioInBackground, MusicAndLoopsCarryOverOntoTheDeviceOneShotsFromTheGapDoNot) {
+  OpenLate(true);
+  const VoiceId music = late->Play(Clip("long.wav"), true, 0.8f, true);
+  const VoiceId engine = late->Play(Clip("long.wav"), true, 1, false);
+  late->SetVolume(engine, 0.25f);
+  const VoiceId coin = late->Play(Clip("long.wav"), false, 1, false);
+  const VoiceId stopped = late->Play(Clip("blip.wav"), true, 1, false);
+  late->Stop(stopped);
+  EXPECT_TRUE(late->IsPlaying(music));
+  EXPECT_TRUE(late->IsPlaying(engine));
+  EXPECT_FALSE(late->IsPlaying(stopped));
+  EXPECT_EQ(MixerAudio::Current(), nullptr) << "no device before the probe ends";
+  EXPECT_TRUE(results.empty());
+
+  ASSERT_NO_FATAL_FAILURE(FinishProbe(music));
+  EXPECT_EQ(results[0], "") << "the device is up";
+  ASSERT_NE(MixerAudio::Current(), nullptr);
+  EXPECT_TRUE(late->IsPlaying(music));
+  EXPECT_TRUE(late->IsPlaying(engine));
+  EXPECT_FALSE(late->IsPlaying(coin)) << "a one-shot from before the device is not replayed late";
+  EXPECT_FALSE(late->IsPlaying(stopped));
+  EXPECT_EQ(PlayingChannels(), 2) << "only the music and the one loop reach the device";
+  EXPECT_EQ(Mix_Volume(0, -1), 102) << "the music keeps its volume (0.8) on its own channel";
+  int loopVolume = -1;
+  for (int c = 1; c < Mix_AllocateChannels(-1); ++c) {
+    if (Mix_Playing(c)) loopVolume = Mix_Volume(c, -1);
+  }
+  EXPECT_EQ(loopVolume, 32) << "the loop keeps the volume set while it was silent (0.25)";
+
+  // From now on the device plays everything, and the ids stay the game's.
+  const VoiceId later = late->Play(Clip("long.wav"), false, 1, false);
+  EXPECT_TRUE(late->IsPlaying(later));
+  late->Stop(engine);
+  EXPECT_FALSE(late->IsPlaying(engine));
+  EXPECT_TRUE(late->IsPlaying(music));
+  EXPECT_EQ(PlayingChannels(), 2);
+  late->IsPlaying(music);
+  EXPECT_EQ(results.size(), 1u) << "the result is reported once";
+}
+
+TEST_F(MixerAudioInBackground, APauseDuringTheProbeHoldsWhatCarriesOver) {
+  OpenLate(true);
+  const VoiceId music = late->Play(Clip("long.wav"), true, 1, true);
+  late->PauseAll(true);  // minimised while the device was being looked for
+  ASSERT_NO_FATAL_FAILURE(FinishProbe(music));
+  ASSERT_NE(MixerAudio::Current(), nullptr);
+  EXPECT_TRUE(MixerAudio::Current()->Paused());
+  EXPECT_TRUE(late->IsPlaying(music)) << "paused is not stopped";
+  EXPECT_EQ(Mix_Paused(0), 1) << "the music arrived paused";
+  late->PauseAll(false);
+  EXPECT_EQ(Mix_Paused(0), 0);
+  EXPECT_TRUE(late->IsPlaying(music));
+}
+
+TEST_F(MixerAudioInBackground, WithoutADeviceTheReasonComesOnceAndTheGameStaysSilent) {
+  OpenLate(false);  // the dummy driver counts as no device
+  const VoiceId music = late->Play(Clip("long.wav"), true, 1, true);
+  ASSERT_NO_FATAL_FAILURE(FinishProbe(music));
+  EXPECT_NE(results[0].find("dummy"), std::string::npos) << results[0];
+  EXPECT_EQ(MixerAudio::Current(), nullptr);
+  EXPECT_TRUE(late->IsPlaying(music)) << "loops go on playing silently";
+  const VoiceId shot = late->Play(Clip("long.wav"), false, 1, false);
+  EXPECT_FALSE(late->IsPlaying(shot));
+  late->Stop(music);
+  EXPECT_FALSE(late->IsPlaying(music));
+  EXPECT_EQ(results.size(), 1u);
+}
+
+// alsa-lib writes each failed step of opening a device to stderr; the game's
+// single line about it is printed elsewhere. An unknown device name fails on
+// any machine, with or without a sound card.
+TEST(MixerAudioDevice, AFailedAlsaDeviceLeavesStderrQuiet) {
+  const char* oldDev = SDL_getenv("AUDIODEV");
+  const std::string keptDev = oldDev ? oldDev : "";
+  SDL_setenv("SDL_AUDIODRIVER", "alsa", 1);
+  SDL_setenv("AUDIODEV", "trawl_no_such_device", 1);
+  std::string warning;
+  ::testing::internal::CaptureStderr();
+  std::unique_ptr<MixerAudio> audio = MixerAudio::Open(&warning);
+  const std::string noise = ::testing::internal::GetCapturedStderr();
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (oldDev) SDL_setenv("AUDIODEV", keptDev.c_str(), 1);
+  else unsetenv("AUDIODEV");
+  EXPECT_EQ(audio, nullptr);
+  if (warning.find("audio does not start") != std::string::npos) {
+    GTEST_SKIP() << "SDL has no ALSA driver here: " << warning;
+  }
+  EXPECT_NE(warning.find("no audio device"), std::string::npos) << "ALSA was tried and failed: " << warning;
+  EXPECT_EQ(noise, "");
 }
 
 }  // namespace

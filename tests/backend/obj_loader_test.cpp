@@ -46,10 +46,13 @@ TEST(ObjLoader, AcceptsEveryCornerFormAndWindowsLineEnds) {
 }
 
 struct BadObj {
+  const char* name;
   const char* text;
   const char* where;  // expected "file:line"
   const char* what;   // part of the message
 };
+
+void PrintTo(const BadObj& c, std::ostream* os) { *os << c.name << ": line " << c.where << ", " << c.what; }
 
 class ObjLoaderErrors : public ::testing::TestWithParam<BadObj> {};
 
@@ -66,19 +69,20 @@ TEST_P(ObjLoaderErrors, NameTheFileLineAndProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ObjLoaderErrors,
-    ::testing::Values(BadObj{"v 0 0 0\nv 1 zero 0\n", "2", "bad number 'zero'"},
-                      BadObj{"v 0 0\n", "1", "3 coordinates"},
-                      BadObj{"v 0 0 0 1 1\n", "1", "3 coordinates"},
-                      BadObj{"v 0 0 0 2 0 0\n", "1", "outside 0..1"},
-                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\n\nf 1 2 4\n", "5", "vertex index 4 does not exist"},
-                      BadObj{"v 0 0 0\nv 1 0 0\nf 1 2\n", "3", "at least 3 corners"},
-                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -4\n", "4", "vertex index -4"},
-                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//2 2//2 3//2\n", "4", "normal index"},
-                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/a 2 3\n", "4", "texture coordinate"},
-                      BadObj{"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1/1/1 2 3\n", "4", "bad face corner"},
-                      BadObj{"v 0 0 0\ncurv 1 2\n", "2", "unknown statement 'curv'"},
-                      BadObj{"v 0 0 0\nv 1 0 0\n", "3", "no faces"},
-                      BadObj{"v nan 0 0\n", "1", "bad number"}));
+    ::testing::Values(BadObj{"WordForANumber", "v 0 0 0\nv 1 zero 0\n", "2", "bad number 'zero'"},
+                      BadObj{"VertexWithTwoCoordinates", "v 0 0\n", "1", "3 coordinates"},
+                      BadObj{"VertexWithFiveNumbers", "v 0 0 0 1 1\n", "1", "3 coordinates"},
+                      BadObj{"ColourOutside0To1", "v 0 0 0 2 0 0\n", "1", "outside 0..1"},
+                      BadObj{"FaceIndexPastTheEnd", "v 0 0 0\nv 1 0 0\nv 0 1 0\n\nf 1 2 4\n", "5", "vertex index 4 does not exist"},
+                      BadObj{"FaceWithTwoCorners", "v 0 0 0\nv 1 0 0\nf 1 2\n", "3", "at least 3 corners"},
+                      BadObj{"NegativeIndexBeforeTheStart", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -4\n", "4", "vertex index -4"},
+                      BadObj{"MissingNormal", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//2 2//2 3//2\n", "4", "normal index"},
+                      BadObj{"BadTextureCoordinate", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/a 2 3\n", "4", "texture coordinate"},
+                      BadObj{"FourPartCorner", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1/1/1 2 3\n", "4", "bad face corner"},
+                      BadObj{"UnknownStatement", "v 0 0 0\ncurv 1 2\n", "2", "unknown statement 'curv'"},
+                      BadObj{"NoFaces", "v 0 0 0\nv 1 0 0\n", "3", "no faces"},
+                      BadObj{"NaN", "v nan 0 0\n", "1", "bad number"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ObjLoader, MissingFileIsNamed) {
   MeshData mesh;

@@ -10,6 +10,11 @@ struct ViewCase {
   glm::ivec2 drawable, offset, size;
 };
 
+void PrintTo(const ViewCase& c, std::ostream* os) {
+  *os << c.name << ": " << c.drawable.x << "x" << c.drawable.y << " window, " << c.size.x << "x" << c.size.y
+      << " view at " << c.offset.x << "," << c.offset.y;
+}
+
 class PortraitViewTest : public ::testing::TestWithParam<ViewCase> {};
 
 TEST_P(PortraitViewTest, KeepsA916ViewCentredWhenTheWindowIsWider) {

@@ -25,6 +25,8 @@ struct PrimitiveCase {
   glm::vec3 lo, hi;
 };
 
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
+
 class PrimitiveSizes : public ::testing::TestWithParam<PrimitiveCase> {};
 
 // Content is authored against these sizes (a scale of 1 is a 1 m box, a

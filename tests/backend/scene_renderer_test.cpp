@@ -11,6 +11,7 @@
 #include "backend/demo_scene.h"
 #include "backend/render_fixture.h"
 #include "backend/ui_frames.h"
+#include "support/param_name.h"
 
 namespace trawl::backend::testing {
 namespace {
@@ -188,6 +189,8 @@ struct BatchCase {
   int drawCalls;
 };
 
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.what << " (draw calls: " << c.drawCalls << ")"; }
+
 class SceneDrawCalls : public RenderTest, public ::testing::WithParamInterface<BatchCase> {};
 
 TEST_P(SceneDrawCalls, AreCountedPerInstancedBatch) {
@@ -254,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Copies(c, "Models/Broken", 3);
                   },
                   0}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return test::ParamName(info.param.what); });
 
 // Covering particles replace what is behind them, additive ones add to it;
 // both are hidden by nearer meshes and neither hides what is drawn later.

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "support/param_name.h"
+
 namespace trawl::backend {
 namespace {
 
@@ -36,6 +38,8 @@ struct BadAtlas {
   const char* problem;
 };
 
+void PrintTo(const BadAtlas& c, std::ostream* os) { *os << c.problem << " in " << c.json; }
+
 class SpriteAtlasErrors : public ::testing::TestWithParam<BadAtlas> {};
 
 TEST_P(SpriteAtlasErrors, NameTheFileAndThePlace) {
@@ -56,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAtlas{R"({"width":4,"height":4,"sprites":{"a":{"x":0,"y":0,"w":4,"h":4,"border":[1,2]}}})",
                                "/sprites/a/border"},
                       BadAtlas{R"({"width":4,"height":4,"sprites":{"a":{"x":0,"y":0,"w":4,"h":4}},"labelSprites":["b"]})",
-                               "/labelSprites/0 names 'b'"}));
+                               "/labelSprites/0 names 'b'"}),
+    [](const auto& info) { return test::ParamName(info.param.problem); });
 
 TEST(SpriteAtlas, LoadChecksTheImageAgainstTheDescription) {
   namespace fs = std::filesystem;

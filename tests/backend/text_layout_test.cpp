@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "backend/sprite_atlas.h"
+#include "platform/ui/text_label.h"
+#include "support/param_name.h"
 
 namespace trawl::backend {
 namespace {
@@ -43,6 +45,9 @@ struct AlignCase {
   int col, row;  // 0 start, 1 middle, 2 end
 };
 
+const char* AlignName(TextAlign a) { return EnumNames<TextAlign>::names[static_cast<int>(a)]; }
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << AlignName(c.align); }
+
 class TextAlignment : public TextLayoutTest, public ::testing::WithParamInterface<AlignCase> {};
 
 TEST_P(TextAlignment, PlacesTheBlockAtItsAnchor) {
@@ -62,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(All, TextAlignment,
                                            AlignCase{TextAlign::UpperRight, 2, 0}, AlignCase{TextAlign::MiddleLeft, 0, 1},
                                            AlignCase{TextAlign::MiddleCenter, 1, 1}, AlignCase{TextAlign::MiddleRight, 2, 1},
                                            AlignCase{TextAlign::LowerLeft, 0, 2}, AlignCase{TextAlign::LowerCenter, 1, 2},
-                                           AlignCase{TextAlign::LowerRight, 2, 2}));
+                                           AlignCase{TextAlign::LowerRight, 2, 2}),
+    [](const auto& info) { return std::string(AlignName(info.param.align)); });
 
 TEST_F(TextLayoutTest, WrapsAtSpacesWithinTheWidth) {
   TextLayout t = Lay("the boat drags a net down the river", {200, 400}, 30);
@@ -214,6 +220,15 @@ struct InkCase {
   int outline;
 };
 
+std::string InkName(const InkCase& c) {
+  return test::ParamName(std::string(c.text) + " " + std::to_string(c.px) + "px" + (c.bold ? " bold" : "") +
+                         (c.outline ? " outline " + std::to_string(c.outline) : ""));
+}
+void PrintTo(const InkCase& c, std::ostream* os) {
+  *os << "'" << c.text << "' at " << c.px << " px" << (c.bold ? ", bold" : "");
+  if (c.outline) *os << ", outline " << c.outline;
+}
+
 class TextMatchesSdlTtf : public TextLayoutTest, public ::testing::WithParamInterface<InkCase> {};
 
 // Glyph by glyph from the atlas must give the same picture as SDL_ttf
@@ -261,7 +276,8 @@ TEST_P(TextMatchesSdlTtf, GlyphByGlyph) {
 INSTANTIATE_TEST_SUITE_P(Cases, TextMatchesSdlTtf,
                          ::testing::Values(InkCase{"jumpy fish", 28, false, 0}, InkCase{"Sell them all", 40, false, 0},
                                            InkCase{"LEVEL 12", 56, true, 0}, InkCase{"1250 coins", 36, true, 3},
-                                           InkCase{"minnow", 20, false, 2}));
+                                           InkCase{"minnow", 20, false, 2}),
+    [](const auto& info) { return InkName(info.param); });
 
 TEST_F(TextLayoutTest, KernsPairsThatAskForIt) {
   TextLayout t = Lay("AVAT", {1000, 100}, 40);

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
+
+#include "platform/ui/image.h"
+#include "support/param_name.h"
 
 namespace trawl::backend {
 namespace {
@@ -100,6 +105,14 @@ struct FillCase {
   float area;
 };
 
+std::string FillDescription(const FillCase& c) {
+  std::ostringstream s;
+  s << EnumNames<FillMethod>::names[static_cast<int>(c.method)] << " from origin " << c.origin << " "
+    << (c.clockwise ? "clockwise" : "anticlockwise") << " " << c.amount * 100 << " percent";
+  return s.str();
+}
+void PrintTo(const FillCase& c, std::ostream* os) { *os << FillDescription(c) << ": area " << c.area; }
+
 class UiFill : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(UiFill, ShowsTheRightPart) {
@@ -136,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{FillMethod::Radial360, 2, true, 0.625f, {20, 90}, {10, 40}, 6250},
         FillCase{FillMethod::Radial360, 2, true, 0.0f, {50, 50}, {80, 20}, 0},
         FillCase{FillMethod::Radial360, 2, true, 1.0f, {1, 1}, {-1, 50}, 10000},
-        FillCase{FillMethod::Horizontal, 0, true, 1.5f, {99, 50}, {101, 50}, 10000}));
+        FillCase{FillMethod::Horizontal, 0, true, 1.5f, {99, 50}, {101, 50}, 10000}),
+    [](const auto& info) { return test::ParamName(FillDescription(info.param)); });
 
 TEST(UiGeometry, RotatedImagesSliceInTheirOwnFrame) {
   // The same 200x100 rect turned a quarter: the left border now runs along the top.

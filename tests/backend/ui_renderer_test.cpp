@@ -12,6 +12,7 @@
 #include "backend/portrait_view.h"
 #include "backend/render_fixture.h"
 #include "backend/ui_frames.h"
+#include "support/param_name.h"
 
 namespace trawl::backend::testing {
 namespace {
@@ -124,6 +125,8 @@ struct UiBatchCase {
   int drawCalls;
 };
 
+void PrintTo(const UiBatchCase& c, std::ostream* os) { *os << c.what << " (draw calls: " << c.drawCalls << ")"; }
+
 class UiDrawCalls : public RenderTest, public ::testing::WithParamInterface<UiBatchCase> {};
 
 TEST_P(UiDrawCalls, GoOutAsOneBatchUntilARenderTextureComesBetween) {
@@ -173,11 +176,13 @@ INSTANTIATE_TEST_SUITE_P(
                       f.ui.back().quad.fillAmount = 0;
                     },
                     0}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return test::ParamName(info.param.what); });
 
 struct ResizeCase {
   int width, height;
 };
+
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class UiResize : public RenderTest, public ::testing::WithParamInterface<ResizeCase> {};
 

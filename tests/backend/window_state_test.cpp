@@ -64,9 +64,12 @@ TEST_F(WindowStateTest, MissingFileKeepsTheDefaults) {
 }
 
 struct Damage {
+  const char* name;
   const char* text;
   const char* problem;
 };
+
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name << ": " << c.problem; }
 
 class DamagedWindowState : public WindowStateTest, public ::testing::WithParamInterface<Damage> {};
 
@@ -90,16 +93,17 @@ TEST_P(DamagedWindowState, WarnsKeepsDefaultsAndMovesTheFileAside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedWindowState,
-                         ::testing::Values(Damage{"{\"width\": 800, \"height\"", "not valid JSON"},
-                                           Damage{"[1,2]", "expected a JSON object"},
-                                           Damage{"{\"height\": 700}", "/width is missing"},
-                                           Damage{"{\"width\": \"wide\", \"height\": 700}", "/width must be a whole number"},
-                                           Damage{"{\"width\": 800, \"height\": 5}", "/height = 5 is outside"},
-                                           Damage{"{\"width\": 800, \"height\": 700, \"fullscreen\": 1}", "/fullscreen"},
-                                           Damage{"{\"width\": 800, \"height\": 700, \"x\": 5}", "/y is missing"},
-                                           Damage{"{\"width\": 800, \"height\": 700, \"x\": 5, \"y\": 1.5}", "/x and /y must be whole"},
-                                           Damage{"{\"width\": 800, \"height\": 700, \"x\": 5, \"y\": 99999}", "/x and /y must lie"},
-                                           Damage{"", "not valid JSON"}));
+                         ::testing::Values(Damage{"Truncated", "{\"width\": 800, \"height\"", "not valid JSON"},
+                                           Damage{"AnArray", "[1,2]", "expected a JSON object"},
+                                           Damage{"NoWidth", "{\"height\": 700}", "/width is missing"},
+                                           Damage{"WidthNotANumber", "{\"width\": \"wide\", \"height\": 700}", "/width must be a whole number"},
+                                           Damage{"HeightTooSmall", "{\"width\": 800, \"height\": 5}", "/height = 5 is outside"},
+                                           Damage{"FullscreenNotABool", "{\"width\": 800, \"height\": 700, \"fullscreen\": 1}", "/fullscreen"},
+                                           Damage{"XWithoutY", "{\"width\": 800, \"height\": 700, \"x\": 5}", "/y is missing"},
+                                           Damage{"FractionalY", "{\"width\": 800, \"height\": 700, \"x\": 5, \"y\": 1.5}", "/x and /y must be whole"},
+                                           Damage{"YOutOfRange", "{\"width\": 800, \"height\": 700, \"x\": 5, \"y\": 99999}", "/x and /y must lie"},
+                                           Damage{"EmptyFile", "", "not valid JSON"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowStateTest, KeepsThePlaceAndReadsFilesWrittenWithoutOne) {
   WindowState placed;

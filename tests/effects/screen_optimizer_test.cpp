@@ -158,6 +158,12 @@ struct StepCase {
   const char* label;
 };
 
+std::string SizeName(glm::ivec2 s) { return std::to_string(s.x) + "x" + std::to_string(s.y); }
+
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << SizeName(c.screen) << " -> " << SizeName(c.size) << " (" << (c.label + 1) << ")";
+}
+
 class FixedSteps : public Governor, public ::testing::WithParamInterface<StepCase> {
  protected:
   FixedSteps() { options.screen = GetParam().screen; }
@@ -191,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Odd sides round up.
                       StepCase{{1081, 1921}, [](ScreenOptimizer& o) { o.ChangeResolutionTo75(); }, {811, 1441}, "\n75%"},
                       StepCase{{1081, 1921}, [](ScreenOptimizer& o) { o.ChangeResolution50(); }, {541, 961}, "\n50%"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return SizeName(info.param.screen) + "_To_" + SizeName(info.param.size); });
 
 TEST_F(Governor, ALowerRenderScaleKeepsTheScreenAndThePointerInWindowPixels) {
   GameObject* go = GameObject::Create("Canvas", nullptr, true);

@@ -15,6 +15,7 @@
 #include "platform/render/render_gather.h"
 #include "platform/resources.h"
 #include "support/engine_fixture.h"
+#include "support/param_name.h"
 
 namespace trawl {
 namespace {
@@ -42,6 +43,8 @@ struct EmissionCase {
   float seconds;
   int expected;
 };
+
+void PrintTo(const EmissionCase& c, std::ostream* os) { *os << c.name; }
 
 class ParticleEmission : public ParticleSystemTest, public ::testing::WithParamInterface<EmissionCase> {};
 
@@ -102,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                      1, 20},
         EmissionCase{"a burst count range stays inside its range",
                      [](ParticleSystem& p) { p.bursts = {{0, FloatRange(4, 4.4f), 1, 0}}; }, kStep, 4}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return test::ParamName(info.param.name); });
 
 TEST_F(ParticleSystemTest, ARateIsEvenEvenWhenFramesAreLong) {
   // Ten frames of 0.1 s must make what a hundred of 0.01 s make, spread over

@@ -138,7 +138,8 @@ TEST_P(TopLevel, NineToTenShowsMaxWhateverTheMoney) {
   EXPECT_FALSE(button->interactable);
 }
 
-INSTANTIATE_TEST_SUITE_P(IncomeAndSize, TopLevel, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(IncomeAndSize, TopLevel, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Income" : "Size"; });
 
 TEST_F(Menu, RefusedPurchaseStillSoundsAndChangesNothing) {
   ASSERT_NO_FATAL_FAILURE(BootWith(249, 1, 1));
@@ -200,7 +201,8 @@ TEST_P(PlayButton, OpensTheTutorialOnlyWhileItIsPending) {
   EXPECT_EQ(Felt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(TutorialPendingOrNot, PlayButton, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(TutorialPendingOrNot, PlayButton, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "TutorialPending" : "TutorialDone"; });
 
 }  // namespace
 }  // namespace trawl

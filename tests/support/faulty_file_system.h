@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,5 +87,11 @@ class FaultyFileSystem : public FileSystem {
   std::vector<Rule> rules_;
   std::set<int> open_;
 };
+
+// So parameterised tests print "DiskFull", not the enum's bytes.
+inline void PrintTo(FaultyFileSystem::Fault f, std::ostream* os) { *os << FaultyFileSystem::FaultName(f); }
+inline void PrintTo(FaultyFileSystem::Mode m, std::ostream* os) {
+  *os << (m == FaultyFileSystem::Mode::Once ? "Once" : "FromThenOn");
+}
 
 }  // namespace trawl
