@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/scene_path.h"
+#include "platform/json_depth.h"
 
 namespace trawl {
 namespace {
@@ -213,6 +214,12 @@ bool TokenizeLine(std::string_view line, std::vector<std::string>* tokens, std::
   return true;
 }
 
+// A value as a message shows it: long ones cut short, so one line stays one line.
+static std::string Shown(const std::string& token) {
+  constexpr size_t kShown = 40;
+  return token.size() <= kShown ? token : token.substr(0, kShown) + "...";
+}
+
 bool ParseValueToken(const std::string& token, OrderedJson* out, std::string* error) {
   char c = token.empty() ? '\0' : token.front();
   bool jsonLike = c == '"' || c == '[' || c == '{' || c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9') ||
@@ -221,9 +228,15 @@ bool ParseValueToken(const std::string& token, OrderedJson* out, std::string* er
     *out = token;  // a bare word: `until UIManager.currState MENU 10`
     return true;
   }
+  // Printing and comparing recurse once per level, so a value nests no deeper
+  // than content may.
+  if (JsonNestingTooDeep(token, kMaxJsonNesting)) {
+    *error = "value " + Shown(token) + " nests deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+    return false;
+  }
   OrderedJson j = OrderedJson::parse(token, nullptr, false);
   if (j.is_discarded()) {
-    *error = "value " + token + " is not valid JSON" +
+    *error = "value " + Shown(token) + " is not valid JSON" +
              (c == '"' || c == '[' || c == '{' ? std::string() : std::string(" (a number was expected)"));
     return false;
   }

@@ -15,7 +15,9 @@ void Chronos::OnCreate() {
       chronosInit = false;
     });
   }
-  if (instance_ && instance_.get() != this) {
+  // An instance marked for destruction is still reachable until the frame
+  // ends; it is not the live one, so a new component made meanwhile takes over.
+  if (instance_ && instance_.get() != this && !instance_->IsDestroyed()) {
     Destroy(gameObject());
     return;
   }

@@ -148,5 +148,34 @@ TEST(ScriptValue, TokensReadAsJsonOrBareWords) {
   }
 }
 
+// A value nested past what any field holds is refused on its line: printing or
+// comparing it later would recurse once per level.
+TEST(ScriptValue, DeepNestingIsRefusedOnItsLine) {
+  auto nested = [](int depth, char open, char close, const char* inner) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open == '{' ? "{\"k\":" : std::string(1, open);
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+  };
+  const std::string deep = nested(100000, '[', ']', "1");
+  for (const std::string& line : {"expect GameManager.Money " + deep, "until GameManager.Money " + deep + " 5",
+                                  "set GameManager.Money " + deep, "expect A.b " + nested(100000, '{', '}', "1")}) {
+    Script s;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ParseScript("frames 1\n" + line + "\n", "deep.trawl", &s, &errors)) << line.substr(0, 30);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("deep.trawl:2: ", 0), 0u) << errors[0].substr(0, 200);
+    EXPECT_NE(errors[0].find("nests deeper than"), std::string::npos) << errors[0].substr(0, 200);
+    EXPECT_LT(errors[0].size(), 300u) << "the message should not echo the whole value";
+  }
+  // Brackets inside strings are text, and a value as deep as content allows still reads.
+  Json v;
+  std::string error;
+  EXPECT_TRUE(ParseValueToken("\"" + std::string(1000, '[') + "\"", &v, &error)) << error;
+  EXPECT_TRUE(ParseValueToken(nested(64, '[', ']', "1"), &v, &error)) << error;
+  EXPECT_FALSE(ParseValueToken(nested(65, '[', ']', "1"), &v, &error));
+}
+
 }  // namespace
 }  // namespace trawl
