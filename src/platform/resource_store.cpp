@@ -112,6 +112,7 @@ std::shared_ptr<Template> ResourceStore::LoadTemplate(const std::string& path) {
 
 std::shared_ptr<AudioClip> ResourceStore::LoadClip(const std::string& path) {
   if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+  if (brokenClips_.count(path)) return nullptr;
   if (!IsSafePath(path)) {
     Report({"resource path \"" + path + "\" is not a plain relative path"});
     return nullptr;
@@ -120,6 +121,7 @@ std::shared_ptr<AudioClip> ResourceStore::LoadClip(const std::string& path) {
   if (!parsed.found) return nullptr;
   if (!parsed.error.empty()) {
     Report({parsed.error}, path, ResourceKind::AudioClip);
+    brokenClips_.insert(path);
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>(parsed.clip);
@@ -133,14 +135,14 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(const std::string& pat
   req->path = path;
   req->kind = kind;
   bool cached = kind == ResourceKind::Template ? templates_.count(path) > 0 || brokenTemplates_.count(path) > 0
-                                              : clips_.count(path) > 0;
+                                              : clips_.count(path) > 0 || brokenClips_.count(path) > 0;
   if (cached || !IsSafePath(path)) {
     std::promise<ResourceRequest::Parsed> ready;
     ready.set_value({});
     req->future = ready.get_future();
     if (cached) {
       req->tmpl = kind == ResourceKind::Template && templates_.count(path) ? templates_[path] : nullptr;
-      req->clip = kind == ResourceKind::AudioClip ? clips_[path] : nullptr;
+      req->clip = kind == ResourceKind::AudioClip && clips_.count(path) ? clips_[path] : nullptr;
       req->done = true;
     }
     return req;
@@ -165,9 +167,13 @@ bool ResourceRequest::isDone() {
   if (kind == ResourceKind::Template) {
     if (auto it = store->templates_.find(path); it != store->templates_.end()) tmpl = it->second;
     else if (!store->brokenTemplates_.count(path)) tmpl = store->Build(path, p);
-  } else if (p.found) {
-    if (!p.error.empty()) store->Report({p.error}, path, ResourceKind::AudioClip);
-    else {
+  } else if (auto it = store->clips_.find(path); it != store->clips_.end()) {
+    clip = it->second;  // loaded meanwhile
+  } else if (p.found && !store->brokenClips_.count(path)) {  // a broken clip is reported once
+    if (!p.error.empty()) {
+      store->Report({p.error}, path, ResourceKind::AudioClip);
+      store->brokenClips_.insert(path);
+    } else {
       clip = std::make_shared<AudioClip>(p.clip);
       store->clips_[path] = clip;
     }
@@ -204,6 +210,7 @@ std::shared_ptr<Template> ResourceStore::BuildTemplate(const std::string& path, 
   auto t = std::make_shared<Template>(path);
   std::vector<std::string> errs;
   LoadContext ctx(file, &errs);
+  ctx.checkField = checkField;
   int depth = 0;
   ctx.loadTemplate = [this, &ctx, &depth, path](const std::string& p, const std::string& ptr) -> std::shared_ptr<Template> {
     auto nested = LoadTemplate(p);

@@ -63,6 +63,8 @@ class ResourceStore : public EngineService {
     size_t objects = 1000000;
   };
   Limits limits;
+  // Handed to every template load (see LoadContext::checkField); check-content sets it.
+  LoadContext::FieldCheck checkField;
 
   ResourceStore();
   explicit ResourceStore(std::filesystem::path contentDir);
@@ -106,6 +108,7 @@ class ResourceStore : public EngineService {
   // Broken templates, kept so that each is built and reported once: content
   // that instances a broken one a hundred times must not rebuild it a hundred times.
   std::set<std::string> brokenTemplates_;
+  std::set<std::string> brokenClips_;
   std::map<std::string, std::shared_ptr<AudioClip>> clips_;
   std::set<std::string> building_;  // cycle guard for nested instances
   std::vector<std::string> buildStack_;  // paths being built, outermost first
