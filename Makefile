@@ -7,7 +7,10 @@ CMAKE_FLAGS ?=
 # Render tests need a display; use a virtual one when there is none.
 XVFB := $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo 'xvfb-run -a -s "-screen 0 1280x1024x24"'))
 
-.PHONY: all deps build play test test-asan bench clean
+PREFIX ?= /usr/local
+RELEASE_BUILD ?= build-release
+
+.PHONY: all deps build play test test-asan bench install clean
 
 all: build
 
@@ -35,5 +38,12 @@ test-asan: deps
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
+# An optimised, stripped game (a few MB, not the debug build's 70).
+install: deps
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DTRAWL_BUILD_TESTS=OFF -DTRAWL_BUILD_BENCH=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target trawl
+	cmake --install $(RELEASE_BUILD) --strip --prefix $(PREFIX)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)

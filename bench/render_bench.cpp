@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/paths.h"
 #include "backend/demo_scene.h"
 #include "backend/window.h"
 
@@ -26,17 +27,9 @@ Window* SharedWindow(std::string* error) {
     o.hidden = true;
     o.vsync = false;
     if (const char* msaa = std::getenv("TRAWL_BENCH_MSAA")) o.msaaSamples = std::atoi(msaa);
-    // The game's sprites, from the source tree or wherever TRAWL_BENCH_CONTENT says.
-    if (const char* content = std::getenv("TRAWL_BENCH_CONTENT")) {
-      o.contentDir = content;
-    } else {
-      for (const char* dir : {"content", "../content", "../../content", "../../../content"}) {
-        if (std::filesystem::exists(std::filesystem::path(dir) / "Sprites" / "atlas.json")) {
-          o.contentDir = dir;
-          break;
-        }
-      }
-    }
+    // The game's sprites, found as the game finds them, or wherever TRAWL_BENCH_CONTENT says.
+    const char* content = std::getenv("TRAWL_BENCH_CONTENT");
+    o.contentDir = content ? std::string(content) : trawl::DefaultContentDir().string();
     return Window::Open(o, &openError);
   }();
   *error = openError;

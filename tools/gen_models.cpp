@@ -7,6 +7,7 @@
 // animate (a fish's tail, the fisherman's limbs, the kraken's tentacles, the
 // rock's chunks) are separate files whose origin is the joint they turn
 // about. A rerun gives byte-identical files.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -70,20 +71,30 @@ Mesh Boulder(int levels, V3 size, double lumpiness, Col c, uint64_t seed, double
   return m;
 }
 
-// --------------------------------------------------------------------- boat
+// -------------------------------------------------------------------- boats
 
-// The dinghy-style fishing boat: a pointed bow at +z, a square stern at -z,
-// red topsides with a white stripe, a white cabin with a dark windscreen
-// facing forward, a rail, a life ring and the towing post at the stern.
-Mesh Boat(Col accent) {
-  Mesh m;
-  struct Station {
-    double z, halfWidth, sheer, keel;
-  };
-  // Sheer rises toward the bow; the hull narrows to a stem.
-  const Station st[] = {{-1.05, 0.48, 0.42, -0.12}, {-0.7, 0.54, 0.42, -0.2}, {-0.2, 0.56, 0.44, -0.24},
-                        {0.3, 0.52, 0.47, -0.22},   {0.7, 0.38, 0.52, -0.14}, {0.98, 0.16, 0.58, -0.02},
-                        {1.12, 0.02, 0.62, 0.12}};
+// Every skin is about 2 units from stern (-z) to bow (+z), floats with its
+// waterline at y = 0 and has a towing post at the stern where the net's rope
+// ties in (the templates put the rope anchor on top of it). Each boat is one
+// mesh: the shop turntables spin it whole.
+
+// A hull station: where along the boat, half the beam, the deck edge height
+// and the keel depth (negative below the waterline).
+struct Station {
+  double z, halfWidth, sheer, keel;
+};
+
+struct HullLook {
+  Col topside, stripe, bottom, deck;
+  double deckDrop = 0.06;
+  bool rail = true;
+  Col railCol = pal::kWhite;
+};
+
+// Lofts the hull through the stations (stern first), with a deck a little
+// below the sheer and a flat transom at the stern; `dx` shifts it sideways
+// (the catamaran has two).
+void Hull(Mesh& m, const std::vector<Station>& st, const HullLook& look, double dx = 0) {
   // Cross-section from the starboard gunwale down to the keel and up the
   // port side; bands: 0 topside, 1 stripe, 2 topside, 3 bottom.
   const double fx[] = {1.0, 0.99, 0.95, 0.7, 0.0};
@@ -92,73 +103,276 @@ Mesh Boat(Col accent) {
   for (const Station& s : st) {
     std::vector<V3> ring;
     auto y = [&](double f) { return f >= 0 ? f * s.sheer : -f * s.keel; };
-    for (int i = 0; i < 5; ++i) ring.push_back({s.halfWidth * fx[i], y(fy[i]), s.z});
-    for (int i = 3; i >= 0; --i) ring.push_back({-s.halfWidth * fx[i], y(fy[i]), s.z});
+    for (int i = 0; i < 5; ++i) ring.push_back({dx + s.halfWidth * fx[i], y(fy[i]), s.z});
+    for (int i = 3; i >= 0; --i) ring.push_back({dx - s.halfWidth * fx[i], y(fy[i]), s.z});
     rings.push_back(ring);
   }
-  const Col bottom = Hex(0x2F4A63);
   auto band = [&](int, int side) {
     const int k = side < 4 ? side : 7 - side;  // 8 sides, mirrored
     switch (k) {
-      case 0: return accent;
-      case 1: return pal::kWhite;
-      case 2: return Shade(accent, 0.92);
-      default: return bottom;
+      case 0: return look.topside;
+      case 1: return look.stripe;
+      case 2: return Shade(look.topside, 0.92);
+      default: return look.bottom;
     }
   };
   Loft(m, rings, band, false, false, false);
-  // Deck, a little below the sheer, and the transom.
-  std::vector<V3> deck, deckSide;
-  for (size_t i = 0; i < std::size(st); ++i) deck.push_back({st[i].halfWidth * 0.96, st[i].sheer - 0.06, st[i].z});
-  for (size_t i = std::size(st); i-- > 0;) deck.push_back({-st[i].halfWidth * 0.96, st[i].sheer - 0.06, st[i].z});
-  m.Poly(deck, Hex(0xD9A86C));
-  m.Poly(rings.front(), accent);
-  // A white rail along both gunwales.
+  std::vector<V3> deck;
+  for (const Station& s : st) deck.push_back({dx + s.halfWidth * 0.96, s.sheer - look.deckDrop, s.z});
+  for (size_t i = st.size(); i-- > 0;) deck.push_back({dx - st[i].halfWidth * 0.96, st[i].sheer - look.deckDrop, st[i].z});
+  m.Poly(deck, look.deck);
+  m.Poly(rings.front(), look.topside);
+  if (!look.rail) return;
   for (int side : {-1, 1}) {
     std::vector<std::vector<V3>> rail;
     for (const Station& s : st) {
       const double w = s.halfWidth;
-      rail.push_back({{side * w, s.sheer, s.z},
-                      {side * w, s.sheer + 0.07, s.z},
-                      {side * (w - 0.06), s.sheer + 0.07, s.z},
-                      {side * (w - 0.06), s.sheer, s.z}});
+      rail.push_back({{dx + side * w, s.sheer, s.z},
+                      {dx + side * w, s.sheer + 0.07, s.z},
+                      {dx + side * (w - 0.06), s.sheer + 0.07, s.z},
+                      {dx + side * (w - 0.06), s.sheer, s.z}});
     }
-    Loft(m, rail, pal::kWhite);
+    Loft(m, rail, look.railCol);
   }
-  // Transom rail.
-  Box(m, {-0.48, 0.42, -1.08}, {0.48, 0.49, -1.02}, pal::kWhite);
-  // Cabin: white walls, an accent roof that overhangs, windows all round.
-  const double cz0 = -0.55, cz1 = 0.15, cy0 = 0.36, cy1 = 0.92, cw = 0.36;
-  Block(m, {0, (cy0 + cy1) / 2, (cz0 + cz1) / 2}, {cw, (cy1 - cy0) / 2, (cz1 - cz0) / 2}, pal::kWhite, 0.94, 0.9,
-        {0, 0, -0.02});
-  Block(m, {0, cy1 + 0.04, (cz0 + cz1) / 2 - 0.02}, {cw + 0.06, 0.04, (cz1 - cz0) / 2 + 0.1}, accent);
-  // Windscreen, slightly proud of the front wall, and side windows.
-  Block(m, {0, 0.72, cz1 - 0.02}, {0.27, 0.12, 0.03}, pal::kWindow, 1.0, 1.0, {0, 0, -0.015});
+}
+
+// The post the rope ties to.
+void TowPost(Mesh& m, V3 base, double height, Col c = pal::kSlate) {
+  Prism(m, 6, 0.07, 0.06, base.y, base.y + height, c, {base.x, 0, base.z});
+  Prism(m, 6, 0.1, 0.1, base.y + height, base.y + height + 0.04, c, {base.x, 0, base.z});
+}
+
+// A life ring facing -z (or +x/-x when `side` is set) at `c`.
+void LifeRing(Mesh& m, V3 c, double r0 = 0.09, double r1 = 0.16) {
+  const int n = 12;
+  for (int i = 0; i < n; ++i) {
+    const double a0 = 360.0 * i / n, a1 = 360.0 * (i + 1) / n;
+    const Col col = (i / 3) % 2 ? pal::kWhite : pal::kRed;
+    auto p = [&](double r, double a, double dz) { return V3{c.x + r * SinDeg(a), c.y + r * CosDeg(a), c.z + dz}; };
+    m.Quad(p(r0, a0, 0), p(r1, a0, 0), p(r1, a1, 0), p(r0, a1, 0), col);
+    m.Quad(p(r1, a0, 0), p(r1, a1, 0), p(r1, a1, 0.03), p(r1, a0, 0.03), col);
+  }
+}
+
+// An outboard motor hanging off the transom at z: a cowl, a leg and a prop.
+void Outboard(Mesh& m, double x, double z, double top, Col cowl, double size = 1.0) {
+  const double s = size;
+  Block(m, {x, top + 0.14 * s, z - 0.1 * s}, {0.11 * s, 0.14 * s, 0.13 * s}, cowl, 0.85, 0.85);
+  Box(m, {x - 0.1 * s, top + 0.27 * s, z - 0.2 * s}, {x + 0.1 * s, top + 0.3 * s, z + 0.01 * s}, pal::kDark);
+  Box(m, {x - 0.04 * s, top - 0.38 * s, z - 0.14 * s}, {x + 0.04 * s, top, z - 0.06 * s}, pal::kSlate);
+  Box(m, {x - 0.12 * s, top - 0.4 * s, z - 0.13 * s}, {x + 0.12 * s, top - 0.33 * s, z - 0.11 * s}, pal::kDark);
+}
+
+// 1. The dinghy: a short open boat with two thwarts, oars along the
+// gunwales, a little outboard and a crate of catch.
+Mesh Dinghy() {
+  Mesh m;
+  const Col accent = pal::kRed;
+  const std::vector<Station> st = {{-0.92, 0.5, 0.36, -0.1}, {-0.6, 0.58, 0.36, -0.18}, {-0.1, 0.62, 0.38, -0.22},
+                                   {0.4, 0.56, 0.42, -0.18},  {0.74, 0.4, 0.47, -0.1},  {0.96, 0.16, 0.53, 0.0},
+                                   {1.04, 0.02, 0.55, 0.1}};
+  Hull(m, st, {accent, pal::kWhite, Hex(0x2F4A63), Hex(0xD9A86C)});
+  // Thwarts.
+  for (double z : {-0.42, 0.3}) Box(m, {-0.56, 0.26, z - 0.1}, {0.56, 0.31, z + 0.1}, pal::kWood);
+  // Oars resting on the gunwales, blades forward.
   for (int side : {-1, 1}) {
-    Box(m, {side * (cw - 0.0) - 0.02, 0.64, -0.42}, {side * (cw - 0.0) + 0.02, 0.8, -0.22}, pal::kWindow);
-    Box(m, {side * (cw - 0.0) - 0.02, 0.64, -0.14}, {side * (cw - 0.0) + 0.02, 0.8, 0.04}, pal::kWindow);
+    Rod(m, {side * 0.5, 0.45, -0.55}, {side * 0.42, 0.47, 0.55}, 0.025, Hex(0xC8955A));
+    Block(m, {side * 0.41, 0.47, 0.72}, {0.03, 0.015, 0.17}, Hex(0xC8955A));
   }
-  // A little mast with a flag on the roof.
-  Rod(m, {0.18, 1.0, -0.4}, {0.18, 1.5, -0.4}, 0.025, pal::kSlate);
-  m.Poly({{0.18, 1.48, -0.4}, {0.18, 1.3, -0.4}, {0.18, 1.39, -0.72}}, pal::kYellow);
-  // Life ring on the back wall of the cabin: red and white quarters.
-  {
-    const int n = 12;
-    for (int i = 0; i < n; ++i) {
-      const double a0 = 360.0 * i / n, a1 = 360.0 * (i + 1) / n;
-      const Col c = (i / 3) % 2 ? pal::kWhite : pal::kRed;
-      const double r0 = 0.09, r1 = 0.16, z = cz0 - 0.025;
-      auto p = [&](double r, double a, double dz) { return V3{r * SinDeg(a), 0.64 + r * CosDeg(a), z + dz}; };
-      m.Quad(p(r0, a0, 0), p(r1, a0, 0), p(r1, a1, 0), p(r0, a1, 0), c);
-      m.Quad(p(r1, a0, 0), p(r1, a1, 0), p(r1, a1, 0.03), p(r1, a0, 0.03), c);
+  Box(m, {-0.2, 0.32, 0.36}, {0.16, 0.5, 0.62}, Hex(0xC8955A));
+  Box(m, {-0.16, 0.5, 0.4}, {0.12, 0.52, 0.58}, Hex(0xE8FBFF));
+  LifeRing(m, {0.28, 0.48, -0.4}, 0.07, 0.13);
+  Outboard(m, 0, -0.92, 0.38, accent, 0.9);
+  // A lantern pole at the bow.
+  Rod(m, {0, 0.5, 0.85}, {0, 1.05, 0.85}, 0.02, pal::kSlate);
+  Prism(m, 6, 0.06, 0.06, 1.05, 1.16, pal::kYellow, {0, 0, 0.85});
+  TowPost(m, {0, 0.3, -0.72}, 0.3);
+  return m;
+}
+
+// 2. The speedboat: long, low and sharp, a raked windscreen, two bucket
+// seats, a sports arch and twin outboards.
+Mesh Speedboat() {
+  Mesh m;
+  const Col accent = pal::kOrange;
+  const std::vector<Station> st = {{-1.0, 0.5, 0.34, -0.1}, {-0.6, 0.54, 0.35, -0.16}, {0.0, 0.54, 0.37, -0.2},
+                                   {0.5, 0.44, 0.4, -0.16}, {0.86, 0.25, 0.43, -0.08}, {1.1, 0.03, 0.46, 0.06}};
+  Hull(m, st, {accent, pal::kWhite, pal::kDark, pal::kOffWhite, 0.04, false});
+  // Bow deck with a dark stripe down the middle.
+  m.Poly({{-0.4, 0.375, 0.25}, {0.4, 0.375, 0.25}, {0.2, 0.425, 0.78}, {0.02, 0.455, 1.08}, {-0.02, 0.455, 1.08},
+          {-0.2, 0.425, 0.78}},
+         pal::kWhite);
+  m.Poly({{-0.05, 0.38, 0.25}, {0.05, 0.38, 0.25}, {0.02, 0.458, 1.05}, {-0.02, 0.458, 1.05}}, pal::kDark);
+  // Raked windscreen.
+  m.Quad({-0.46, 0.37, 0.22}, {0.46, 0.37, 0.22}, {0.38, 0.64, 0.02}, {-0.38, 0.64, 0.02}, Hex(0x3B5B78));
+  m.Quad({-0.46, 0.37, 0.22}, {-0.38, 0.64, 0.02}, {-0.5, 0.36, -0.05}, {-0.5, 0.36, -0.05}, Hex(0x3B5B78));
+  m.Quad({0.46, 0.37, 0.22}, {0.38, 0.64, 0.02}, {0.5, 0.36, -0.05}, {0.5, 0.36, -0.05}, Hex(0x3B5B78));
+  // Seats: white cushions with orange backs.
+  for (int side : {-1, 1}) {
+    Box(m, {side * 0.22 - 0.15, 0.3, -0.3}, {side * 0.22 + 0.15, 0.42, 0.0}, pal::kWhite);
+    Block(m, {side * 0.22, 0.56, -0.32}, {0.15, 0.14, 0.04}, accent, 0.9, 1.0, {0, 0, -0.03});
+  }
+  // Steering wheel.
+  Rod(m, {-0.22, 0.44, 0.05}, {-0.22, 0.58, 0.0}, 0.02, pal::kDark);
+  Prism(m, 8, 0.09, 0.09, 0.58, 0.61, pal::kDark, {-0.22, 0, 0.0});
+  // Sports arch over the cockpit.
+  for (int side : {-1, 1}) Rod(m, {side * 0.46, 0.36, -0.5}, {side * 0.36, 1.0, -0.62}, 0.04, pal::kWhite);
+  Box(m, {-0.4, 0.96, -0.7}, {0.4, 1.06, -0.54}, pal::kWhite);
+  Box(m, {-0.4, 1.06, -0.68}, {0.4, 1.08, -0.56}, accent);
+  // Twin outboards.
+  for (double x : {-0.22, 0.22}) Outboard(m, x, -1.0, 0.36, pal::kDark, 1.1);
+  TowPost(m, {0, 0.3, -0.8}, 0.3);
+  return m;
+}
+
+// 3. The tugboat: short, beamy and tall, with tyre fenders, a high
+// wheelhouse and a fat funnel.
+Mesh Tugboat() {
+  Mesh m;
+  const Col accent = pal::kGreen;
+  const std::vector<Station> st = {{-0.95, 0.58, 0.5, -0.2}, {-0.6, 0.66, 0.5, -0.26}, {0.0, 0.68, 0.52, -0.28},
+                                   {0.5, 0.62, 0.56, -0.24}, {0.8, 0.46, 0.62, -0.14}, {0.98, 0.22, 0.66, -0.02},
+                                   {1.03, 0.04, 0.68, 0.1}};
+  Hull(m, st, {accent, pal::kWhite, pal::kRed, Hex(0xB9C2C9), 0.06, true, pal::kDark});
+  // Tyre fenders hung along both sides and a thick one on the bow.
+  for (int side : {-1, 1})
+    for (double z : {-0.6, -0.15, 0.3}) {
+      const double w = side * 0.7;
+      m.Append(Boulder(0, {0.06, 0.11, 0.11}, 0.0, pal::kDark, 41), At({w, 0.3, z}));
     }
+  Block(m, {0, 0.52, 1.02}, {0.16, 0.1, 0.08}, pal::kDark);
+  // Wheelhouse: white walls, green roof, windows all round.
+  Block(m, {0, 0.82, 0.2}, {0.38, 0.36, 0.3}, pal::kWhite, 0.96, 0.95);
+  Block(m, {0, 1.21, 0.2}, {0.44, 0.04, 0.36}, Shade(accent, 0.85));
+  Block(m, {0, 0.98, 0.5}, {0.3, 0.1, 0.02}, pal::kWindow);
+  for (int side : {-1, 1}) Box(m, {side * 0.37 - 0.02, 0.9, 0.05}, {side * 0.37 + 0.02, 1.06, 0.38}, pal::kWindow);
+  // Searchlight and horn on the roof.
+  Prism(m, 6, 0.06, 0.06, 1.25, 1.36, pal::kYellow, {0.22, 0, 0.34});
+  Prism(m, 6, 0.03, 0.03, 1.25, 1.45, pal::kSlate, {-0.2, 0, 0.1});
+  // Funnel: yellow with a black top and a green band.
+  Prism(m, 8, 0.2, 0.18, 0.5, 1.3, pal::kYellow, {0, 0, -0.28}, 22.5);
+  Prism(m, 8, 0.185, 0.18, 1.05, 1.15, accent, {0, 0, -0.28}, 22.5);
+  Prism(m, 8, 0.18, 0.17, 1.3, 1.5, pal::kDark, {0, 0, -0.28}, 22.5);
+  LifeRing(m, {0, 0.82, -0.11}, 0.08, 0.14);
+  // The tow hook on the after deck.
+  TowPost(m, {0, 0.44, -0.76}, 0.26, pal::kDark);
+  Box(m, {-0.25, 0.44, -0.8}, {0.25, 0.56, -0.72}, pal::kDark);
+  return m;
+}
+
+// 4. The catamaran: two slim hulls under a flat deck, a purple canopy on
+// four posts and a pair of deck chairs.
+Mesh Catamaran() {
+  Mesh m;
+  const Col accent = pal::kPurple;
+  const std::vector<Station> st = {{-1.0, 0.2, 0.36, -0.14}, {-0.5, 0.22, 0.37, -0.2}, {0.2, 0.22, 0.39, -0.2},
+                                   {0.7, 0.16, 0.42, -0.14}, {1.0, 0.06, 0.46, -0.04}, {1.1, 0.02, 0.48, 0.06}};
+  for (double dx : {-0.5, 0.5}) Hull(m, st, {pal::kWhite, accent, pal::kDark, pal::kWhite, 0.02, false}, dx);
+  // Bridge deck between the hulls, wooden slats on top.
+  Box(m, {-0.62, 0.36, -0.85}, {0.62, 0.42, 0.6}, pal::kWhite);
+  for (int i = 0; i < 7; ++i) {
+    const double z = -0.8 + i * 0.2;
+    Box(m, {-0.55, 0.42, z}, {0.55, 0.45, z + 0.16}, i % 2 ? pal::kWood : Shade(pal::kWood, 0.9));
   }
-  // Towing post where the net's rope is tied.
-  Prism(m, 6, 0.07, 0.06, 0.36, 0.62, pal::kSlate, {0, 0, -0.88});
-  Prism(m, 6, 0.1, 0.1, 0.62, 0.66, pal::kSlate, {0, 0, -0.88});
-  // Crates of catch on the fore deck.
-  Box(m, {-0.2, 0.38, 0.3}, {0.08, 0.56, 0.58}, Hex(0xC8955A));
-  Box(m, {0.1, 0.38, 0.36}, {0.3, 0.52, 0.56}, pal::kBlue);
+  // Trampoline net at the bow.
+  m.Poly({{-0.5, 0.4, 0.6}, {0.5, 0.4, 0.6}, {0.45, 0.42, 0.95}, {-0.45, 0.42, 0.95}}, Hex(0x5D6D7E));
+  // Canopy.
+  for (int sx : {-1, 1})
+    for (double z : {-0.55, 0.35}) Rod(m, {sx * 0.5, 0.45, z}, {sx * 0.48, 1.2, z}, 0.025, pal::kOffWhite);
+  Block(m, {0, 1.24, -0.1}, {0.6, 0.04, 0.56}, accent, 0.92, 0.92);
+  for (int i = 0; i < 6; ++i) {
+    const double x0 = -0.6 + 0.2 * i;
+    m.Quad({x0, 1.2, 0.46}, {x0 + 0.2, 1.2, 0.46}, {x0 + 0.1, 1.1, 0.47}, {x0 + 0.1, 1.1, 0.47}, i % 2 ? pal::kWhite : accent);
+  }
+  // Two deck chairs and a cool box.
+  for (int side : {-1, 1}) {
+    Box(m, {side * 0.25 - 0.12, 0.45, -0.15}, {side * 0.25 + 0.12, 0.55, 0.15}, Hex(0xC39BD3));
+    Block(m, {side * 0.25, 0.68, -0.2}, {0.12, 0.14, 0.03}, Hex(0xC39BD3), 1.0, 1.0, {0, 0, -0.08});
+  }
+  Box(m, {-0.12, 0.45, 0.25}, {0.12, 0.6, 0.42}, pal::kBlue);
+  TowPost(m, {0, 0.45, -0.75}, 0.22);
+  return m;
+}
+
+// 5. The sailboat: a slim dark hull, a tall mast with a white mainsail on a
+// boom and a jib to the bow, a pennant at the masthead.
+Mesh Sailboat() {
+  Mesh m;
+  const Col accent = pal::kSlate;
+  const std::vector<Station> st = {{-0.98, 0.36, 0.36, -0.12}, {-0.6, 0.46, 0.38, -0.22}, {0.0, 0.5, 0.4, -0.3},
+                                   {0.5, 0.42, 0.43, -0.26},   {0.85, 0.24, 0.47, -0.14}, {1.08, 0.03, 0.5, 0.04}};
+  Hull(m, st, {accent, pal::kWhite, Hex(0xB03A2E), Hex(0xD9A86C)});
+  // Keel fin under the hull.
+  m.Poly({{0, -0.28, 0.25}, {0, -0.28, -0.25}, {0, -0.6, -0.2}, {0, -0.6, 0.05}}, accent);
+  // Low cabin top with portholes.
+  Block(m, {0, 0.44, 0.1}, {0.3, 0.1, 0.36}, pal::kWhite, 0.9, 0.9);
+  for (int side : {-1, 1})
+    for (double z : {-0.05, 0.2}) Box(m, {side * 0.28 - 0.02, 0.42, z - 0.04}, {side * 0.28 + 0.02, 0.48, z + 0.04}, pal::kWindow);
+  // Mast, boom and sails.
+  const double mz = 0.2;
+  Rod(m, {0, 0.5, mz}, {0, 2.7, mz}, 0.035, pal::kOffWhite, 6);
+  // The boom and mainsail swing out to port as if on a reach, so the sail
+  // shows its face to the camera behind the boat.
+  Mesh rig;
+  const double bz = -0.9 - mz;
+  Rod(rig, {0, 0.75, 0}, {0, 0.72, bz}, 0.03, pal::kWood, 4);
+  const Col sail = pal::kOffWhite, sail2 = Hex(0xE6E2D6);
+  rig.Tri({0.01, 0.8, -0.05}, {0.01, 2.62, -0.04}, {0.01, 0.78, bz + 0.04}, sail);
+  rig.Tri({-0.01, 0.8, -0.05}, {-0.01, 0.78, bz + 0.04}, {-0.01, 2.62, -0.04}, sail);
+  // Slate stripes across the mainsail.
+  rig.Quad({0.02, 1.1, -0.05}, {0.02, 1.2, -0.05}, {0.02, 1.02, -0.76}, {0.02, 0.94, -0.86}, accent);
+  rig.Quad({-0.02, 1.1, -0.05}, {-0.02, 1.2, -0.05}, {-0.02, 1.02, -0.76}, {-0.02, 0.94, -0.86}, accent);
+  m.Append(rig, At({0, 0, mz}, 0, 30, 0));
+  m.Tri({0, 2.3, mz + 0.02}, {0, 0.55, 1.02}, {0, 0.62, mz + 0.08}, sail2);
+  m.Poly({{0, 2.72, mz}, {0, 2.62, mz}, {0, 2.67, mz - 0.4}}, pal::kRed);
+  TowPost(m, {0, 0.3, -0.8}, 0.32);
+  return m;
+}
+
+// 6. The pirate boat: a dark wooden hull with a gold trim line, a raised
+// stern castle with a lantern, a mast with a black square sail and a flag,
+// a bowsprit and a cannon on each side.
+Mesh PirateBoat() {
+  Mesh m;
+  const Col accent = pal::kYellow, wood = Hex(0x8B5A2B), woodDark = Hex(0x5C3A1E);
+  const std::vector<Station> st = {{-1.0, 0.52, 0.62, -0.14}, {-0.6, 0.6, 0.5, -0.22}, {0.0, 0.62, 0.46, -0.26},
+                                   {0.5, 0.54, 0.5, -0.22},   {0.82, 0.36, 0.58, -0.12}, {1.0, 0.12, 0.66, 0.0},
+                                   {1.06, 0.02, 0.7, 0.12}};
+  Hull(m, st, {wood, accent, woodDark, pal::kWood, 0.06, true, accent});
+  // Stern castle.
+  Block(m, {0, 0.74, -0.72}, {0.48, 0.18, 0.26}, woodDark);
+  Box(m, {-0.5, 0.92, -0.99}, {0.5, 0.98, -0.46}, accent);
+  for (int side : {-1, 1}) Box(m, {side * 0.49 - 0.02, 0.7, -0.85}, {side * 0.49 + 0.02, 0.82, -0.6}, pal::kYellow);
+  Rod(m, {0.35, 0.98, -0.9}, {0.35, 1.25, -0.9}, 0.02, pal::kDark);
+  Prism(m, 6, 0.06, 0.05, 1.25, 1.38, pal::kOrange, {0.35, 0, -0.9});
+  // Mast, yard and the black square sail with a white crossbones mark.
+  Rod(m, {0, 0.4, 0.1}, {0, 2.5, 0.1}, 0.045, woodDark, 6);
+  Rod(m, {-0.75, 2.1, 0.1}, {0.75, 2.1, 0.1}, 0.03, woodDark, 4);
+  const Col black = Hex(0x1E2328);
+  auto sailZ = [](double x, double y) { return 0.16 + 0.12 * (1.0 - x * x / 0.5) * (y - 0.95) / 1.1; };
+  for (int i = 0; i < 3; ++i) {
+    const double x0 = -0.7 + 0.4666 * i, x1 = x0 + 0.4666;
+    m.Quad({x0, 2.05, sailZ(x0, 2.05)}, {x1, 2.05, sailZ(x1, 2.05)}, {x1 * 0.92, 0.95, sailZ(x1, 0.95)},
+           {x0 * 0.92, 0.95, sailZ(x0, 0.95)}, black);
+  }
+  // The mark on both faces: a skull over two crossed bones.
+  for (double fz : {0.14, 0.32}) {
+    Block(m, {0, 1.62, fz}, {0.12, 0.11, 0.008}, pal::kWhite, 0.8, 1.0);
+    m.Quad({-0.26, 1.22, fz}, {-0.18, 1.2, fz}, {0.26, 1.42, fz}, {0.18, 1.44, fz}, pal::kWhite);
+    m.Quad({0.26, 1.22, fz}, {0.18, 1.2, fz}, {-0.26, 1.42, fz}, {-0.18, 1.44, fz}, pal::kWhite);
+  }
+  m.Poly({{0, 2.5, 0.1}, {0, 2.32, 0.1}, {0, 2.38, -0.34}, {0, 2.48, -0.3}}, black);
+  // Bowsprit.
+  Rod(m, {0, 0.62, 0.85}, {0, 0.85, 1.45}, 0.03, woodDark);
+  // Cannons through the bulwarks.
+  for (int side : {-1, 1}) {
+    Rod(m, {side * 0.45, 0.52, 0.15}, {side * 0.75, 0.54, 0.15}, 0.06, pal::kDark, 6);
+    Box(m, {side * 0.5 - 0.1, 0.4, 0.05}, {side * 0.5 + 0.1, 0.48, 0.25}, woodDark);
+  }
+  // A treasure chest amidships.
+  Box(m, {-0.16, 0.4, -0.3}, {0.16, 0.58, -0.1}, woodDark);
+  Box(m, {-0.17, 0.52, -0.31}, {0.17, 0.55, -0.09}, accent);
+  TowPost(m, {0, 0.92, -0.9}, 0.18, pal::kDark);
   return m;
 }
 
@@ -246,6 +460,138 @@ Mesh ClownfishTail() {
   m.Poly({{0, -0.03, 0}, {0, -0.17, -0.2}, {0, -0.08, -0.18}, {0, 0, -0.12}}, orange);
   m.Poly({{0, 0.17, -0.2}, {0, 0.19, -0.25}, {0, 0.1, -0.22}, {0, 0.08, -0.18}}, white);
   m.Poly({{0, -0.17, -0.2}, {0, -0.19, -0.25}, {0, -0.1, -0.22}, {0, -0.08, -0.18}}, white);
+  return m;
+}
+
+// The other species share the clownfish's build: a lofted body facing +z
+// whose tail is its own mesh, joined at `FishSpecies::tailZ`.
+struct FishStation {
+  double z, r;
+};
+
+// Lofts a body through the stations (nose first) with half width `w` and
+// half height `h` at r = 1; `paint(face centre)` colours it.
+template <class Paint>
+Mesh FishBody(const std::vector<FishStation>& st, double w, double h, Paint paint) {
+  Mesh m;
+  std::vector<std::vector<V3>> rings;
+  for (const FishStation& s : st) rings.push_back(RingZ(8, s.z, w * s.r, h * s.r, 0.0, 22.5));
+  Loft(m, rings, pal::kWhite);
+  m.Recolour([&](V3 c, Col) { return paint(c); });
+  return m;
+}
+
+// Eyes on both sides at (|x|, y, z): white with a dark pupil.
+void FishEyes(Mesh& m, double x, double y, double z, double size = 1.0) {
+  const double s = size;
+  for (int side : {-1, 1}) {
+    Box(m, {side * x - 0.02 * s, y - 0.035 * s, z - 0.03 * s}, {side * x + 0.02 * s, y + 0.035 * s, z + 0.03 * s},
+        pal::kWhite);
+    Box(m, {side * (x + 0.015) - 0.012 * s, y - 0.02 * s, z - 0.015 * s},
+        {side * (x + 0.015) + 0.012 * s, y + 0.02 * s, z + 0.02 * s}, pal::kDark);
+  }
+}
+
+// A fin as a flat fan in the body's mid plane (x = 0).
+void MidFin(Mesh& m, std::vector<V3> pts, Col c) { m.Poly(std::move(pts), c); }
+
+// A forked tail from the joint at the origin back along -z: a short stalk
+// and two lobes of span `span` and length `len`.
+Mesh ForkTail(Col c, Col tip, double span, double len, double notch) {
+  Mesh m;
+  const double w = 0.022;
+  const V3 p[8] = {{-w, -0.035, -0.03}, {w, -0.035, -0.03}, {w, -0.035, 0.02}, {-w, -0.035, 0.02},
+                   {-w, 0.035, -0.03},  {w, 0.035, -0.03},  {w, 0.035, 0.02},  {-w, 0.035, 0.02}};
+  Hexa(m, p, c);
+  for (int s : {-1, 1}) {
+    m.Poly({{0, s * 0.03, 0}, {0, s * span, -len}, {0, s * span * 0.45, -len * 0.9}, {0, 0, -len * notch}}, c);
+    m.Poly({{0, s * span, -len}, {0, s * span * 1.08, -len * 1.12}, {0, s * span * 0.5, -len * 0.98},
+            {0, s * span * 0.45, -len * 0.9}},
+           tip);
+  }
+  return m;
+}
+
+// The blue tang: an oval, deep body in royal blue with a dark swoosh from
+// the eye to the tail and a yellow tail; 0.85 units long.
+const Col kTangBlue = Hex(0x2D6CDF), kTangDark = Hex(0x1B2A4A), kTangYellow = Hex(0xF5D327);
+Mesh BlueTangBody() {
+  const std::vector<FishStation> st = {{0.36, 0.06}, {0.32, 0.4}, {0.24, 0.78}, {0.14, 0.96}, {0.02, 1.0},
+                                       {-0.1, 0.92}, {-0.2, 0.7}, {-0.27, 0.44}, {-0.3, 0.3}};
+  Mesh m = FishBody(st, 0.085, 0.21, [](V3 c) {
+    // The swoosh: a dark band curving from behind the eye up and back to the tail.
+    const double mid = 0.02 + 0.25 * (0.2 - c.z) * (c.z < 0.2 ? 0.3 : 0.0);
+    if (c.z < 0.2 && c.z > -0.28 && c.y > mid - 0.02 && c.y < mid + 0.1) return kTangDark;
+    return c.y < -0.12 ? Shade(kTangBlue, 1.12) : kTangBlue;
+  });
+  FishEyes(m, 0.07, 0.05, 0.26);
+  MidFin(m, {{0, 0.2, 0.16}, {0, 0.27, 0.02}, {0, 0.22, -0.2}, {0, 0.12, -0.24}, {0, 0.19, 0.1}}, kTangDark);
+  MidFin(m, {{0, -0.2, 0.08}, {0, -0.25, -0.08}, {0, -0.12, -0.24}, {0, -0.19, 0.02}}, kTangDark);
+  for (int side : {-1, 1}) m.Poly({{side * 0.08, -0.03, 0.14}, {side * 0.17, -0.06, 0.02}, {side * 0.1, -0.1, 0.04}}, kTangYellow);
+  return m;
+}
+
+// The yellow tang: a tall disc of bright yellow with a pointed snout, tall
+// fins above and below and a white spine at the tail; 0.8 units long.
+const Col kYellowTang = Hex(0xF9D423);
+Mesh YellowTangBody() {
+  const std::vector<FishStation> st = {{0.38, 0.04}, {0.33, 0.2}, {0.26, 0.6}, {0.16, 0.9}, {0.04, 1.0},
+                                       {-0.08, 0.92}, {-0.17, 0.68}, {-0.22, 0.42}, {-0.25, 0.26}};
+  Mesh m = FishBody(st, 0.07, 0.24, [](V3 c) { return c.y > 0.12 ? Shade(kYellowTang, 0.94) : kYellowTang; });
+  FishEyes(m, 0.06, 0.07, 0.24);
+  const Col fin = Shade(kYellowTang, 0.88);
+  MidFin(m, {{0, 0.22, 0.18}, {0, 0.4, 0.04}, {0, 0.34, -0.16}, {0, 0.12, -0.22}}, fin);
+  MidFin(m, {{0, -0.22, 0.1}, {0, -0.38, -0.02}, {0, -0.3, -0.18}, {0, -0.1, -0.22}}, fin);
+  for (int side : {-1, 1}) Box(m, {side * 0.045 - 0.012, 0.0, -0.235}, {side * 0.045 + 0.012, 0.03, -0.2}, pal::kWhite);
+  return m;
+}
+
+// The pink snapper, the rare catch: long and sleek, pink on top fading to a
+// pale belly, with blue spots, a spiny dorsal fin and a big eye; 1 unit long.
+const Col kSnapper = Hex(0xF78FB3), kSnapperBelly = Hex(0xFDE3EC), kSnapperSpot = Hex(0x6FB7FF);
+Mesh SnapperBody() {
+  const std::vector<FishStation> st = {{0.5, 0.06}, {0.45, 0.42}, {0.36, 0.76}, {0.24, 0.94}, {0.1, 1.0},
+                                       {-0.06, 0.94}, {-0.2, 0.76}, {-0.3, 0.52}, {-0.36, 0.3}};
+  Mesh m = FishBody(st, 0.1, 0.17, [](V3 c) {
+    if (c.y < -0.06) return kSnapperBelly;
+    return c.y < 0.02 ? Mix(kSnapper, kSnapperBelly, 0.45) : kSnapper;
+  });
+  FishEyes(m, 0.085, 0.05, 0.34, 1.3);
+  for (int side : {-1, 1})
+    for (int i = 0; i < 4; ++i) {
+      const double z = 0.2 - 0.12 * i, y = 0.07 - 0.01 * i;
+      const double x = side * (0.098 - 0.08 * std::max(0.0, -z) - 0.05 * std::max(0.0, z - 0.1));
+      Box(m, {x - 0.012, y - 0.018, z - 0.018}, {x + 0.012, y + 0.018, z + 0.018}, kSnapperSpot);
+    }
+  const Col fin = Shade(kSnapper, 0.9);
+  std::vector<V3> dorsal = {{0, 0.16, 0.28}};
+  for (int i = 0; i <= 6; ++i) {
+    const double z = 0.24 - 0.07 * i;
+    dorsal.push_back({0, (i % 2 ? 0.24 : 0.3) - 0.01 * i, z});
+  }
+  dorsal.push_back({0, 0.12, -0.24});
+  MidFin(m, dorsal, fin);
+  MidFin(m, {{0, -0.15, -0.06}, {0, -0.24, -0.16}, {0, -0.1, -0.26}}, fin);
+  for (int side : {-1, 1}) m.Poly({{side * 0.1, -0.04, 0.22}, {side * 0.2, -0.1, 0.1}, {side * 0.12, -0.12, 0.12}}, fin);
+  return m;
+}
+
+// The sparkle over a rare fish: a four-pointed star in two crossing planes,
+// drawn unlit so it reads as light.
+Mesh Sparkle() {
+  Mesh m;
+  const Col gold = Hex(0xFFE27A), white = pal::kWhite;
+  for (int plane = 0; plane < 2; ++plane) {
+    auto p = [&](double a, double b) { return plane == 0 ? V3{a, b, 0} : V3{0, b, a}; };
+    for (int k = 0; k < 4; ++k) {
+      const double ang = 90.0 * k;
+      const V3 tip = p(0.5 * SinDeg(ang), 0.5 * CosDeg(ang));
+      const V3 l = p(0.12 * SinDeg(ang - 45), 0.12 * CosDeg(ang - 45));
+      const V3 r = p(0.12 * SinDeg(ang + 45), 0.12 * CosDeg(ang + 45));
+      m.Tri(p(0, 0), l, tip, k % 2 ? gold : white);
+      m.Tri(p(0, 0), tip, r, k % 2 ? white : gold);
+    }
+  }
   return m;
 }
 
@@ -694,6 +1040,48 @@ Mesh FinishFlag() {
   return m;
 }
 
+// A lighthouse for the banks: a rocky footing, a red and white banded tower
+// that tapers, a gallery, a glowing lamp room and a red cap. About 7 units tall.
+Mesh Lighthouse() {
+  Mesh m;
+  m.Append(Boulder(1, {2.0, 0.9, 2.0}, 0.2, pal::kRock, 1201, -0.3));
+  const double ys[] = {0.5, 1.6, 2.7, 3.8, 4.9, 5.6};
+  for (int i = 0; i + 1 < 6; ++i) {
+    const double r0 = 1.0 - 0.08 * ys[i], r1 = 1.0 - 0.08 * ys[i + 1];
+    Prism(m, 10, r0, r1, ys[i], ys[i + 1], i % 2 ? pal::kWhite : pal::kRed);
+  }
+  // A door and two windows facing the water.
+  Box(m, {-0.18, 0.5, 0.86}, {0.18, 1.2, 0.94}, pal::kPost);
+  for (double y : {2.2, 4.0}) Box(m, {-0.12, y, 0.66 - 0.08 * (y - 2.2)}, {0.12, y + 0.3, 0.74 - 0.08 * (y - 2.2)}, pal::kWindow);
+  Prism(m, 10, 0.78, 0.78, 5.6, 5.72, pal::kSlate);
+  for (int i = 0; i < 10; ++i) {
+    const double a = 36.0 * i;
+    Rod(m, {0.72 * SinDeg(a), 5.72, 0.72 * CosDeg(a)}, {0.72 * SinDeg(a), 6.0, 0.72 * CosDeg(a)}, 0.02, pal::kSlate);
+  }
+  Prism(m, 8, 0.42, 0.42, 5.72, 6.4, Hex(0xFFF1A8), {}, 22.5);
+  Prism(m, 8, 0.5, 0.1, 6.4, 6.9, pal::kRed, {}, 22.5);
+  Prism(m, 6, 0.05, 0.02, 6.9, 7.2, pal::kSlate);
+  return m;
+}
+
+// A little wooden jetty that runs from a bank out toward the lane (+x) on
+// posts, with a bollard and a crate at its end; 6 units long, origin at the
+// shore end.
+Mesh Jetty() {
+  Mesh m;
+  const double len = 6.0, half = 0.8, top = 0.55;
+  const Col shades[] = {pal::kWood, Shade(pal::kWood, 0.9), Shade(pal::kWood, 1.06)};
+  for (int i = 0; i * 0.45 < len; ++i) {
+    const double x0 = i * 0.45, x1 = std::min(len, x0 + 0.4);
+    Box(m, {x0, top - 0.12, -half}, {x1, top, half}, shades[i % 3]);
+  }
+  for (double x = 0.3; x < len; x += 1.9)
+    for (int s : {-1, 1}) Prism(m, 6, 0.12, 0.11, -1.0, top + 0.25, pal::kPost, {x, 0, s * (half - 0.05)});
+  Prism(m, 8, 0.12, 0.1, top, top + 0.3, pal::kSlate, {len - 0.3, 0, 0.4});
+  Box(m, {len - 0.9, top, -0.6}, {len - 0.35, top + 0.5, -0.05}, Hex(0xC8955A));
+  return m;
+}
+
 struct Model {
   const char* path;
   std::function<Mesh()> make;
@@ -710,10 +1098,22 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path root = std::filesystem::path(argv[1]) / "Models";
   const Model models[] = {
-      {"Boats/Boat1", [] { return Boat(pal::kRed); }},
+      {"Boats/Boat1", Dinghy},
+      {"Boats/Boat2", Speedboat},
+      {"Boats/Boat3", Tugboat},
+      {"Boats/Boat4", Catamaran},
+      {"Boats/Boat5", Sailboat},
+      {"Boats/Boat6", PirateBoat},
       {"Player/Net", Net},
       {"Fish/Clownfish", ClownfishBody},
       {"Fish/ClownfishTail", ClownfishTail},
+      {"Fish/BlueTang", BlueTangBody},
+      {"Fish/BlueTangTail", [] { return ForkTail(kTangYellow, kTangDark, 0.15, 0.2, 0.55); }},
+      {"Fish/YellowTang", YellowTangBody},
+      {"Fish/YellowTangTail", [] { return ForkTail(kYellowTang, Shade(kYellowTang, 0.85), 0.16, 0.18, 0.7); }},
+      {"Fish/Snapper", SnapperBody},
+      {"Fish/SnapperTail", [] { return ForkTail(kSnapper, Hex(0xE0607F), 0.17, 0.24, 0.4); }},
+      {"Fish/Sparkle", Sparkle},
       {"Hazards/RockChunk0", [] { return RockChunk(0); }},
       {"Hazards/RockChunk1", [] { return RockChunk(1); }},
       {"Hazards/RockChunk2", [] { return RockChunk(2); }},
@@ -737,6 +1137,8 @@ int main(int argc, char** argv) {
       {"Props/FinishFlag", FinishFlag},
       {"Props/Palm", [] { return Palm(1); }},
       {"Props/Reef", [] { return Reef(71); }},
+      {"Props/Lighthouse", Lighthouse},
+      {"Props/Jetty", Jetty},
   };
   for (const Model& md : models) {
     const std::filesystem::path file = root / (std::string(md.path) + ".obj");

@@ -69,6 +69,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
   std::string sceneText;
   auto* oScene = app.add_option("--scene", sceneText, "Start from another scene template (default Scenes/Main)")
                      ->type_name("PATH");
+  bool autoplay = false;
+  std::string stagesText;
+  auto* oAutoplay = app.add_flag("--autoplay", autoplay, "Let the bot play (windowed, or with --headless and --stages or --script)");
+  auto* oStages = app.add_option("--stages", stagesText, "With --autoplay: quit once N stages were played")->type_name("N");
+  auto* oRecord = app.add_option("--record", out->record, "Write a recording of the run, to play again with --replay")
+                      ->type_name("FILE");
+  auto* oReplay = app.add_option("--replay", out->replay, "Play a recording back (add --headless to go without a window)")
+                      ->type_name("FILE");
   auto* oAuto = app.add_flag("--auto-resolution", out->autoResolution,
                              "Lower the render resolution once if the first game runs below 30 fps");
   auto* oCheck = app.add_flag("--check-content", checkContent, "Load every template and clip, report problems");
@@ -80,6 +88,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
       "  trawl --headless --script run.trawl     run an automation script\n"
       "  xvfb-run trawl --script run.trawl       the same, with a renderer for its screenshots\n"
       "  trawl --screenshot shot.png --frames 120\n"
+      "  trawl --headless --autoplay --stages 3  let the bot play three stages\n"
+      "  trawl --record run.jsonl                play, keeping a recording\n"
+      "  trawl --replay run.jsonl                watch it again\n"
       "  trawl --check-content");
   try {
     app.parse(argc, argv);
@@ -104,13 +115,26 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
     return false;
   };
   if (given(oCheck))
-    for (auto* o : {oHeadless, oScript, oSeed, oScreen, oFullscreen, oWindowed, oSize, oShot, oFrames, oData, oAuto})
+    for (auto* o : {oHeadless, oScript, oSeed, oScreen, oFullscreen, oWindowed, oSize, oShot, oFrames, oData, oAuto,
+                    oAutoplay, oStages, oRecord, oReplay})
       if (given(o)) return conflict(o, "cannot be combined with --check-content");
-  if (headless && !given(oScript)) return conflict(oHeadless, "needs --script FILE");
+  if (given(oReplay)) {
+    // A replay brings its own seed, screen, scene and save.
+    for (auto* o : {oScript, oSeed, oScreen, oAutoplay, oStages, oRecord, oData, oScene, oShot, oFrames, oSize})
+      if (given(o)) return conflict(o, "cannot be combined with --replay (the recording says how the run went)");
+    if (out->replay.empty()) {
+      *error = "--replay: the file name is empty";
+      return false;
+    }
+  }
+  if (given(oStages) && !autoplay) return conflict(oStages, "is for --autoplay runs");
+  if (given(oStages) && given(oScript)) return conflict(oStages, "cannot be combined with --script (the script says when to stop)");
+  if (headless && !given(oScript) && !given(oReplay) && !(autoplay && given(oStages)))
+    return conflict(oHeadless, "needs --script FILE, --replay FILE or --autoplay --stages N (something to end the run)");
   for (auto* o : {oSeed, oScreen})
-    if (given(o) && !given(oScript)) return conflict(o, "is for --script runs");
+    if (given(o) && !given(oScript) && !headless) return conflict(o, "is for --script and --headless runs");
   for (auto* o : {oFullscreen, oWindowed, oSize, oShot, oFrames})
-    if (given(o) && given(oScript))
+    if (given(o) && (given(oScript) || headless))
       return conflict(o, std::string("is for windowed play and cannot be combined with ") +
                              (headless ? "--headless" : "--script (use the script's screenshot command)"));
   if (out->fullscreen && out->windowed) return conflict(oFullscreen, "and --windowed exclude each other");
@@ -154,6 +178,20 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
     }
     if (!out->frames) out->frames = 60;
   }
+  if (oStages->count()) {
+    auto n = WholeNumber<int>(stagesText);
+    if (!n || *n < 1) {
+      *error = "--stages: expected a whole number 1 or more, found \"" + stagesText + "\"";
+      return false;
+    }
+    out->stages = *n;
+  }
+  if (oRecord->count() && out->record.empty()) {
+    *error = "--record: the file name is empty";
+    return false;
+  }
+  out->autoplay = autoplay;
+  out->headless = headless;
   if (oScript->count() && out->script.empty()) {
     *error = "--script: the file name is empty";
     return false;
@@ -181,6 +219,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
     out->scene = sceneText;
   }
   out->mode = checkContent      ? RunMode::CheckContent
+              : given(oReplay)  ? RunMode::Replay
               : headless        ? RunMode::Headless
               : given(oScript)  ? RunMode::Script
                                 : RunMode::Play;

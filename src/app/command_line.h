@@ -10,7 +10,8 @@ namespace trawl {
 
 // Headless: a script without a window. Script: a script with a renderer (a
 // hidden window that draws for `screenshot`), otherwise run exactly as headless.
-enum class RunMode { Play, Headless, Script, CheckContent, Version, Help };
+// Replay: a recording played back, in a window or (with --headless) without.
+enum class RunMode { Play, Headless, Script, Replay, CheckContent, Version, Help };
 
 struct CommandLine {
   RunMode mode = RunMode::Play;
@@ -24,6 +25,14 @@ struct CommandLine {
   std::optional<glm::ivec2> size;
   std::string screenshot;     // write a PNG after `frames` frames and quit
   std::optional<int> frames;  // quit after this many frames
+  // The autoplay bot: on from the start; with `stages`, the run ends once
+  // that many stages were played to their end.
+  bool autoplay = false;
+  std::optional<int> stages;
+  // Replays: where to write this run's recording, or which one to play.
+  std::string record;
+  std::string replay;
+  bool headless = false;  // --headless was given
   // Both.
   std::optional<std::string> dataDir;
   std::optional<std::string> contentDir;

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/autoplay.h"
 #include "app/scene_path.h"
 #include "app/value_match.h"
 #include "platform/engine.h"
@@ -42,6 +43,28 @@ int Driver::Fail(const Script& script, const ScriptCommand& c, const std::string
   return code;
 }
 
+bool WidgetScreenPoint(GameObject* go, glm::vec2* screen, std::string* error) {
+  auto* rect = dynamic_cast<RectTransform*>(go->transform());
+  if (!rect) {
+    *error = go->transform()->Path() + " is not a UI widget (it has no RectTransform)";
+    return false;
+  }
+  Canvas* canvas = Canvas::Of(rect);
+  if (!canvas) {
+    *error = go->transform()->Path() + " is not on an enabled Canvas";
+    return false;
+  }
+  if (canvas->worldSpace()) {
+    *error = go->transform()->Path() + " is on a world-space canvas, which takes no taps";
+    return false;
+  }
+  canvas->UpdateLayout();  // a canvas made this frame has not been laid out yet
+  glm::vec2 corners[4];
+  canvas->GetCanvasCorners(rect, corners);
+  *screen = canvas->CanvasToScreen((corners[0] + corners[2]) * 0.5f);
+  return true;
+}
+
 bool Driver::TapPoint(const std::string& path, glm::vec2* screen, std::string* error, GameObject** widget) const {
   PathValue v = ResolvePath(path);
   if (!v.ok) {
@@ -54,24 +77,11 @@ bool Driver::TapPoint(const std::string& path, glm::vec2* screen, std::string* e
     *error = "path " + path + ": " + (v.value.is_null() ? "is null" : "is not an object or component");
     return false;
   }
-  auto* rect = dynamic_cast<RectTransform*>(go->transform());
-  if (!rect) {
-    *error = "path " + path + ": " + go->transform()->Path() + " is not a UI widget (it has no RectTransform)";
+  std::string why;
+  if (!WidgetScreenPoint(go, screen, &why)) {
+    *error = "path " + path + ": " + why;
     return false;
   }
-  Canvas* canvas = Canvas::Of(rect);
-  if (!canvas) {
-    *error = "path " + path + ": " + go->transform()->Path() + " is not on an enabled Canvas";
-    return false;
-  }
-  if (canvas->worldSpace()) {
-    *error = "path " + path + ": " + go->transform()->Path() + " is on a world-space canvas, which takes no taps";
-    return false;
-  }
-  canvas->UpdateLayout();  // a canvas made this frame has not been laid out yet
-  glm::vec2 corners[4];
-  canvas->GetCanvasCorners(rect, corners);
-  *screen = canvas->CanvasToScreen((corners[0] + corners[2]) * 0.5f);
   if (widget) *widget = go;
   return true;
 }
@@ -228,6 +238,10 @@ int Driver::Step(const Script& script, const ScriptCommand& c) {
                     kExitFailed);
       return kExitOk;
     }
+    case CommandKind::Autoplay:
+      if (!autoplay) return Fail(script, c, "autoplay: this run has no bot", kExitFailed);
+      autoplay->SetEnabled(c.value.get<bool>());
+      return kExitOk;
     case CommandKind::Dump:
       out_ << DumpLine() << "\n";
       out_.flush();

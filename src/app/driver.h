@@ -11,7 +11,12 @@
 
 namespace trawl {
 
+class Autoplay;
 class GameObject;
+
+// The centre of a widget on a screen-space canvas, in screen pixels: where a
+// finger tapping it lands. False (with the reason) for anything else.
+bool WidgetScreenPoint(GameObject* widget, glm::vec2* screen, std::string* error);
 
 // Exit codes of a run.
 enum DriverExit : int {
@@ -39,6 +44,9 @@ class Driver {
   // Where `tap` would press for the widget `path` reaches, in screen pixels
   // (and the widget's object, when `widget` is given).
   bool TapPoint(const std::string& path, glm::vec2* screen, std::string* error, GameObject** widget = nullptr) const;
+
+  // The bot `autoplay on|off` turns on and off; unset, the command fails.
+  Autoplay* autoplay = nullptr;
 
   // What `teleport` moves: the object or transform this path reaches.
   std::string playerPath = "GameManager.Player";

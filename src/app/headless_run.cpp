@@ -6,9 +6,11 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/autoplay.h"
 #include "app/auto_resolution.h"
 #include "app/driver.h"
 #include "app/game_setup.h"
+#include "app/replay.h"
 #include "app/script.h"
 #include "backend/window.h"
 #include "platform/engine.h"
@@ -39,17 +41,55 @@ bool ReadScriptFile(const std::filesystem::path& file, std::string* text, std::s
   return true;
 }
 
+namespace {
+
+// `--headless --autoplay --stages N`: the bot plays until N stages ended,
+// printing one JSON line for each.
+int RunBotStages(Autoplay& bot, int stages) {
+  Engine& engine = Engine::Get();
+  int played = 0;
+  bool allWon = true;
+  bot.onStageEnd = [&](const Autoplay::StageResult& r) {
+    std::cout << Autoplay::ResultLine(r) << "\n" << std::flush;
+    ++played;
+    allWon = allWon && r.won;
+  };
+  // A bot that stops getting anywhere says where it stands instead of running on.
+  constexpr double kNoProgress = 600;
+  double lastProgress = 0;
+  int lastPlayed = 0;
+  while (played < stages) {
+    engine.Frame(Engine::kHeadlessStep);
+    if (std::string why = BootError(); !why.empty()) {
+      std::cerr << "trawl: the game cannot start: " << why << "\n";
+      return kExitFailed;
+    }
+    if (played != lastPlayed) {
+      lastPlayed = played;
+      lastProgress = engine.unscaledTime();
+    } else if (engine.unscaledTime() - lastProgress > kNoProgress) {
+      std::cerr << "trawl: --autoplay: no stage ended in " << kNoProgress << " s (" << bot.Stuck() << ")\n";
+      return kExitTimeout;
+    }
+  }
+  return allWon ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
 int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, const std::filesystem::path& dataDir) {
   std::string text, error;
-  if (!ReadScriptFile(cl.script, &text, &error)) {
-    std::cerr << "trawl: --script " << cl.script << ": " << error << "\n";
-    return kExitBadLine;
-  }
   Script script;
-  std::vector<std::string> errors;
-  if (!ParseScript(text, cl.script, &script, &errors)) {
-    for (const std::string& e : errors) std::cerr << e << "\n";
-    return kExitBadLine;
+  if (!cl.script.empty()) {
+    if (!ReadScriptFile(cl.script, &text, &error)) {
+      std::cerr << "trawl: --script " << cl.script << ": " << error << "\n";
+      return kExitBadLine;
+    }
+    std::vector<std::string> errors;
+    if (!ParseScript(text, cl.script, &script, &errors)) {
+      for (const std::string& e : errors) std::cerr << e << "\n";
+      return kExitBadLine;
+    }
   }
 
   // The renderer first: without one there is nothing to run the script for.
@@ -90,6 +130,14 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
   // Warnings and errors still reach stderr; chatter would bury the driver's notes.
   Log::SetEchoLevel(LogLevel::Warning);
 
+  RunRecorder recorder;
+  if (!recorder.Start(cl, dataDir, cl.seed, cl.screen, &error)) {
+    std::cerr << "trawl: --record: " << error << "\n";
+    return kExitFailed;
+  }
+  Autoplay bot;
+  bot.SetEnabled(cl.autoplay);
+  engine.beforeFrame = [&bot] { bot.Step(); };
   if (!StartGame(cl.scene, &error)) {
     std::cerr << "trawl: the game cannot start: " << error << "\n";
     return kExitFailed;
@@ -98,7 +146,16 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
     std::cerr << "trawl: " << error << "\n";
     return kExitFailed;
   }
+  auto finish = [&](int code) {
+    if (!recorder.Stop(&error)) {
+      std::cerr << "trawl: --record: " << error << "\n";
+      if (code == kExitOk) code = kExitFailed;
+    }
+    return code;
+  };
+  if (cl.script.empty()) return finish(RunBotStages(bot, cl.stages.value_or(1)));
   Driver driver(std::cout, std::cerr);
+  driver.autoplay = &bot;
   driver.explain = [] { return BootError(); };
   if (window) {
     // Drawn on demand, between frames: the picture is the state the script
@@ -108,7 +165,7 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
       return w->SaveScreenshot(file, why);
     };
   }
-  return driver.Run(script);
+  return finish(driver.Run(script));
 }
 
 }  // namespace trawl

@@ -8,6 +8,7 @@
 #include "app/game_setup.h"
 #include "app/headless_run.h"
 #include "app/paths.h"
+#include "app/replay.h"
 #include "app/windowed_play.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -33,7 +34,7 @@ int RunProgram(int argc, char** argv) {
   if (cl.contentDir) {
     contentDir = *cl.contentDir;
     if (!std::filesystem::is_directory(contentDir, ec)) {
-      std::fprintf(stderr, "trawl: --content-dir: %s is not a directory\n", cl.contentDir->c_str());
+      std::fprintf(stderr, "trawl: --content-dir: %s is not a directory (try --help)\n", cl.contentDir->c_str());
       return 2;
     }
   } else {
@@ -45,6 +46,7 @@ int RunProgram(int argc, char** argv) {
     }
   }
   if (cl.mode == RunMode::CheckContent) return CheckContent(contentDir, cl.scene);
+  if (cl.mode == RunMode::Replay) return RunReplay(cl, contentDir);
 
   std::filesystem::path dataDir = ResolveDataDir(cl.dataDir, &error);
   if (dataDir.empty()) {

@@ -56,6 +56,7 @@ constexpr Spec kCommands[] = {
     {"screenshot", CommandKind::Screenshot, 1, "screenshot FILE"},
     {"set", CommandKind::Set, 2, "set PATH VALUE"},
     {"teleport", CommandKind::Teleport, 2, "teleport X Z"},
+    {"autoplay", CommandKind::Autoplay, 1, "autoplay on|off"},
 };
 
 bool Seconds(const std::string& tok, const char* what, bool allowZero, double* out, std::string* error) {
@@ -152,6 +153,13 @@ bool ParseArgs(const Spec& spec, const std::vector<std::string>& a, ScriptComman
       cmd->file = f;
       return true;
     }
+    case CommandKind::Autoplay:
+      if (a[0] != "on" && a[0] != "off") {
+        *error = "autoplay: expected on or off, found \"" + a[0] + "\"";
+        return false;
+      }
+      cmd->value = a[0] == "on";
+      return true;
     case CommandKind::Release:
     case CommandKind::Dump:
       return true;

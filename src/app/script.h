@@ -14,13 +14,13 @@
 
 namespace trawl {
 
-enum class CommandKind { Wait, Frames, Until, Tap, Press, Move, Release, Key, Hold, Get, Expect, Dump, Screenshot, Set, Teleport };
+enum class CommandKind { Wait, Frames, Until, Tap, Press, Move, Release, Key, Hold, Get, Expect, Dump, Screenshot, Set, Teleport, Autoplay };
 
 struct ScriptCommand {
   CommandKind kind = CommandKind::Frames;
   int line = 0;                  // 1-based, for messages
   std::string path;              // until, tap, get, expect, set
-  nlohmann::ordered_json value;  // until, expect, set
+  nlohmann::ordered_json value;  // until, expect, set; autoplay (true for on)
   double seconds = 0;            // wait, hold; until's time-out
   int64_t count = 0;             // frames
   glm::vec2 point{0};            // press, move (screen pixels); teleport (world x, z)

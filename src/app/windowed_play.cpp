@@ -5,18 +5,22 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/autoplay.h"
 #include "app/auto_resolution.h"
 #include "app/game_setup.h"
+#include "app/replay.h"
 #include "backend/window.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render/render_gather.h"
+#include "platform/resource_store.h"
 
 namespace trawl {
 
-int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, const std::filesystem::path& dataDir) {
+int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, const std::filesystem::path& dataDir,
+                const FrameObserver& observer) {
   backend::WindowOptions wo;
   if (cl.size) {
     wo.width = cl.size->x;
@@ -45,11 +49,15 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   eo.headless = false;
   // Declared after the window so it ends first: it holds the window's sound device.
   Engine engine(eo);
+  // Each of the boot's loads then lands on the first physics tick after it
+  // asks, as in a headless run, instead of the second.
+  engine.Service<ResourceStore>().PrefetchAll();
 
   AudioSystem& audio = engine.Service<AudioSystem>();
-  std::string warning;
-  if (auto sound = window->OpenAudio(&warning)) audio.SetBackend(std::move(sound));
-  else Log::Warning("playing without sound: " + warning);
+  // The device is probed while the boot runs; the game plays silently until it is up.
+  audio.SetBackend(window->OpenAudioInBackground([](const std::string& why) {
+    if (!why.empty()) Log::Message("no sound device: playing silently");
+  }));
 
   Device& device = engine.Service<Device>();
   backend::Window* w = window.get();
@@ -64,6 +72,26 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   device.resolutionBackend = [w](glm::vec2 scale) { w->SetRenderScale(scale); };
   engine.render = [w, &engine] { w->Render(engine.Service<RenderGather>().Build()); };
 
+  RunRecorder recorder;
+  if (!cl.record.empty()) {
+    // Loads finish in the frame they start, as in a script, so the recording
+    // holds the whole course of the run.
+    engine.Service<ResourceStore>().waitForWorkers = true;
+    if (!recorder.Start(cl, dataDir, eo.seed, eo.screen, &error)) {
+      std::fprintf(stderr, "trawl: --record: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  Autoplay bot;
+  bot.SetEnabled(cl.autoplay);
+  int stagesPlayed = 0;
+  bot.onStageEnd = [&stagesPlayed](const Autoplay::StageResult& r) {
+    std::printf("%s\n", Autoplay::ResultLine(r).c_str());
+    std::fflush(stdout);
+    ++stagesPlayed;
+  };
+  engine.beforeFrame = [&bot] { bot.Step(); };
+
   if (!StartGame(cl.scene, &error)) {
     std::fprintf(stderr, "trawl: the game cannot start: %s\n", error.c_str());
     return 1;
@@ -77,8 +105,11 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   int64_t frames = 0;
   double last = window->Now();
   while (window->PumpEvents() && !device.quitRequested()) {
-    if (window->Minimised()) {
-      // Nothing to show: hold the sound and the clock until the window is back.
+    // A run of a set number of frames (--frames, --screenshot) is a tool's,
+    // not a player's: it goes on whichever window has the focus.
+    if (window->Suspended() && !cl.frames) {
+      // Minimised or in the background: hold the sound and both clocks until
+      // the player is back.
       audio.SetPaused(true);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       last = window->Now();
@@ -96,6 +127,8 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
       return 1;
     }
     if (cl.frames && frames >= *cl.frames) break;
+    if (cl.stages && stagesPlayed >= *cl.stages) break;
+    if (observer && !observer(engine, *window)) break;
     if (device.targetFrameRate != pacedRate) {
       pacedRate = device.targetFrameRate;
       window->SetTargetFrameRate(pacedRate);
@@ -103,6 +136,10 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
     window->PaceFrame();
   }
 
+  if (!recorder.Stop(&error)) {
+    std::fprintf(stderr, "trawl: --record: %s\n", error.c_str());
+    return 1;
+  }
   if (!cl.screenshot.empty()) {
     if (!cl.frames || frames < *cl.frames) {
       std::fprintf(stderr, "trawl: --screenshot: the window closed after %lld of %d frames\n",

@@ -7,9 +7,15 @@ void FramePacer::SetTargetFrameRate(int fps) {
   next_ = -1;
 }
 
+void FramePacer::SetDisplayRate(int hz) {
+  displayHz_ = hz > 0 ? hz : 60;
+  if (fps_ <= 0) next_ = -1;
+}
+
+int FramePacer::PacedRate() const { return fps_ > 0 ? fps_ : displayHz_; }
+
 double FramePacer::SleepFor(double now) {
-  if (fps_ <= 0) return 0;
-  const double interval = 1.0 / fps_;
+  const double interval = 1.0 / PacedRate();
   if (next_ < 0) {
     next_ = now + interval;
     return 0;

@@ -3,8 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
+#include <map>
 
 #include "backend/log.h"
 
@@ -15,10 +20,139 @@ constexpr int kMusicChannel = 0;
 constexpr int kInitialChannels = 32;
 constexpr int kMaxChannels = 512;
 
-MixerAudio* current = nullptr;
+// Set by whichever thread opened the device, read by the window's.
+std::atomic<MixerAudio*> current{nullptr};
 
 int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// alsa-lib prints every failed probe step to stderr ("ALSA lib confmisc.c:...")
+// when there is no card; the one line the game prints says all of it. SDL
+// loads the library itself later and gets this same, already quiet, copy.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void SilenceAlsaLibrary() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(&QuietAlsa);
+    return true;  // the library stays loaded so the handler stays in place
+  }();
+  (void)done;
+}
+
+// Silent until the worker has the device, then the device's; see OpenInBackground.
+class LateMixerAudio : public AudioBackend {
+ public:
+  LateMixerAudio(std::function<void(const std::string&)> onResult, bool allowDummyDriver)
+      : silent_(MakeSilentAudioBackend()), onResult_(std::move(onResult)) {
+    probe_ = std::async(std::launch::async, [allowDummyDriver] {
+      Probe p;
+      p.mixer = MixerAudio::Open(&p.warning, allowDummyDriver);
+      return p;
+    });
+  }
+  ~LateMixerAudio() override {
+    if (probe_.valid()) probe_.wait();  // the device closes on this thread, after the probe
+  }
+
+  VoiceId Play(const AudioClipData& clip, bool loop, float volume, bool music) override {
+    Poll();
+    const VoiceId id = ++lastVoice_;
+    Voice v{clip, loop, music, volume, 0};
+    if (mixer_) v.id = mixer_->Play(clip, loop, volume, music);
+    else v.id = silent_->Play(clip, loop, volume, music);
+    // One-shots started before the device are gone by the time it is up;
+    // loops and music are what a player would miss.
+    if (loop || mixer_) voices_[id] = v;
+    else silentOneShots_[id] = v.id;
+    return id;
+  }
+  void Stop(VoiceId id) override {
+    Poll();
+    if (auto it = voices_.find(id); it != voices_.end()) {
+      Current().Stop(it->second.id);
+      voices_.erase(it);
+    } else if (auto s = silentOneShots_.find(id); s != silentOneShots_.end()) {
+      silent_->Stop(s->second);
+      silentOneShots_.erase(s);
+    }
+  }
+  void SetVolume(VoiceId id, float volume) override {
+    Poll();
+    if (auto it = voices_.find(id); it != voices_.end()) {
+      it->second.volume = volume;
+      Current().SetVolume(it->second.id, volume);
+    }
+  }
+  bool IsPlaying(VoiceId id) override {
+    Poll();
+    if (auto it = voices_.find(id); it != voices_.end()) {
+      if (Current().IsPlaying(it->second.id)) return true;
+      voices_.erase(it);
+      return false;
+    }
+    if (auto s = silentOneShots_.find(id); s != silentOneShots_.end()) {
+      if (mixer_ || !silent_->IsPlaying(s->second)) {
+        silentOneShots_.erase(s);
+        return false;
+      }
+      return true;
+    }
+    return false;
+  }
+  void PauseAll(bool paused) override {
+    Poll();
+    paused_ = paused;
+    Current().PauseAll(paused);
+  }
+
+ private:
+  struct Probe {
+    std::unique_ptr<MixerAudio> mixer;
+    std::string warning;
+  };
+  struct Voice {
+    AudioClipData clip;
+    bool loop = false, music = false;
+    float volume = 1;
+    VoiceId id = 0;  // on the backend that plays it now
+  };
+
+  AudioBackend& Current() { return mixer_ ? static_cast<AudioBackend&>(*mixer_) : *silent_; }
+
+  void Poll() {
+    if (!probe_.valid() || probe_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    Probe p = probe_.get();
+    if (p.mixer) {
+      mixer_ = std::move(p.mixer);
+      if (paused_) mixer_->PauseAll(true);
+      for (auto& [id, v] : voices_) {
+        silent_->Stop(v.id);
+        v.id = mixer_->Play(v.clip, v.loop, v.volume, v.music);
+      }
+      for (auto& [id, silentId] : silentOneShots_) silent_->Stop(silentId);
+      silentOneShots_.clear();
+    }
+    if (onResult_) onResult_(p.mixer || mixer_ ? std::string() : p.warning);
+  }
+
+  std::unique_ptr<AudioBackend> silent_;
+  std::unique_ptr<MixerAudio> mixer_;
+  std::future<Probe> probe_;
+  std::function<void(const std::string&)> onResult_;
+  std::map<VoiceId, Voice> voices_;
+  std::map<VoiceId, VoiceId> silentOneShots_;
+  VoiceId lastVoice_ = 0;
+  bool paused_ = false;
+};
+
 }  // namespace
+
+std::unique_ptr<AudioBackend> MixerAudio::OpenInBackground(std::function<void(const std::string&)> onResult,
+                                                           bool allowDummyDriver) {
+  return std::make_unique<LateMixerAudio>(std::move(onResult), allowDummyDriver);
+}
 
 void MixerAudio::ChunkDeleter::operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
 
@@ -27,6 +161,7 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* warning, bool allowDum
     if (warning) *warning = "no sound: " + why;
     return nullptr;
   };
+  SilenceAlsaLibrary();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(std::string("audio does not start (") + SDL_GetError() + ")");
   const char* driver = SDL_GetCurrentAudioDriver();
   if (!allowDummyDriver && driver && std::string(driver) == "dummy") {
@@ -49,7 +184,8 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* warning, bool allowDum
 MixerAudio* MixerAudio::Current() { return current; }
 
 MixerAudio::~MixerAudio() {
-  if (current == this) current = nullptr;
+  MixerAudio* self = this;
+  current.compare_exchange_strong(self, nullptr);
   Mix_HaltChannel(-1);
   chunks_.clear();
   Mix_CloseAudio();

@@ -3,6 +3,7 @@
 // added when all are busy, so a one-shot never cuts another); music has a
 // channel of its own, reserved so effects never land on it, and loops there
 // as a chunk so that muting (volume 0) keeps its position.
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,14 @@ class MixerAudio : public AudioBackend {
   // counts as no device unless `allowDummyDriver` (tests use it to exercise
   // the mixer without speakers).
   static std::unique_ptr<MixerAudio> Open(std::string* warning, bool allowDummyDriver = false);
+  // Probing for a device can take a tenth of a second (longer when there is
+  // none), so the window opens it on a worker: until the device is up the
+  // returned backend plays silently, and loops started meanwhile carry over
+  // onto the device. `onResult` runs on the caller's thread, from a later
+  // call, with an empty string once the device is up or the reason there is
+  // none. Call nothing else of SDL's Init/Quit family while the probe runs.
+  static std::unique_ptr<AudioBackend> OpenInBackground(std::function<void(const std::string&)> onResult,
+                                                        bool allowDummyDriver = false);
   ~MixerAudio() override;
 
   VoiceId Play(const AudioClipData& clip, bool loop, float volume, bool music) override;

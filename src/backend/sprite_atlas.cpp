@@ -1,5 +1,6 @@
 #include "backend/sprite_atlas.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -101,7 +102,30 @@ bool SpriteAtlas::Load(const std::string& pngPath, const std::string& jsonPath, 
     for (size_t c = 0; c < 3; ++c) image.rgba[i + c] = static_cast<uint8_t>((image.rgba[i + c] * a + 127) / 255);
   }
   image_ = std::move(image);
+  half_ = HalveImage(image_);
   return true;
+}
+
+Image HalveImage(const Image& in) {
+  Image out;
+  if (in.Empty()) return out;
+  out.width = std::max(1, in.width / 2);
+  out.height = std::max(1, in.height / 2);
+  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  auto at = [&](int x, int y, int c) {
+    x = std::min(x, in.width - 1);
+    y = std::min(y, in.height - 1);
+    return static_cast<unsigned>(in.rgba[(static_cast<size_t>(y) * in.width + x) * 4 + c]);
+  };
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        const unsigned sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c);
+        out.rgba[(static_cast<size_t>(y) * out.width + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return out;
 }
 
 const AtlasSprite* SpriteAtlas::Find(const std::string& name) const {

@@ -34,6 +34,9 @@ class SpriteAtlas {
   glm::vec4 UvRect(const AtlasSprite& s) const;
 
   const Image& Pixels() const { return image_; }
+  // The atlas at half size (a 2x2 box filter of the premultiplied pixels),
+  // the one smaller level the UI samples; made by Load.
+  const Image& HalfPixels() const { return half_; }
   bool Empty() const { return sprites_.empty(); }
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -43,6 +46,11 @@ class SpriteAtlas {
   std::unordered_map<std::string, AtlasSprite> sprites_;
   std::vector<std::string> labelSprites_;
   Image image_;
+  Image half_;
 };
+
+// Half the size, each pixel the mean of the 2x2 block it covers (an odd last
+// row or column is averaged with itself).
+Image HalveImage(const Image& image);
 
 }  // namespace trawl::backend

@@ -12,7 +12,9 @@
 namespace trawl::backend {
 
 // How the fragment shader treats a vertex's texture.
-enum class UiSampling : int { None = 0, Rgba = 1, Alpha = 2 };
+// Sprites and glyphs sit on texture units of their own, bound for the whole
+// UI, so switching between them never ends a batch; only a render texture does.
+enum class UiSampling : int { None = 0, Sprite = 1, Glyph = 2, RenderTexture = 3 };
 
 struct UiVertex {
   glm::vec2 position;  // window pixels, y down

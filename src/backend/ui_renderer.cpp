@@ -37,18 +37,20 @@ const char* kUiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 flat in int vSampling;
-uniform sampler2D uTex;
+uniform sampler2D uSprites;  // unit 0
+uniform sampler2D uGlyphs;   // unit 1
+uniform sampler2D uTarget;   // unit 2: the render texture of the batch, if any
 out vec4 fragColor;
 void main() {
   // Everything leaves premultiplied; textures are stored premultiplied.
   if (vSampling == 0) {
     fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
-  } else if (vSampling == 1) {
-    vec4 t = texture(uTex, vUv);
-    fragColor = vec4(t.rgb * vColor.rgb * vColor.a, t.a * vColor.a);
-  } else {
-    float a = texture(uTex, vUv).r * vColor.a;
+  } else if (vSampling == 2) {
+    float a = texture(uGlyphs, vUv).r * vColor.a;
     fragColor = vec4(vColor.rgb * a, a);
+  } else {
+    vec4 t = vSampling == 1 ? texture(uSprites, vUv) : texture(uTarget, vUv);
+    fragColor = vec4(t.rgb * vColor.rgb * vColor.a, t.a * vColor.a);
   }
 }
 )";
@@ -65,7 +67,7 @@ UiRenderer::~UiRenderer() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool UiRenderer::Init(const std::string& contentDir, std::string* error) {
+bool UiRenderer::Init(const std::string& contentDir, std::string* error, SpriteAtlas* loaded, const std::string* loadError) {
   if (!shader_.Build("ui", kUiVertex, kUiFragment, error)) return false;
   if (!fonts_.Open(error)) return false;
   glGenVertexArrays(1, &vao_);
@@ -86,12 +88,23 @@ bool UiRenderer::Init(const std::string& contentDir, std::string* error) {
   fonts_.Atlas().Clear();  // everything dirty: the texture starts undefined
   fonts_.SetBeforeAtlasClear([this] { Flush(); });
 
-  const std::string dir = (contentDir.empty() ? std::string("content") : contentDir) + "/Sprites/";
   std::string atlasError;
-  if (atlas_.Load(dir + "atlas.png", dir + "atlas.json", &atlasError)) {
-    atlasTexture_.Create(atlas_.Width(), atlas_.Height(), GL_RGBA8, GL_RGBA, atlas_.Pixels().rgba.data(), true);
-    // Half-size sampling at most: deeper levels would bleed neighbouring sprites in.
+  bool haveAtlas = false;
+  if (loaded) {
+    atlas_ = std::move(*loaded);
+    haveAtlas = !atlas_.Empty();
+    if (loadError) atlasError = *loadError;
+  } else {
+    haveAtlas = atlas_.Load(AtlasPng(contentDir), AtlasJson(contentDir), &atlasError);
+  }
+  if (haveAtlas) {
+    atlasTexture_.Create(atlas_.Width(), atlas_.Height(), GL_RGBA8, GL_RGBA, atlas_.Pixels().rgba.data());
+    // Half-size sampling at most: deeper levels would bleed neighbouring
+    // sprites in. The one level is made with the atlas, off the GL thread.
+    const Image& half = atlas_.HalfPixels();
+    glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, half.width, half.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, half.rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {
     Log(LogLevel::Warning, "no sprite atlas (" + atlasError + "); images draw as plain colour");
   }
@@ -99,9 +112,17 @@ bool UiRenderer::Init(const std::string& contentDir, std::string* error) {
   return true;
 }
 
+std::string UiRenderer::AtlasPng(const std::string& contentDir) {
+  return (contentDir.empty() ? std::string("content") : contentDir) + "/Sprites/atlas.png";
+}
+std::string UiRenderer::AtlasJson(const std::string& contentDir) {
+  return (contentDir.empty() ? std::string("content") : contentDir) + "/Sprites/atlas.json";
+}
+
 void UiRenderer::Bind(GLuint texture) {
   if (texture == boundTexture_) return;
-  // Plain-colour vertices sample nothing, so they can go out with any texture.
+  // Only render textures take turns on their unit; everything else samples
+  // the sprite and glyph units, so the batch goes on until one changes.
   if (!vertices_.empty() && boundTexture_ != 0) Flush();
   boundTexture_ = texture;
 }
@@ -109,22 +130,39 @@ void UiRenderer::Bind(GLuint texture) {
 void UiRenderer::UploadGlyphs() {
   GlyphAtlas& atlas = fonts_.Atlas();
   if (!atlas.Dirty()) return;
+  glActiveTexture(GL_TEXTURE1);  // the glyph unit: binding here disturbs nothing
   glBindTexture(GL_TEXTURE_2D, glyphTexture_.Id());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, atlas.DirtyTop(), atlas.Size(), atlas.DirtyBottom() - atlas.DirtyTop(), GL_RED,
                   GL_UNSIGNED_BYTE, atlas.Pixels().data() + static_cast<size_t>(atlas.DirtyTop()) * atlas.Size());
+  glActiveTexture(GL_TEXTURE0);
   atlas.MarkClean();
 }
 
 void UiRenderer::Flush() {
   if (vertices_.empty()) return;
   UploadGlyphs();
-  shader_.Use();
-  shader_.Set("uTransform", transform_);
-  shader_.Set("uTex", 0);
-  glActiveTexture(GL_TEXTURE0);
+  if (!stateSet_) {
+    // Once per pass: the program, its samplers and the two atlases stay put.
+    shader_.Use();
+    shader_.Set("uSprites", 0);
+    shader_.Set("uGlyphs", 1);
+    shader_.Set("uTarget", 2);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_.Id());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glyphTexture_.Id());
+    glBindVertexArray(vao_);
+    stateSet_ = true;
+    transformSet_ = false;
+  }
+  if (!transformSet_) {
+    shader_.Set("uTransform", transform_);
+    transformSet_ = true;
+  }
+  glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, boundTexture_);
-  glBindVertexArray(vao_);
+  glActiveTexture(GL_TEXTURE0);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(UiVertex)), vertices_.data(),
                GL_STREAM_DRAW);
@@ -171,10 +209,12 @@ void UiRenderer::DrawWorld(const CameraView& camera, glm::ivec2 target, const Te
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   Mapping map;  // canvas pixels as they are
+  stateSet_ = false;
   for (const WorldCanvasDraw* c : order) {
     boundTexture_ = 0;
     vertices_.clear();
     transform_ = viewProj * WorldCanvasModel(*c, camera) * c->pixelsToLocal;
+    transformSet_ = false;
     for (const UICommand& cmd : c->ui) {
       if (cmd.kind == UICommand::Kind::Quad) DrawQuad(cmd.quad, map, renderTextures);
       else DrawText(cmd.text, map);
@@ -202,6 +242,7 @@ void UiRenderer::Draw(const RenderFrame& frame, glm::ivec2 screen, const Texture
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   boundTexture_ = 0;
+  stateSet_ = false;
   vertices_.clear();
   for (const UICommand& c : frame.ui) {
     if (c.kind == UICommand::Kind::Quad) {
@@ -229,7 +270,7 @@ void UiRenderer::DrawQuad(const UIQuad& q, const Mapping& map, const TextureLook
     GLuint t = renderTextures ? renderTextures(q.texture) : 0;
     if (t) {
       Bind(t);
-      im.sampling = UiSampling::Rgba;
+      im.sampling = UiSampling::RenderTexture;
       im.uvRect = {0, 1, 1, 0};  // render textures are stored bottom row first
     } else {
       LogOnce(LogLevel::Warning, "rt:" + q.texture,
@@ -238,8 +279,7 @@ void UiRenderer::DrawQuad(const UIQuad& q, const Mapping& map, const TextureLook
   } else if (!q.sprite.empty()) {
     const AtlasSprite* s = atlasTexture_ ? atlas_.Find(q.sprite) : nullptr;
     if (s) {
-      Bind(atlasTexture_.Id());
-      im.sampling = UiSampling::Rgba;
+      im.sampling = UiSampling::Sprite;
       im.uvRect = atlas_.UvRect(*s);
       if (q.sliced && s->border != glm::vec4(0)) {
         float ppu = q.pixelsPerUnit > 0 ? q.pixelsPerUnit : 1.0f;
@@ -281,7 +321,6 @@ void UiRenderer::DrawText(const UIText& t, const Mapping& map) {
   const float atlasSize = static_cast<float>(fonts_.Atlas().Size());
 
   auto emitGlyphs = [&](const FontFace& face, const Color* overrideColor) {
-    Bind(glyphTexture_.Id());
     for (const LaidGlyph& g : layout.glyphs) {
       const Glyph* glyph = fonts_.GetGlyph(face, g.codepoint);
       if (!glyph) glyph = fonts_.GetGlyph(face, g.codepoint);  // the atlas was full and has been cleared
@@ -294,7 +333,7 @@ void UiRenderer::DrawText(const UIText& t, const Mapping& map) {
       im.corners[2] = place(tl + size);
       im.corners[3] = place(tl + glm::vec2(0, size.y));
       im.uvRect = glm::vec4(glyph->atlasX, glyph->atlasY, glyph->atlasX + glyph->w, glyph->atlasY + glyph->h) / atlasSize;
-      im.sampling = UiSampling::Alpha;
+      im.sampling = UiSampling::Glyph;
       Color col = overrideColor ? Color{overrideColor->r, overrideColor->g, overrideColor->b, overrideColor->a * g.color.a}
                                 : g.color;
       im.color = Rgba(col);
@@ -316,14 +355,13 @@ void UiRenderer::DrawText(const UIText& t, const Mapping& map) {
                 "rich text asks for label sprite " + std::to_string(s.index) + ", which the atlas does not have");
         continue;
       }
-      Bind(atlasTexture_.Id());
       UiImage im;
       im.corners[0] = place(s.topLeft);
       im.corners[1] = place(s.topLeft + glm::vec2(s.size.x, 0));
       im.corners[2] = place(s.topLeft + s.size);
       im.corners[3] = place(s.topLeft + glm::vec2(0, s.size.y));
       im.uvRect = atlas_.UvRect(*sprite);
-      im.sampling = UiSampling::Rgba;
+      im.sampling = UiSampling::Sprite;
       im.color = {1, 1, 1, s.alpha};
       AppendImage(im, &vertices_);
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Draws the UI command list over the 3D view: the canvas is stretched onto
 // the window, images come from the sprite atlas (or a render texture), text
-// from the glyph atlas. Consecutive commands that sample the same texture go
-// out as one draw call.
+// from the glyph atlas. The two atlases are bound side by side for the whole
+// pass, so a screen goes out as one draw call, plus one for each run of quads
+// showing a render texture.
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,7 +36,12 @@ class UiRenderer {
 
   // Fails only on shaders or missing fonts; a missing sprite atlas is logged
   // and images then draw as plain colour.
-  bool Init(const std::string& contentDir, std::string* error);
+  // `loaded`: the atlas already read (the window reads it while SDL starts);
+  // `loadError` says why it is empty, if it is.
+  bool Init(const std::string& contentDir, std::string* error, SpriteAtlas* loaded = nullptr,
+            const std::string* loadError = nullptr);
+  static std::string AtlasPng(const std::string& contentDir);
+  static std::string AtlasJson(const std::string& contentDir);
   void Draw(const RenderFrame& frame, glm::ivec2 screen, const TextureLookup& renderTextures, int* drawCalls);
   // The camera's world-space canvases, into its target (already drawn by the
   // scene renderer, depth buffer included): depth-tested, farthest first.
@@ -64,7 +70,8 @@ class UiRenderer {
   Texture glyphTexture_;
   uint64_t glyphGeneration_ = ~uint64_t{0};
   std::vector<UiVertex> vertices_;
-  GLuint boundTexture_ = 0;
+  GLuint boundTexture_ = 0;  // the render texture on unit 2
+  bool stateSet_ = false, transformSet_ = false;
   glm::ivec2 screen_{1};
   glm::mat4 transform_{1.0f};  // UI pixels to clip space for the batch being built
   int* drawCalls_ = nullptr;

@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <map>
+#include <thread>
 
 #include "backend/frame_pacer.h"
 #include "backend/framebuffer.h"
@@ -12,6 +15,7 @@
 #include "backend/log.h"
 #include "backend/mesh_library.h"
 #include "backend/mixer_audio.h"
+#include "backend/portrait_view.h"
 #include "backend/scene_renderer.h"
 #include "backend/ui_renderer.h"
 #include "backend/window_state.h"
@@ -59,8 +63,10 @@ struct Window::Impl {
   std::unique_ptr<SceneRenderer> scene;
   std::unique_ptr<UiRenderer> ui;
   Framebuffer sceneTarget;    // multisampled when anti-aliasing is on
-  Framebuffer presentTarget;  // what the window shows; screenshots read it
+  Framebuffer presentTarget;  // the game's view; screenshots read it when it fills the window
   Framebuffer scaledTarget;   // the scene at a lower render scale, before stretching
+  Framebuffer windowTarget;   // the view on its backdrop, when it does not
+  Framebuffer blurTarget, tinyTarget;  // the backdrop's blur steps
   glm::vec2 renderScale{1, 1};
   glm::ivec2 renderSize{0, 0};
   std::map<std::string, Framebuffer> renderTextures;
@@ -73,6 +79,7 @@ struct Window::Impl {
   SDL_FingerID finger = 0;
   bool quit = false;
   bool pausedAudio = false;
+  bool focused = true;  // until told otherwise: without a window manager no focus event comes
 
   SDL_GameController* controller = nullptr;
   SDL_Haptic* haptic = nullptr;
@@ -88,6 +95,9 @@ struct Window::Impl {
       sceneTarget.Reset();
       presentTarget.Reset();
       scaledTarget.Reset();
+      windowTarget.Reset();
+      blurTarget.Reset();
+      tinyTarget.Reset();
       ui.reset();
       scene.reset();
       meshes.reset();
@@ -110,12 +120,14 @@ struct Window::Impl {
     return {std::max(w, 1), std::max(h, 1)};
   }
 
-  // Window units (what SDL's mouse events use) to drawable pixels.
+  ViewRect View() const { return PortraitView(Drawable()); }
+
+  // Window units (what SDL's mouse events use) to the view's pixels.
   glm::vec2 ToPixels(float x, float y) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     glm::vec2 d = Drawable();
-    return {ww > 0 ? x * d.x / static_cast<float>(ww) : x, wh > 0 ? y * d.y / static_cast<float>(wh) : y};
+    return View().ToView({ww > 0 ? x * d.x / static_cast<float>(ww) : x, wh > 0 ? y * d.y / static_cast<float>(wh) : y});
   }
 
   void OpenController() {
@@ -160,6 +172,34 @@ struct Window::Impl {
     }
   }
 
+  // The view in the middle of the window, and on the sides the same picture
+  // blurred to a few soft colour fields (shrunk twice, stretched back to cover
+  // the window): scenery that moves with the game without pulling the eye.
+  void ComposeBackdrop(const ViewRect& view, glm::ivec2 window) {
+    const glm::ivec2 small = glm::max(view.size / 8, glm::ivec2(1));
+    const glm::ivec2 tiny = glm::max(view.size / 48, glm::ivec2(1));
+    if (!blurTarget.Matches(small.x, small.y, 0)) blurTarget.Create(small.x, small.y, 0);
+    if (!tinyTarget.Matches(tiny.x, tiny.y, 0)) tinyTarget.Create(tiny.x, tiny.y, 0);
+    if (!windowTarget.Matches(window.x, window.y, 0)) windowTarget.Create(window.x, window.y, 0);
+    auto blit = [](GLuint from, GLuint to, glm::ivec4 src, glm::ivec4 dst, GLenum filter) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+      glBlitFramebuffer(src.x, src.y, src.z, src.w, dst.x, dst.y, dst.z, dst.w, GL_COLOR_BUFFER_BIT, filter);
+    };
+    // From the upper part of the view (sky, shore, water), not the buttons below.
+    blit(presentTarget.Id(), blurTarget.Id(), {0, view.size.y * 2 / 5, view.size.x, view.size.y}, {0, 0, small.x, small.y},
+         GL_LINEAR);
+    blit(blurTarget.Id(), tinyTarget.Id(), {0, 0, small.x, small.y}, {0, 0, tiny.x, tiny.y}, GL_LINEAR);
+    // Stretched to the window's width, keeping its shape; the middle band shows.
+    const int coverHeight = static_cast<int>(static_cast<long long>(window.x) * view.size.y / std::max(1, view.size.x));
+    const int top = (window.y - coverHeight) / 2;
+    blit(tinyTarget.Id(), windowTarget.Id(), {0, 0, tiny.x, tiny.y}, {0, top, window.x, top + coverHeight}, GL_LINEAR);
+    // GL counts rows from the bottom; the view is full height, so only x moves.
+    blit(presentTarget.Id(), windowTarget.Id(), {0, 0, view.size.x, view.size.y},
+         {view.offset.x, window.y - view.offset.y - view.size.y, view.offset.x + view.size.x, window.y - view.offset.y},
+         GL_NEAREST);
+  }
+
   void SetAudioPaused(bool paused) {
     MixerAudio* audio = MixerAudio::Current();
     if (!audio || paused == pausedAudio) return;
@@ -180,11 +220,30 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     return nullptr;
   };
 
+  // Decoding the sprite sheet takes as long as making the window; do both at once.
+  struct AtlasLoad {
+    SpriteAtlas atlas;
+    std::string error;
+  };
+  std::future<AtlasLoad> atlasLoad = std::async(std::launch::async, [dir = options.contentDir] {
+    AtlasLoad l;
+    l.atlas.Load(UiRenderer::AtlasPng(dir), UiRenderer::AtlasJson(dir), &l.error);
+    return l;
+  });
+
   // Touch arrives as finger events; SDL's synthetic mouse copies would press twice.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(kSubsystems) != 0) return fail(std::string("cannot open a display: ") + SDL_GetError());
   impl->videoUp = true;
+  // Without a display SDL falls back to drivers that draw nowhere; a game
+  // nobody can see would only burn the CPU. Asked for by name, they are fine.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+    return fail("no display to show a window on (SDL found only its '" + driver +
+                "' video driver; is DISPLAY or WAYLAND_DISPLAY set?)");
+  }
   impl->controllersUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   impl->hapticsUp = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
 
@@ -206,6 +265,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
         state.height = loaded.height;
       }
       state.fullscreen = loaded.fullscreen;
+      state.x = loaded.x;
+      state.y = loaded.y;
+      state.hasPosition = loaded.hasPosition;
     }
   }
   if (options.fullscreen) state.fullscreen = true;
@@ -234,7 +296,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (state.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  impl->window = SDL_CreateWindow("Trawl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, state.width, state.height, flags);
+  // A remembered place is used while it is still on a monitor.
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (state.hasPosition) {
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect b;
+      if (SDL_GetDisplayBounds(d, &b) == 0 && state.x >= b.x && state.y >= b.y && state.x < b.x + b.w && state.y < b.y + b.h) {
+        x = state.x;
+        y = state.y;
+        break;
+      }
+    }
+  }
+  impl->window = SDL_CreateWindow("Trawl", x, y, state.width, state.height, flags);
   if (!impl->window) return fail(std::string("cannot create the window: ") + SDL_GetError());
   SDL_SetWindowMinimumSize(impl->window, kMinWindowSide, kMinWindowSide);
   impl->gl = SDL_GL_CreateContext(impl->window);
@@ -247,6 +321,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     return fail("OpenGL " + std::to_string(major) + "." + std::to_string(minor) + " found, 3.3 needed");
   }
   impl->ApplySwapInterval();
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(impl->window)), &mode) == 0) {
+    impl->pacer.SetDisplayRate(mode.refresh_rate);
+  }
   if (impl->options.msaaSamples < 0) {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string name = renderer ? renderer : "";
@@ -260,7 +338,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   impl->scene = std::make_unique<SceneRenderer>();
   if (!impl->scene->Init(impl->meshes.get(), &why)) return fail(why);
   impl->ui = std::make_unique<UiRenderer>();
-  if (!impl->ui->Init(options.contentDir, &why)) return fail(why);
+  AtlasLoad atlas = atlasLoad.get();
+  if (!impl->ui->Init(options.contentDir, &why, &atlas.atlas, &atlas.error)) return fail(why);
   impl->scene->SetSpriteAtlas(&impl->ui->Atlas(), impl->ui->AtlasTexture());
   impl->OpenController();
   impl->OpenHaptic();
@@ -280,11 +359,26 @@ bool Window::PumpEvents() {
           case SDL_WINDOWEVENT_FOCUS_LOST:
             Input::ReleaseAll();
             m.mouseHeld = m.fingerHeld = false;
+            m.focused = false;
+            m.SetAudioPaused(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m.focused = true;
+            if (!Minimised()) m.SetAudioPaused(false);
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (!Fullscreen() && !(SDL_GetWindowFlags(m.window) & SDL_WINDOW_MAXIMIZED)) {
+            // Only a window's own size is remembered: never the monitor's,
+            // which a fullscreen switch reports on its way in or out.
+            if (!m.state.fullscreen && !Fullscreen() && !(SDL_GetWindowFlags(m.window) & SDL_WINDOW_MAXIMIZED)) {
               m.state.width = e.window.data1;
               m.state.height = e.window.data2;
+            }
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            if (!m.state.fullscreen && !Fullscreen() && !(SDL_GetWindowFlags(m.window) & SDL_WINDOW_MAXIMIZED)) {
+              m.state.x = e.window.data1;
+              m.state.y = e.window.data2;
+              m.state.hasPosition = true;
             }
             break;
           case SDL_WINDOWEVENT_MINIMIZED: m.SetAudioPaused(true); break;
@@ -314,7 +408,7 @@ bool Window::PumpEvents() {
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
         // One finger is the pointer; others are ignored until it lifts.
-        glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(m.Drawable());
+        glm::vec2 at = m.View().ToView(glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(m.Drawable()));
         if (e.type == SDL_FINGERDOWN) {
           if (m.fingerHeld || m.mouseHeld) break;
           m.fingerHeld = true;
@@ -360,12 +454,18 @@ bool Window::PumpEvents() {
 
 bool Window::Minimised() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
 
-glm::ivec2 Window::ScreenSize() const { return impl_->Drawable(); }
+bool Window::Suspended() const { return Minimised() || (!impl_->focused && !impl_->options.hidden); }
+
+glm::ivec2 Window::ScreenSize() const { return impl_->View().size; }
+
+glm::ivec2 Window::DrawableSize() const { return impl_->Drawable(); }
 
 void Window::Render(const RenderFrame& frame) {
   Impl& m = *impl_;
   SDL_GL_MakeCurrent(m.window, m.gl);
-  const glm::ivec2 screen = m.Drawable();
+  const glm::ivec2 window = m.Drawable();
+  const ViewRect viewRect = m.View();
+  const glm::ivec2 screen = viewRect.size;  // the game's portrait view inside the window
   // The screen cameras draw at `view`; at a render scale below 1 that is a
   // smaller target, stretched to the screen before the UI goes on top, so
   // text and buttons stay sharp while the scene costs fewer pixels.
@@ -454,7 +554,16 @@ void Window::Render(const RenderFrame& frame) {
     glViewport(0, 0, screen.x, screen.y);
     drawUi();
   }
-  blit(m.presentTarget.Id(), 0, screen, screen, GL_NEAREST);
+  GLuint shown = m.presentTarget.Id();
+  if (!viewRect.Covers(window)) {
+    m.ComposeBackdrop(viewRect, window);
+    shown = m.windowTarget.Id();
+  } else {
+    m.windowTarget.Reset();
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, shown);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, window.x, window.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   TRAWL_GL_CHECK("Window::Render");
   SDL_GL_SwapWindow(m.window);
@@ -474,10 +583,12 @@ Image Window::CaptureLastFrame() {
   Image image;
   if (!m.haveFrame) return image;
   SDL_GL_MakeCurrent(m.window, m.gl);
-  image.width = m.presentTarget.Width();
-  image.height = m.presentTarget.Height();
+  // The whole window as the player sees it, backdrop included.
+  const Framebuffer& shown = m.windowTarget.Id() ? m.windowTarget : m.presentTarget;
+  image.width = shown.Width();
+  image.height = shown.Height();
   std::vector<uint8_t> raw(static_cast<size_t>(image.width) * image.height * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.presentTarget.Id());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, shown.Id());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -507,13 +618,10 @@ int Window::LastDrawCalls() const { return impl_->lastDrawCalls; }
 void Window::SetTargetFrameRate(int fps) { impl_->pacer.SetTargetFrameRate(fps); }
 
 void Window::PaceFrame() {
-  double sleep = impl_->pacer.SleepFor(Now());
-  if (sleep <= 0) return;
-  // SDL_Delay may oversleep by a millisecond or so; stop short and spin the rest.
-  const double until = Now() + sleep;
-  if (sleep > 0.002) SDL_Delay(static_cast<Uint32>((sleep - 0.0015) * 1000.0));
-  while (Now() < until) {
-  }
+  // nanosleep overshoots by tens of microseconds, which the pacer's schedule
+  // absorbs; spinning the rest away would cost a core for nothing.
+  const double sleep = impl_->pacer.SleepFor(Now());
+  if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
 }
 
 double Window::Now() const {
@@ -524,6 +632,11 @@ double Window::Now() const {
 std::unique_ptr<AudioBackend> Window::OpenAudio(std::string* warning) {
   impl_->pausedAudio = false;
   return MixerAudio::Open(warning);
+}
+
+std::unique_ptr<AudioBackend> Window::OpenAudioInBackground(std::function<void(const std::string&)> onResult) {
+  impl_->pausedAudio = false;
+  return MixerAudio::OpenInBackground(std::move(onResult));
 }
 
 bool Window::Vibrate(int ms) {

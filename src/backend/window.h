@@ -2,6 +2,7 @@
 // The desktop window: SDL2 video with an OpenGL 3.3 core context, the 3D and UI
 // renderers, input from mouse, touch, keyboard and gamepads, frame pacing,
 // haptics, screenshots, and the SDL2_mixer sound device.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +41,12 @@ class Window {
   // once the user closed the window (or RequestQuit was called).
   bool PumpEvents();
   bool Minimised() const;
-  glm::ivec2 ScreenSize() const;  // drawable pixels (high-DPI aware)
+  // Minimised, or another window has the focus: the game should wait.
+  bool Suspended() const;
+  // The game's screen: the portrait view in drawable pixels (high-DPI aware;
+  // see portrait_view.h). Pointer positions are relative to its top-left.
+  glm::ivec2 ScreenSize() const;
+  glm::ivec2 DrawableSize() const;  // the whole window, in drawable pixels
 
   // Render-texture cameras into their textures, screen cameras, then the UI; then shows it.
   void Render(const RenderFrame& frame);
@@ -62,6 +68,8 @@ class Window {
 
   // Null with a warning when there is no sound device; use MakeSilentAudioBackend then.
   std::unique_ptr<AudioBackend> OpenAudio(std::string* warning);
+  // The same without waiting for the device (see MixerAudio::OpenInBackground).
+  std::unique_ptr<AudioBackend> OpenAudioInBackground(std::function<void(const std::string&)> onResult);
   // Rumbles the first haptic device or gamepad; false when there is none.
   bool Vibrate(int ms);
   void RequestQuit();

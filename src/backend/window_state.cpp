@@ -27,6 +27,17 @@ std::string CheckState(const nlohmann::json& doc, WindowState* out) {
     }
     (std::strcmp(key, "width") == 0 ? s.width : s.height) = static_cast<int>(v);
   }
+  auto x = doc.find("x"), y = doc.find("y");
+  if ((x == doc.end()) != (y == doc.end())) return x == doc.end() ? "/x is missing beside /y" : "/y is missing beside /x";
+  if (x != doc.end()) {
+    if (!x->is_number_integer() || !y->is_number_integer()) return "/x and /y must be whole numbers";
+    const long long vx = x->get<long long>(), vy = y->get<long long>();
+    if (vx < -kMaxWindowSide || vx > kMaxWindowSide || vy < -kMaxWindowSide || vy > kMaxWindowSide)
+      return "/x and /y must lie within " + std::to_string(kMaxWindowSide) + " pixels of the origin";
+    s.x = static_cast<int>(vx);
+    s.y = static_cast<int>(vy);
+    s.hasPosition = true;
+  }
   if (auto it = doc.find("fullscreen"); it != doc.end()) {
     if (!it->is_boolean()) return "/fullscreen must be true or false";
     s.fullscreen = it->get<bool>();
@@ -61,6 +72,10 @@ StateLoad LoadWindowState(const std::string& path, WindowState* state, std::stri
 
 bool SaveWindowState(const std::string& path, const WindowState& state, std::string* error) {
   nlohmann::json doc = {{"width", state.width}, {"height", state.height}, {"fullscreen", state.fullscreen}};
+  if (state.hasPosition) {
+    doc["x"] = state.x;
+    doc["y"] = state.y;
+  }
   std::error_code ec;
   std::filesystem::path p(path);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);

@@ -1,6 +1,8 @@
 #pragma once
 // The window's size and mode, remembered between runs in a small JSON file
-// ({"width": 540, "height": 960, "fullscreen": false}).
+// ({"width": 540, "height": 960, "x": 100, "y": 80, "fullscreen": false}).
+// The size and place are the window's last windowed ones, also when the game
+// ended in fullscreen.
 #include <string>
 
 namespace trawl::backend {
@@ -8,6 +10,8 @@ namespace trawl::backend {
 struct WindowState {
   int width = 540, height = 960;  // windowed size, in screen units
   bool fullscreen = false;
+  int x = 0, y = 0;                // windowed top-left corner, when hasPosition
+  bool hasPosition = false;        // files from before positions were kept have none
 };
 
 // Sizes outside this range are not a size anyone meant.

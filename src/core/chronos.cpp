@@ -15,9 +15,9 @@ void Chronos::OnCreate() {
       chronosInit = false;
     });
   }
-  // An instance marked for destruction is still reachable until the frame
-  // ends; it is not the live one, so a new component made meanwhile takes over.
-  if (instance_ && instance_.get() != this && !instance_->IsDestroyed()) {
+  // One on its way out (destroyed earlier in this frame) no longer counts:
+  // CheckInit has just made this one to replace it.
+  if (instance_ && !instance_->IsDestroyed() && instance_.get() != this) {
     Destroy(gameObject());
     return;
   }

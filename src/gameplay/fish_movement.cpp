@@ -39,14 +39,20 @@ void FishMovement::NewTarget() {
   timer = 0;
   delayChangePos = Random::Range(4.0f, 8.0f);
   Vec3 at = transform()->position();
-  float z;
-  if (maxZ < 1 || at.z < -5 || at.z > maxZ + 5) {
-    // No room to draw in (a stage with no length, or a fish carried off the
-    // course): aim for the nearest point of the course instead.
-    z = std::clamp(at.z, 0.0f, std::max(maxZ, 0.0f));
-  } else {
-    do z = Random::Range(at.z - 5, at.z + 5);
-    while (z < 0 || z > maxZ);
+  // The redraw can only end where the fish's reach overlaps the course. With
+  // no overlap (a fish carried off the course, a range never set) or a sliver
+  // too thin for the draws to hit, aim for the nearest point of the course.
+  float z = std::clamp(at.z, 0.0f, std::max(maxZ, 0.0f));
+  float overlap = std::min(at.z + 5, maxZ) - std::max(at.z - 5, 0.0f);
+  if (overlap > 0) {
+    float drawn = 0;
+    for (int tries = 0; tries < kMaxRedraws; ++tries) {
+      drawn = Random::Range(at.z - 5, at.z + 5);
+      if (drawn >= 0 && drawn <= maxZ) {
+        z = drawn;
+        break;
+      }
+    }
   }
   float x = static_cast<float>(Random::Range(-15, 15));
   targetPos = {x, transform()->position().y, z};

@@ -25,6 +25,9 @@ class FishMovement : public Component {
   std::vector<Ref<GameObject>> vfx;
 
   static constexpr float kSurfaceDistance = 100;
+  // A cap on the target's z redraw: an overlap of a tenth of a unit already
+  // hits once in 100 draws, so only a degenerate sliver ever runs out.
+  static constexpr int kMaxRedraws = 1 << 16;
 
   void FirstTick() override;
   void Tick() override;

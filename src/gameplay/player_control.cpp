@@ -187,11 +187,10 @@ void PlayerControl::FinishGlide() {
     rb->SetAngularVelocity(Vec3(0));
   }
   DoRotate(transform(), {kPitch, 0, 0}, 0.3f);
-  if (!finishPoint) {
+  // Without a dock to glide to the boat stops where it is; the sale still follows.
+  if (!finishPoint)
     Log::Error("boat \"" + gameObject()->name + "\" crossed the finish line but the stage has no finishPoint");
-    return;
-  }
-  Vec3 dock = finishPoint->position();
+  Vec3 dock = finishPoint ? finishPoint->position() : transform()->position();
   DoMoveX(transform(), dock.x, 1).SetEase(Ease::Linear);
   Ref<PlayerControl> self(this);
   DoMoveZ(transform(), dock.z, 5).SetEase(Ease::Linear).OnComplete([self] {
@@ -236,18 +235,23 @@ Sequence PlayerControl::SellFish() {
   Ref<PlayerControl> self(this);
   // Landings come in hand-over order, so the counter always names the fish that just landed.
   auto j = std::make_shared<int>(0);
+  if (!aquarium && fishCount > 0)
+    Log::Error("boat \"" + gameObject()->name + "\": the stage has no aquarium; the catch is paid for but stays ashore");
   for (int i = 0; i < fishCount && i < static_cast<int>(fishes.size()); ++i) {
     GameObject* fish = fishes[static_cast<size_t>(i)].get();
-    if (fish && player && aquarium) {
+    if (fish && player) {
       Transform* f = fish->transform();
       f->SetParent(player.get());
       f->localScale = Vec3(0);
       f->SetRotation(Identity());
       f->localPosition = {0, 0.8f, -0.3f};
-      gm->TempMoney += 2 * gm->UpgradeIncome() + 3;
-      Particles()->StartParticle("SellFish", 0.917f, player.get());
-      PlaySFX(SFX::BUY);
-      DoJump(f, aquarium->position(), 2.5f, 1, 0.6f).SetEase(Ease::Linear).OnComplete([self, j] {
+    }
+    gm->TempMoney += 2 * gm->UpgradeIncome() + 3;
+    if (player) Particles()->StartParticle("SellFish", 0.917f, player.get());
+    PlaySFX(SFX::BUY);
+    if (fish && player) {
+      Transform* f = fish->transform();
+      if (aquarium) DoJump(f, aquarium->position(), 2.5f, 1, 0.6f).SetEase(Ease::Linear).OnComplete([self, j] {
         if (!self) return;
         PlaySFX(SFX::WATER_SPLASH);
         if (*j < static_cast<int>(self->fishes.size()))
@@ -258,7 +262,7 @@ Sequence PlayerControl::SellFish() {
         *j += 1;
       });
       DoScale(f, Vec3(1), 0.3f);
-      f->SetParent(aquarium.get(), true);
+      if (aquarium) f->SetParent(aquarium.get(), true);
     }
     co_await WaitForSeconds(0.15f);
   }

@@ -113,6 +113,7 @@ void Engine::RunFirstTicks() {
 }
 
 void Engine::Frame(double realDelta) {
+  if (beforeFrame) beforeFrame();
   realDelta = std::clamp(realDelta, 0.0, 0.1);
   unscaledDeltaTime_ = static_cast<float>(realDelta);
   deltaTime_ = static_cast<float>(realDelta * timeScale);
@@ -147,7 +148,7 @@ void Engine::Frame(double realDelta) {
   }
 
   // 2. Input.
-  Input::Sample(unscaledDeltaTime_, glm::vec2(screen_));
+  Input::Sample(realDelta, glm::vec2(screen_));
   RunPhase(Phase::InputSampled);
 
   // 3. First ticks, then frame ticks.

@@ -135,6 +135,9 @@ class Engine {
 
   // Render hook (step 7), set by the windowed program.
   std::function<void()> render;
+  // Runs first in every frame, before physics: input queued here is sampled
+  // in this frame, as a backend's would be between frames (the autoplay bot).
+  std::function<void()> beforeFrame;
 
  private:
   void CreateServices();

@@ -31,6 +31,13 @@ struct Pending {
 };
 Pending pending;
 
+// Recording and playback.
+std::function<void(const InputFrame&)> recorder;
+std::vector<InputEvent> noted;  // calls since the last sample, for the recorder
+SteeringSource notedPad;        // the gamepad level the recording last saw
+bool liveClosed = false;
+bool playing = false;
+
 // Stands for "every key lets go" in the key queue.
 constexpr Key kAllKeys = Key::Unknown;
 
@@ -73,30 +80,92 @@ Key KeyFromName(const std::string& name) {
   return Key::Unknown;
 }
 
+void Input::Note(const InputEvent& e) {
+  if (recorder) noted.push_back(e);
+}
+
+bool Input::Open() { return !liveClosed || playing; }
+
+void Input::SetRecorder(std::function<void(const InputFrame&)> sink) {
+  recorder = std::move(sink);
+  noted.clear();
+  notedPad = pad;
+}
+
+void Input::SetLiveInputClosed(bool closed) { liveClosed = closed; }
+
+void Input::Play(const InputFrame& frame) {
+  playing = true;
+  for (const InputEvent& e : frame.events) {
+    switch (e.kind) {
+      case InputEvent::Kind::Pointer: QueuePointer(e.pointer); break;
+      case InputEvent::Kind::KeyDown: QueueKeyDown(e.key); break;
+      case InputEvent::Kind::KeyUp: QueueKeyUp(e.key); break;
+      case InputEvent::Kind::KeyTap: QueueKey(e.key); break;
+      case InputEvent::Kind::AllKeysUp:
+        // The pointer's and the pad's part of that let-go are calls of their own in the recording.
+        Note(e);
+        keyQueue.push_back({kAllKeys, false, false});
+        break;
+      case InputEvent::Kind::Gamepad: SetGamepad(e.padLeft, e.padRight, e.stickX); break;
+    }
+  }
+  playing = false;
+}
+
 void Input::QueuePointer(PointerEvent e) {
+  if (!Open()) return;
+  InputEvent n;
+  n.pointer = e;
+  Note(n);
   pending.uiPosition = e.position;
   if (e.type == PointerEvent::Type::Press) pending.uiHeld = true;
   if (e.type == PointerEvent::Type::Release) pending.uiHeld = false;
   pointerQueue.push_back(e);
 }
 
+namespace {
+InputEvent KeyCall(InputEvent::Kind kind, Key k) {
+  InputEvent n;
+  n.kind = kind;
+  n.key = k;
+  return n;
+}
+}  // namespace
+
 void Input::QueueKeyDown(Key k) {
-  if (k != Key::Unknown) keyQueue.push_back({k, true, false});
+  if (k == Key::Unknown || !Open()) return;
+  Note(KeyCall(InputEvent::Kind::KeyDown, k));
+  keyQueue.push_back({k, true, false});
 }
 
 void Input::QueueKeyUp(Key k) {
-  if (k != Key::Unknown) keyQueue.push_back({k, false, false});
+  if (k == Key::Unknown || !Open()) return;
+  Note(KeyCall(InputEvent::Kind::KeyUp, k));
+  keyQueue.push_back({k, false, false});
 }
 
 void Input::QueueKey(Key k) {
-  if (k == Key::Unknown) return;
+  if (k == Key::Unknown || !Open()) return;
+  Note(KeyCall(InputEvent::Kind::KeyTap, k));
   keyQueue.push_back({k, true, true});
 }
 
 void Input::SetGamepad(bool padLeft, bool padRight, float stickX) {
+  if (!Open()) return;
   pad.padLeft = padLeft;
   pad.padRight = padRight;
   pad.stickX = stickX;
+  // A backend reports the pad every frame; a recording needs only its changes.
+  if (pad.padLeft != notedPad.padLeft || pad.padRight != notedPad.padRight || pad.stickX != notedPad.stickX) {
+    InputEvent n;
+    n.kind = InputEvent::Kind::Gamepad;
+    n.padLeft = padLeft;
+    n.padRight = padRight;
+    n.stickX = stickX;
+    Note(n);
+    notedPad = pad;
+  }
 }
 
 void Input::CancelPointer() {
@@ -104,9 +173,11 @@ void Input::CancelPointer() {
 }
 
 void Input::ReleaseAll() {
+  if (!Open()) return;
   CancelPointer();
+  Note(KeyCall(InputEvent::Kind::AllKeysUp, Key::Unknown));
   keyQueue.push_back({kAllKeys, false, false});
-  pad = SteeringSource{};
+  SetGamepad(false, false, 0);
 }
 
 bool Input::GetKeyDown(Key k) { return std::find(s.pressed.begin(), s.pressed.end(), k) != s.pressed.end(); }
@@ -168,7 +239,16 @@ void Input::ApplyVirtual(const PointerEvent& e) {
   }
 }
 
-void Input::Sample(float dt, glm::vec2 screen) {
+void Input::Sample(double realDt, glm::vec2 screen) {
+  if (recorder) {
+    InputFrame f;
+    f.dt = realDt;
+    f.screen = glm::ivec2(screen);
+    f.events = std::move(noted);
+    noted.clear();
+    recorder(f);
+  }
+  const float dt = static_cast<float>(realDt);
   s.down = s.up = false;
   s.uiDown = s.uiUp = false;
   s.pressed.clear();
@@ -220,6 +300,8 @@ void Input::Reset() {
   steering.Reset();
   rawOwner = Owner::None;
   pending = Pending{};
+  noted.clear();
+  notedPad = SteeringSource{};
 }
 
 }  // namespace trawl

@@ -7,6 +7,7 @@
 // Keyboard and gamepad steering happen here too, while sampling: Left/Right,
 // A/D, the d-pad and the left stick drive a virtual drag of the raw pointer
 // (see virtual_steering.h), so every source of input steers the same way.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,25 @@ Key KeyFromName(const std::string& name);  // "Escape"/"Back", "Q", ... ; Unknow
 struct PointerEvent {
   enum class Type { Press, Move, Release } type;
   glm::vec2 position;  // screen pixels, origin top-left, y down
+};
+
+// One raw input call, as a backend or the driver made it: what a recording
+// keeps, so that playing the calls back in order reproduces the run.
+struct InputEvent {
+  enum class Kind { Pointer, KeyDown, KeyUp, KeyTap, AllKeysUp, Gamepad } kind = Kind::Pointer;
+  PointerEvent pointer{PointerEvent::Type::Press, glm::vec2(0)};  // Pointer
+  Key key = Key::Unknown;                                         // KeyDown, KeyUp, KeyTap
+  bool padLeft = false, padRight = false;                         // Gamepad
+  float stickX = 0;                                               // Gamepad
+};
+
+// Everything one sample took in: the frame's real time step (as the engine
+// passed it, before any scaling), the screen size and the raw calls since the
+// previous sample, in the order they were made.
+struct InputFrame {
+  double dt = 0;
+  glm::ivec2 screen{0};
+  std::vector<InputEvent> events;
 };
 
 class Input {
@@ -59,8 +79,17 @@ class Input {
 
   // Engine, frame step 2: `dt` (real seconds since the last sample) ramps the
   // steering drag; `screen` (pixels) sets where it starts and how far it goes.
-  static void Sample(float dt = 0, glm::vec2 screen = glm::vec2(0));
+  static void Sample(double dt = 0, glm::vec2 screen = glm::vec2(0));
   static void Reset();
+
+  // Recording: each sample hands its InputFrame to `sink` (unset: nothing is
+  // kept). The gamepad counts as an event only when its level changes.
+  static void SetRecorder(std::function<void(const InputFrame&)> sink);
+  // Playing back: while closed, calls from live sources (the window, the
+  // driver) are dropped, so only Play's recorded calls reach the game.
+  static void SetLiveInputClosed(bool closed);
+  // Makes the calls of a recorded frame again, in their order.
+  static void Play(const InputFrame& frame);
 
  private:
   struct State {
@@ -76,6 +105,8 @@ class Input {
     bool down;
     bool tap;  // held for one sampled frame only
   };
+  static void Note(const InputEvent& e);  // keeps the call for the recorder
+  static bool Open();                      // false while live input is closed
   static void ApplyUi(const PointerEvent& e);
   static bool ApplyReal(const PointerEvent& e);  // false: wait for the next sample
   static void ApplyVirtual(const PointerEvent& e);

@@ -1,6 +1,7 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/engine.h"
 #include "platform/fields.h"
@@ -45,6 +46,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     sib.erase(std::find(sib.begin(), sib.end(), this));
   }
   parent_ = p;
+  GameObject::HierarchyChanged();
   if (p) p->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(wp);
@@ -126,13 +128,37 @@ glm::mat4 Transform::localToWorld() const {
 
 glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
+// A point goes up the chain one parent at a time (scale, turn, move), and
+// comes down it the same way undone: the same maps as the matrices, without
+// building a matrix per level or inverting one. Every fish asks for its
+// place several times a frame.
 Vec3 Transform::position() const {
-  if (!parent_) return LocalTranslation();
-  return Vec3(parent_->localToWorld() * glm::vec4(LocalTranslation(), 1));
+  Vec3 p = LocalTranslation();
+  for (const Transform* t = parent_; t; t = t->parent_) p = t->LocalTranslation() + t->localRotation * (t->localScale * p);
+  return p;
 }
 
 void Transform::SetPosition(Vec3 p) {
-  SetLocalTranslation(parent_ ? Vec3(parent_->worldToLocal() * glm::vec4(p, 1)) : p);
+  if (!parent_) {
+    SetLocalTranslation(p);
+    return;
+  }
+  // Ancestors from the root down; deeper trees than this take the matrix.
+  constexpr int kMaxDepth = 32;
+  const Transform* chain[kMaxDepth];
+  int n = 0;
+  for (const Transform* t = parent_; t; t = t->parent_) {
+    if (n == kMaxDepth) {
+      SetLocalTranslation(Vec3(parent_->worldToLocal() * glm::vec4(p, 1)));
+      return;
+    }
+    chain[n++] = t;
+  }
+  while (n-- > 0) {
+    const Transform* t = chain[n];
+    p = (glm::conjugate(t->localRotation) * (p - t->LocalTranslation())) / t->localScale;
+  }
+  SetLocalTranslation(p);
 }
 
 Quat Transform::rotation() const {
@@ -166,16 +192,29 @@ GameObject* GameObject::Create(std::string name, Transform* parent, bool rect) {
   return Engine::Get().scene().CreateObject(std::move(name), parent, rect);
 }
 
+namespace {
+// Starts above the stamp of a fresh object, so nothing is taken as known.
+std::atomic<uint32_t> hierarchyStamp{1};
+}  // namespace
+
+void GameObject::HierarchyChanged() { hierarchyStamp.fetch_add(1, std::memory_order_relaxed); }
+
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent())
-    if (!t->gameObject()->activeSelf_) return false;
-  return true;
+  const uint32_t stamp = hierarchyStamp.load(std::memory_order_relaxed);
+  if (activeStamp_ == stamp) return activeInHierarchy_;
+  bool active = true;
+  for (const Transform* t = transform_; t && active; t = t->parent())
+    if (!t->gameObject()->activeSelf_) active = false;
+  activeInHierarchy_ = active;
+  activeStamp_ = stamp;
+  return active;
 }
 
 void GameObject::SetActive(bool a) {
   if (activeSelf_ == a) return;
   bool was = activeInHierarchy();
   activeSelf_ = a;
+  HierarchyChanged();
   bool now = activeInHierarchy();
   if (was != now && scene_) scene_->PropagateActivation(this, now);
 }

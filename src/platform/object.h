@@ -200,6 +200,10 @@ class GameObject final : public Object {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
   void SetActive(bool a);
+  // Every change of an activeSelf or a parent anywhere calls this, so that
+  // activeInHierarchy, asked of every component several times a frame, can
+  // keep its answer until the next change instead of walking up each time.
+  static void HierarchyChanged();
   bool IsDestroyed() const { return destroyed_; }
   bool CompareTag(std::string_view t) const { return tag == t; }
 
@@ -266,7 +270,9 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool destroyed_ = false;
   bool flushed_ = false;     // taken out of its scene; freed when the flush ends
+  mutable bool activeInHierarchy_ = false;  // as last worked out, at activeStamp_
   uint32_t sceneIndex_ = 0;  // place in the scene's object list
+  mutable uint32_t activeStamp_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

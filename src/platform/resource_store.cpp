@@ -32,7 +32,40 @@ ResourceStore::ResourceStore() : ResourceStore(Engine::Get().options().contentDi
   waitForWorkers = Engine::Get().options().headless;
 }
 ResourceStore::ResourceStore(fs::path contentDir) : contentDir_(std::move(contentDir)) {}
-ResourceStore::~ResourceStore() = default;
+ResourceStore::~ResourceStore() {
+  if (prefetchWorker_.joinable()) prefetchWorker_.join();
+}
+
+void ResourceStore::PrefetchAll() {
+  if (prefetchWorker_.joinable()) return;
+  struct Job {
+    fs::path file;
+    ResourceKind kind;
+    std::string path;
+    std::promise<ResourceRequest::Parsed> result;
+  };
+  std::vector<Job> jobs;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(contentDir_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const fs::path rel = fs::relative(it->path(), contentDir_, ec);
+    if (ec || rel.empty()) continue;
+    // Sprites and animation sets have readers of their own.
+    if (*rel.begin() == "Sprites" || *rel.begin() == "Animations") continue;
+    const std::string ext = rel.extension().string();
+    if (ext != ".json" && ext != ".wav") continue;
+    const ResourceKind kind = ext == ".json" ? ResourceKind::Template : ResourceKind::AudioClip;
+    std::string path = (rel.parent_path() / rel.stem()).generic_string();
+    if (!IsSafePath(path)) continue;
+    Job job{FileFor(path, kind), kind, path, {}};
+    prefetched_[{kind, path}] = job.result.get_future().share();
+    jobs.push_back(std::move(job));
+  }
+  prefetchWorker_ = std::thread([jobs = std::move(jobs)]() mutable {
+    for (Job& j : jobs) j.result.set_value(ReadAndParse(j.file, j.kind, j.path));
+  });
+}
 
 bool ResourceStore::IsSafePath(const std::string& path) {
   if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
@@ -139,7 +172,7 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(const std::string& pat
   if (cached || !IsSafePath(path)) {
     std::promise<ResourceRequest::Parsed> ready;
     ready.set_value({});
-    req->future = ready.get_future();
+    req->future = ready.get_future().share();
     if (cached) {
       req->tmpl = kind == ResourceKind::Template && templates_.count(path) ? templates_[path] : nullptr;
       req->clip = kind == ResourceKind::AudioClip && clips_.count(path) ? clips_[path] : nullptr;
@@ -147,7 +180,12 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(const std::string& pat
     }
     return req;
   }
-  req->future = std::async(std::launch::async, &ResourceStore::ReadAndParse, FileFor(path, kind), kind, path);
+  if (auto it = prefetched_.find({kind, path}); it != prefetched_.end()) {
+    req->future = it->second;
+    req->prefetched = true;
+    return req;
+  }
+  req->future = std::async(std::launch::async, &ResourceStore::ReadAndParse, FileFor(path, kind), kind, path).share();
   return req;
 }
 
@@ -155,10 +193,10 @@ bool ResourceRequest::isDone() {
   if (done) return true;
   if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
     // Headless runs must not depend on how fast the worker happens to be.
-    if (!store->waitForWorkers) return false;
+    if (!store->waitForWorkers && !prefetched) return false;
     future.wait();
   }
-  Parsed p = future.get();
+  const Parsed& p = future.get();
   done = true;
   if (!store->IsSafePath(path)) {
     store->Report({"resource path \"" + path + "\" is not a plain relative path"});

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/audio_backend.h"
@@ -46,7 +48,8 @@ class ResourceRequest {
   ResourceStore* store = nullptr;
   std::string path;
   ResourceKind kind = ResourceKind::Template;
-  std::future<Parsed> future;
+  std::shared_future<Parsed> future;
+  bool prefetched = false;  // the background read of PrefetchAll has this file
   bool done = false;
 };
 
@@ -80,6 +83,13 @@ class ResourceStore : public EngineService {
   std::shared_ptr<Template> LoadTemplate(const std::string& path);
   std::shared_ptr<AudioClip> LoadClip(const std::string& path);
   std::shared_ptr<ResourceRequest> LoadAsync(const std::string& path, ResourceKind kind);
+  // Starts reading and parsing every template and clip under content/ on one
+  // worker. Content is small, so by the time a boot asks for a file it is
+  // usually parsed already; an asynchronous load of a prefetched file then
+  // completes at its first poll (waiting the moment it may take if not), as
+  // in a run that waits for its workers. What is built, and when a load's
+  // result is handed over, is unchanged.
+  void PrefetchAll();
 
   // Builds a template from JSON text (tests, tools). `file` names it in errors.
   std::shared_ptr<Template> BuildTemplate(const std::string& path, const Json& json, const std::string& file);
@@ -117,6 +127,8 @@ class ResourceStore : public EngineService {
   size_t storeObjects_ = 0;              // objects in every cached template
   std::vector<std::string> problems_;
   std::map<std::pair<ResourceKind, std::string>, std::string> firstProblem_;
+  std::map<std::pair<ResourceKind, std::string>, std::shared_future<ResourceRequest::Parsed>> prefetched_;
+  std::thread prefetchWorker_;
 };
 
 }  // namespace trawl

@@ -122,6 +122,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
     go->tag = src.tag;
     go->hidden = src.hidden;
     go->activeSelf_ = src.activeSelf_;
+    GameObject::HierarchyChanged();
     ctx.map[&src] = go;
     ctx.map[src.transform()] = go->transform();
     pairs.push_back({src.transform(), go->transform()});
@@ -139,6 +140,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
     }
     if (p) {
       go->transform()->parent_ = p;
+      GameObject::HierarchyChanged();
       p->children_.push_back(go->transform());
     }
     for (Transform* ch : src.transform()->children_)
@@ -161,6 +163,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
   live_ = wasLive;
   if (parent) {
     root->transform()->parent_ = parent;
+    GameObject::HierarchyChanged();
     parent->children_.push_back(root->transform());
   }
   if (live_ && root->activeInHierarchy()) CreateAndEnable(root);
@@ -243,6 +246,7 @@ void Scene::FlushDestroyed() {
         auto& sib = p->children_;
         sib.erase(std::find(sib.begin(), sib.end(), go->transform()));
         go->transform()->parent_ = nullptr;
+        GameObject::HierarchyChanged();
       }
       DeleteTree(go);
     }

@@ -124,8 +124,14 @@ Vec3 Right(Quat q) { return q * kVecRight; }
 Vec3 Up(Quat q) { return q * kVecUp; }
 
 Mat4 TRS(Vec3 position, Quat rotation, Vec3 scale) {
-  const Mat4 t = glm::translate(Mat4(1.0f), position);
-  return glm::scale(t * glm::mat4_cast(rotation), scale);
+  // translate * rotate * scale, written out: the rotation's columns scaled,
+  // the position as the last column.
+  Mat4 m = glm::mat4_cast(rotation);
+  m[0] *= scale.x;
+  m[1] *= scale.y;
+  m[2] *= scale.z;
+  m[3] = glm::vec4(position, 1.0f);
+  return m;
 }
 
 float Clamp01(float t) {

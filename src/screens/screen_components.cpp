@@ -1,6 +1,7 @@
 #include "screens/screen_components.h"
 
 #include "platform/registry.h"
+#include "screens/button_look.h"
 #include "screens/skin_button.h"
 #include "screens/ui_cta.h"
 #include "screens/ui_gameplay.h"
@@ -32,6 +33,7 @@ void RegisterScreenComponents() {
   r.Register<SkinButton>("SkinButton");
   r.Register<UISkin>("UISkin");
   r.Register<UIShop>("UIShop");
+  r.Register<ButtonLook>("ButtonLook");
 }
 
 }  // namespace trawl

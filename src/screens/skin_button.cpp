@@ -1,16 +1,23 @@
 #include "screens/skin_button.h"
 
+#include "core/game_manager.h"
 #include "platform/fields.h"
-#include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
 
 namespace trawl {
 
+void SkinButton::UnlockSkin() {
+  GameManager* gm = GameManager::Instance();
+  if (skinID < 0 || static_cast<size_t>(skinID) >= gm->skinBought.size()) return;
+  gm->skinBought[static_cast<size_t>(skinID)] = true;
+  gm->SaveSkinBought();
+}
+
 void SkinButton::Fields(FieldTable<SkinButton>& t) {
-  t.Add("index", &SkinButton::index);
-  t.Add("icon", &SkinButton::icon);
-  t.Add("lockIcon", &SkinButton::lockIcon);
-  t.Add("toggle", &SkinButton::toggle);
+  t.Add("skinID", &SkinButton::skinID);
+  t.Add("selectedSkinToggle", &SkinButton::selectedSkinToggle);
+  t.Add("locked", &SkinButton::locked);
+  t.Message("UnlockSkin", &SkinButton::UnlockSkin);
 }
 
 }  // namespace trawl

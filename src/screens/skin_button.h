@@ -1,18 +1,19 @@
 #pragma once
-// One skin's button in the shop: its icon, its lock and its switch.
+// One skin's entry in the shop: which skin it is, its switch and its lock.
 #include "platform/object.h"
 
 namespace trawl {
 
-class Image;
 class Toggle;
 
 class SkinButton : public Component {
  public:
-  int index = 0;
-  Ref<Image> icon;
-  Ref<Image> lockIcon;
-  Ref<Toggle> toggle;
+  int skinID = 0;
+  Ref<Toggle> selectedSkinToggle;
+  Ref<GameObject> locked;
+
+  // Marks the entry's skin owned (saved); the shop's display stays as it is.
+  void UnlockSkin();
   static void Fields(FieldTable<SkinButton>& t);
 };
 

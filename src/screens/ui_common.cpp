@@ -9,12 +9,20 @@
 
 namespace trawl {
 
-void ButtonFeedback(SFX sfx) {
+void PlaySound(SFX sfx) {
   if (AudioManager* a = AudioManager::Instance()) a->PlaySFX(sfx);
-  Engine::Get().Service<Device>().Vibrate(25);
 }
 
-void RequestState(UISTATE state, float delay) { UIManager::Instance()->UIState(state, delay); }
+void VibrateTap() { Engine::Get().Service<Device>().Vibrate(25); }
+
+void ButtonFeedback(SFX sfx) {
+  PlaySound(sfx);
+  VibrateTap();
+}
+
+void RequestState(UISTATE state, float delay) {
+  if (UIManager* m = UIManager::Instance()) m->UIState(state, delay);
+}
 
 void SetText(const Ref<RichTextLabel>& label, const std::string& text) {
   if (label) label->text = text;
@@ -22,6 +30,16 @@ void SetText(const Ref<RichTextLabel>& label, const std::string& text) {
 
 void PlayAnim(const Ref<Animator>& anim, const char* state) {
   if (anim) anim->Play(state);
+}
+
+void SetActive(const Ref<GameObject>& go, bool on) {
+  if (go) go->SetActive(on);
+}
+
+GameObject* ParentObject(const Component* c) {
+  if (!c) return nullptr;
+  Transform* p = c->transform()->parent();
+  return p ? p->gameObject() : nullptr;
 }
 
 std::string CoinText(int amount) { return "<sprite=22> " + std::to_string(amount); }

@@ -13,11 +13,17 @@ class RichTextLabel;
 
 // A confirming or navigating tap: the sound and a 25 ms vibration.
 void ButtonFeedback(SFX sfx = SFX::ACCEPT);
+void PlaySound(SFX sfx);
+// A 25 ms pulse; the device drops it while vibration is switched off.
+void VibrateTap();
 // Asks the UI manager for a screen state, after `delay` real seconds.
 void RequestState(UISTATE state, float delay = 0);
 void SetText(const Ref<RichTextLabel>& label, const std::string& text);
 void PlayAnim(const Ref<Animator>& anim, const char* state);
-// The amount followed by the coin sprite.
+void SetActive(const Ref<GameObject>& go, bool on);
+// The parent object of a component (the group a widget sits in), if any.
+GameObject* ParentObject(const Component* c);
+// The coin sprite followed by the amount.
 std::string CoinText(int amount);
 
 }  // namespace trawl

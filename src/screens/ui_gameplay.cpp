@@ -5,6 +5,9 @@
 
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
+#include "effects/particle_manager.h"
+#include "platform/anim/animator.h"
+#include "platform/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rich_text_label.h"
@@ -42,29 +45,43 @@ void UIGameplay::EnableUI() {
   if (fill) fill->fillAmount = 0;
   SetText(fishCount, FishCountText(0, Capacity(), gm->isTraderFail));
   bool pending = gm->Tutorial();
-  if (closeTutor) closeTutor->gameObject()->SetActive(pending);
-  if (home && home->transform()->parent()) home->transform()->parent()->gameObject()->SetActive(!pending);
+  ShowTutorialRelease(pending);
   if (!pending) gm->IsGameplay = true;
+}
+
+void UIGameplay::ShowTutorialRelease(bool pending) {
+  if (closeTutor) closeTutor->gameObject()->SetActive(pending);
+  if (GameObject* group = ParentObject(home.get())) group->SetActive(!pending);
 }
 
 void UIGameplay::Tick() {
   GameManager* gm = GameManager::Instance();
-  if (!gm || !gm->IsGameplay || !gm->Player || !gm->Finish) return;
+  if (!gm || !gm->IsGameplay) return;
+  // A development aid for judging the near-miss effect; phones have no Q key.
+  if (Input::GetKeyDown(Key::Q) && gm->Player)
+    if (ParticleManager* pm = ParticleManager::Instance()) pm->StartParticle("NearMiss", 1.16f, gm->Player.get());
+  if (!gm->Player || !gm->Finish) return;
   float zb = gm->Player->position().z, zf = gm->Finish->position().z;
   if (fill) fill->fillAmount = std::clamp(zb / zf, 0.0f, 1.0f);
   SetText(fillText, ProgressText(zb, zf));
 }
 
 void UIGameplay::UpgradeFishCount(int fish) {
-  SetText(fishCount, FishCountText(fish, Capacity(), GameManager::Instance()->isTraderFail));
+  int capacity = Capacity();
+  SetText(fishCount, FishCountText(fish, capacity, GameManager::Instance()->isTraderFail));
+  // A full net is told by the beat of the counter as well as by the gold.
+  if (GameObject* counter = ParentObject(fishCount.get()))
+    if (auto* a = counter->GetComponent<Animator>()) {
+      const char* state = fish >= capacity ? "Pulse" : "Idle";
+      if (a->state() != state) a->Play(state);
+    }
 }
 
 void UIGameplay::CloseTutorial() {
   GameManager* gm = GameManager::Instance();
   gm->SetTutorial(false);
   gm->IsGameplay = true;
-  if (closeTutor) closeTutor->gameObject()->SetActive(false);
-  if (home && home->transform()->parent()) home->transform()->parent()->gameObject()->SetActive(true);
+  ShowTutorialRelease(gm->Tutorial());
 }
 
 void UIGameplay::Home() {

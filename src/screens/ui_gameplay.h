@@ -31,6 +31,10 @@ class UIGameplay : public UIScreen {
   static std::string FishCountText(int fish, int capacity, bool traderFail);
   static std::string ProgressText(float boatZ, float finishZ);
   static void Fields(FieldTable<UIGameplay>& t);
+
+ private:
+  // While the tutorial is pending the release button shows instead of home.
+  void ShowTutorialRelease(bool pending);
 };
 
 }  // namespace trawl

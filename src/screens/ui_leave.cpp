@@ -14,16 +14,25 @@ void UILeave::FirstTick() {
   if (confirm) confirm->AddListener([this] { Confirm(); });
 }
 
+// Each opening replays the opening pop.
+void UILeave::OnEnable() {
+  if (anim) anim->SetEnabled(true);
+}
+
+void UILeave::AnimationDone() {
+  if (anim) anim->SetEnabled(false);
+}
+
 void UILeave::Cancel() {
-  ButtonFeedback(SFX::DECLINE);
+  PlaySound(SFX::DECLINE);
+  VibrateTap();
+  if (anim) anim->SetEnabled(true);
   PlayAnim(anim, "Close");
   RequestState(UISTATE::MENU, 0.33f);
 }
 
-void UILeave::Confirm() {
-  ButtonFeedback();
-  Engine::Get().Service<Device>().Quit();
-}
+// Everything was saved when it changed, so quitting needs nothing more.
+void UILeave::Confirm() { Engine::Get().Service<Device>().Quit(); }
 
 void UILeave::Fields(FieldTable<UILeave>& t) {
   t.Add("anim", &UILeave::anim);
@@ -31,6 +40,7 @@ void UILeave::Fields(FieldTable<UILeave>& t) {
   t.Add("confirm", &UILeave::confirm);
   t.Message("Cancel", &UILeave::Cancel);
   t.Message("Confirm", &UILeave::Confirm);
+  t.Message("AnimationDone", &UILeave::AnimationDone);
 }
 
 }  // namespace trawl

@@ -14,6 +14,8 @@ class UILeave : public UIScreen {
   Ref<Button> confirm;
 
   void FirstTick() override;
+  void OnEnable() override;
+  void AnimationDone();
   void Cancel();
   void Confirm();
   void Back() override { Cancel(); }

@@ -5,22 +5,31 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rich_text_label.h"
+#include "screens/ui_common.h"
 
 namespace trawl {
 
-void UILose::EnableUI() {
-  GameManager* gm = GameManager::Instance();
-  gm->TempMoney = 10;
-  FillResult(gm->TempMoney);
-  if (retry) {
-    retry->RemoveAllListeners();
-    retry->AddListener([this] { Retry(); });
-  }
+void UILose::OnCreate() {
+  if (retry) retry->AddListener([this] { Retry(); });
 }
 
-// Like continuing: the coins are banked and the transition leads back to
-// the menu, not straight into play.
-void UILose::Retry() { Continue(); }
+void UILose::EnableUI() {
+  GameManager* gm = GameManager::Instance();
+  PlaySound(SFX::LOSE);
+  // Whatever the catch earned, a lost stage pays the same.
+  gm->TempMoney = CONSOLATION;
+  ShowTotals(gm->TempMoney);
+  if (gm->SkinUnlock() < 5) {
+    if (GameObject* block = progressBlock()) block->SetActive(true);
+    // Half the unlock index, rounded down: the lose screen's own icon order.
+    ShowSkinIcon(gm->SkinUnlock() / 2);
+    int progress = gm->WinLevel() % 5;
+    if (fill) fill->fillAmount = static_cast<float>(progress) / 5;
+    SetText(fillText, PercentText(progress * 20));
+  } else if (GameObject* block = progressBlock()) {
+    block->SetActive(false);
+  }
+}
 
 void UILose::Fields(FieldTable<UILose>& t) {
   t.Add("reward", &UILose::reward);
@@ -32,6 +41,7 @@ void UILose::Fields(FieldTable<UILose>& t) {
   t.Add("skinSpr", &UILose::skinSpr);
   t.Add("retry", &UILose::retry);
   CoinFields(t);
+  t.Message("EnableUI", &UILose::EnableUI);
   t.Message("Retry", &UILose::Retry);
   t.Message("Continue", &UILose::Continue);
 }

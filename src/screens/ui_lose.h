@@ -1,5 +1,6 @@
 #pragma once
-// The lose screen: a fixed consolation reward and the retry button.
+// The lose screen: a fixed consolation reward, the skin progress as it
+// stands, and the retry button.
 #include "screens/ui_result.h"
 
 namespace trawl {
@@ -10,8 +11,12 @@ class UILose : public UIResult {
  public:
   Ref<Button> retry;
 
+  static constexpr int CONSOLATION = 10;
+
+  void OnCreate() override;
   void EnableUI() override;
-  void Retry();
+  // Both pay the consolation in and go back to the menu, like Continue.
+  void Retry() { Continue(); }
   static void Fields(FieldTable<UILose>& t);
 };
 

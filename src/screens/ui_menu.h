@@ -1,5 +1,7 @@
 #pragma once
 // The main menu: money, level, play, settings, shop and the two upgrades.
+#include <string>
+
 #include "core/ui_screen.h"
 
 namespace trawl {
@@ -22,6 +24,19 @@ class UIMenu : public UIScreen {
   Ref<RichTextLabel> lvlRange;
   Ref<RichTextLabel> priceIncome;
   Ref<RichTextLabel> priceRange;
+  // Say in words how many coins an upgrade still needs, so a greyed card is
+  // never the only sign. Hidden when affordable or at the top level.
+  Ref<RichTextLabel> needIncome;
+  Ref<RichTextLabel> needRange;
+
+  static constexpr int MAX_LEVEL = 10;
+  // Coins for the next level of an upgrade now at `level`.
+  static int Price(int level) { return 150 * level + 100; }
+  static bool CanBuy(int level, int money) { return level < MAX_LEVEL && money >= Price(level); }
+  static std::string LevelText(const char* name, int level);
+  static std::string PriceText(int level);
+  // "" when nothing is missing.
+  static std::string NeedText(int level, int money);
 
   void FirstTick() override;
   void EnableUI() override;
@@ -30,6 +45,8 @@ class UIMenu : public UIScreen {
   void Play();
   void Setting();
   void Shop();
+  void UpgradeIncome();
+  void UpgradeRange();
   static void Fields(FieldTable<UIMenu>& t);
 };
 

@@ -1,33 +1,78 @@
 #include "screens/ui_result.h"
 
-#include <algorithm>
-
 #include "core/chronos.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
+#include "platform/random.h"
+#include "platform/tween.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/rich_text_label.h"
 #include "screens/ui_common.h"
 
 namespace trawl {
 
-void UIResult::FillResult(int rewardCoins) {
+void UIResult::ShowTotals(int rewardCoins) {
   GameManager* gm = GameManager::Instance();
-  SetText(playerCoin, std::to_string(gm->Money()));
-  SetText(reward, "+" + std::to_string(rewardCoins));
+  SetText(reward, RewardText(rewardCoins));
   SetText(level, "LEVEL " + std::to_string(gm->Level()));
-  int progress = gm->WinLevel() % 5;
-  if (fill) fill->fillAmount = progress / 5.0f;
-  SetText(fillText, std::to_string(progress * 20) + "%");
-  size_t next = static_cast<size_t>(std::max(0, gm->SkinUnlock()));
-  if (skinIcon && next < skinSpr.size()) skinIcon->sprite = skinSpr[next];
+  SetText(playerCoin, std::to_string(gm->Money()));
 }
+
+void UIResult::ShowSkinIcon(int index) {
+  if (skinIcon && index >= 0 && static_cast<size_t>(index) < skinSpr.size())
+    skinIcon->sprite = skinSpr[static_cast<size_t>(index)];
+}
+
+GameObject* UIResult::progressBlock() const { return ParentObject(fill.get()); }
 
 void UIResult::Continue() {
   ButtonFeedback();
   GameManager* gm = GameManager::Instance();
-  gm->SetMoney(gm->Money() + gm->TempMoney);
-  Chronos::WaitOnRealtimeSecond([] { UIManager::Instance()->StartTransition(0, false); }, 1);
+  temp = gm->TempMoney / 6;
+  tempTotalCoin = gm->Money() + gm->TempMoney;
+  GetMoneyAnimation();
+  Chronos::WaitOnRealtimeSecond([] {
+    if (UIManager* m = UIManager::Instance()) m->StartTransition(0, false);
+  }, 1);
+}
+
+void UIResult::GetMoneyAnimation() {
+  // No second press until the next screen state lowers the blocker.
+  if (UIManager* m = UIManager::Instance()) SetActive(m->raycast, true);
+  auto j = std::make_shared<int>(0);
+  Vec3 target = coinObj ? coinObj->transform()->position() : Vec3(0);
+  for (size_t i = 0; i < getCoin.size(); ++i) {
+    RectTransform* coin = getCoin[i].get();
+    if (!coin) continue;
+    coin->gameObject()->SetActive(true);
+    coin->anchoredPosition = {0, 0};
+    int a = Random::Range(-80, 80);
+    int b = Random::Range(-120, 120);
+    DoBlendableLocalMoveBy(coin, Vec3(static_cast<float>(a), static_cast<float>(b), 0), 0.2f);
+    DoMove(coin, target, 0.3f + 0.1f * static_cast<float>(i)).SetDelay(0.3f).OnComplete([this, j] { CoinArrived(j); });
+  }
+}
+
+// The first five coins bring an equal share; the sixth sets the exact total,
+// so the remainder of the division is never lost.
+void UIResult::CoinArrived(const std::shared_ptr<int>& j) {
+  PlaySound(SFX::COIN);
+  if (static_cast<size_t>(*j) < getCoin.size() && getCoin[static_cast<size_t>(*j)])
+    getCoin[static_cast<size_t>(*j)]->gameObject()->SetActive(false);
+  GameManager* gm = GameManager::Instance();
+  if (*j == 5) gm->SetMoney(tempTotalCoin);
+  else gm->SetMoney(gm->Money() + temp);
+  *j += 1;
+  VibrateTap();
+  SetText(playerCoin, std::to_string(gm->Money()));
+  // The counter gives a little bump for every coin it takes in.
+  if (GameObject* counter = coinObj ? ParentObject(coinObj->transform()) : nullptr) {
+    Transform* t = counter->transform();
+    KillTweens(t);
+    t->localScale = Vec3(1);
+    DoPunchScale(t, Vec3(0.12f), 0.2f, 4, 1);
+  }
 }
 
 }  // namespace trawl

@@ -1,6 +1,8 @@
 #pragma once
 // What the win and lose screens share: the coins, the level, the progress
-// towards the next skin, and the button that banks the reward and reloads.
+// towards the next skin, and the button that pays the reward in with a
+// flight of coins and then reloads the stage behind the transition.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,15 +28,23 @@ class UIResult : public UIScreen {
   std::vector<Ref<RectTransform>> getCoin;
   Ref<GameObject> coinObj;
 
-  // Adds this game's coins to the money and, a second later, reloads the
-  // stage behind the transition.
+  // Pays this game's coins into the money and, one real second later,
+  // starts the transition back to the menu.
   void Continue();
+  void GetMoneyAnimation();
+
+  static std::string RewardText(int coins) { return "+" + std::to_string(coins) + " <sprite=22>"; }
+  static std::string PercentText(int percent) { return std::to_string(percent) + "%"; }
 
  protected:
   UIResult() = default;
-  // Shows the money, the reward, the level and the skin progress.
-  void FillResult(int rewardCoins);
-  // The fields both screens keep for the coin flight, in content order.
+  // The reward, the level and the money, as both screens show them on entry.
+  void ShowTotals(int rewardCoins);
+  // The skin icon at `index` of skinSpr, when content has one there.
+  void ShowSkinIcon(int index);
+  // The block around the progress bar (hidden once no skin is left to earn).
+  GameObject* progressBlock() const;
+
   template <class C>
   static void CoinFields(FieldTable<C>& t) {
     t.Add("temp", &UIResult::temp);
@@ -42,6 +52,9 @@ class UIResult : public UIScreen {
     t.Add("getCoin", &UIResult::getCoin);
     t.Add("coinObj", &UIResult::coinObj);
   }
+
+ private:
+  void CoinArrived(const std::shared_ptr<int>& j);
 };
 
 }  // namespace trawl

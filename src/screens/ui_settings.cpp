@@ -7,9 +7,14 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_tweens.h"
 #include "screens/ui_common.h"
 
 namespace trawl {
+
+namespace {
+constexpr size_t kSound = 0, kVibration = 1;
+}
 
 void ToggleData::Fields(FieldTable<ToggleData>& t) {
   t.Add("name", &ToggleData::name);
@@ -21,29 +26,15 @@ void ToggleData::Fields(FieldTable<ToggleData>& t) {
 void UISettings::Init() {
   if (!anim) anim = GetComponent<Animator>();
   if (accept) accept->AddListener([this] { Accept(); });
+  ToggleData* sound = Entry(kSound);
+  ToggleData* vibration = Entry(kVibration);
+  if (sound && sound->toggle) sound->toggle->AddListener([this](bool on) { Sound(on); });
+  if (vibration && vibration->toggle) vibration->toggle->AddListener([this](bool on) { Vibrate(on); });
+  // A switch that already shows the saved value notifies nobody: the audio
+  // and the vibration keep their start-up state and nothing is written.
   GameManager* gm = GameManager::Instance();
-  bool saved[2] = {gm->Sound(), gm->Vibrate()};
-  for (size_t i = 0; i < toggleData.size() && i < 2; ++i) {
-    ToggleData& d = toggleData[i];
-    if (!d.toggle) continue;
-    d.toggle->SetIsOnWithoutNotify(saved[i]);
-    if (d.backgroundOn) d.backgroundOn->SetAlpha(saved[i] ? 1.0f : 0.0f);
-    if (d.handleOn) d.handleOn->SetAlpha(saved[i] ? 1.0f : 0.0f);
-  }
-  if (toggleData.size() > 0 && toggleData[0].toggle)
-    toggleData[0].toggle->AddListener([](bool on) {
-      if (AudioManager* a = AudioManager::Instance()) a->MuteSound(!on);
-    });
-  if (toggleData.size() > 1 && toggleData[1].toggle)
-    toggleData[1].toggle->AddListener([](bool on) {
-      GameManager::Instance()->SetVibrate(on);
-      Engine::Get().Service<Device>().vibrationEnabled = on;
-    });
-  if (AudioManager* a = AudioManager::Instance()) {
-    // Apply the saved sound setting at start-up.
-    if (a->audioSourceSFX) a->MuteSound(!gm->Sound());
-  }
-  Engine::Get().Service<Device>().vibrationEnabled = gm->Vibrate();
+  if (sound && sound->toggle) sound->toggle->SetIsOn(gm->Sound());
+  if (vibration && vibration->toggle) vibration->toggle->SetIsOn(gm->Vibrate());
 }
 
 Sequence UISettings::Prepare() {
@@ -51,17 +42,46 @@ Sequence UISettings::Prepare() {
   co_return;
 }
 
+void UISettings::Fade(size_t entry, bool on) {
+  ToggleData* d = Entry(entry);
+  if (!d) return;
+  float alpha = on ? 1.0f : 0.0f;
+  if (d->handleOn) DoFade(d->handleOn.get(), alpha, 0.3f);
+  if (d->backgroundOn) DoFade(d->backgroundOn.get(), alpha, 0.3f);
+}
+
+void UISettings::Sound(bool active) {
+  // Restoring at start-up happens on the hidden dialog and stays silent.
+  if (gameObject()->activeInHierarchy()) ButtonFeedback();
+  Fade(kSound, active);
+  if (AudioManager* a = AudioManager::Instance()) a->MuteSound(!active);
+}
+
+void UISettings::Vibrate(bool active) {
+  // Before the flag changes: switching off still gives this last pulse.
+  if (gameObject()->activeInHierarchy()) ButtonFeedback();
+  Fade(kVibration, active);
+  GameManager::Instance()->SetVibrate(active);
+  Engine::Get().Service<Device>().vibrationEnabled = active;
+}
+
 void UISettings::Accept() {
-  ButtonFeedback();
+  VibrateTap();
+  PlaySound(SFX::ACCEPT);
   PlayAnim(anim, "Close");
   RequestState(UISTATE::MENU, 0.5f);
 }
+
+void UISettings::DisableUI() { gameObject()->SetActive(false); }
 
 void UISettings::Fields(FieldTable<UISettings>& t) {
   t.Add("anim", &UISettings::anim);
   t.Add("accept", &UISettings::accept);
   t.Add("toggleData", &UISettings::toggleData);
   t.Message("Accept", &UISettings::Accept);
+  t.Message("DisableUI", &UISettings::DisableUI);
+  t.Message("Sound", &UISettings::Sound);
+  t.Message("Vibrate", &UISettings::Vibrate);
 }
 
 }  // namespace trawl

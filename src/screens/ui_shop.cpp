@@ -1,39 +1,127 @@
 #include "screens/ui_shop.h"
 
 #include "core/game_manager.h"
+#include "core/pre_loader.h"
+#include "core/ui_manager.h"
+#include "gameplay/level_controller.h"
+#include "gameplay/skin_preview.h"
+#include "platform/anim/animator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rich_text_label.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/toggle_group.h"
 #include "screens/skin_button.h"
 #include "screens/ui_common.h"
 
 namespace trawl {
 
-Sequence UIShop::Init() {
-  if (backHome) backHome->AddListener([this] { Home(); });
-  skinButton.clear();
-  skinImg.clear();
-  for (auto& s : skin) {
-    skinButton.push_back(s ? s->GetComponent<SkinButton>() : nullptr);
-    skinImg.push_back(s ? s->GetComponent<Image>() : nullptr);
-  }
-  co_await WaitForPhysicsTick();
+SkinButton* UIShop::Entry(int entry) const {
+  if (entry < 0 || static_cast<size_t>(entry) >= skinButton.size()) return nullptr;
+  return skinButton[static_cast<size_t>(entry)].get();
 }
 
-void UIShop::EnableUI() {
-  GameManager* gm = GameManager::Instance();
-  SetText(playerCoin, std::to_string(gm->Money()));
-  for (size_t i = 0; i < skinButton.size(); ++i) {
-    bool owned = i < gm->skinBought.size() && gm->skinBought[i];
-    if (skinButton[i] && skinButton[i]->lockIcon) skinButton[i]->lockIcon->gameObject()->SetActive(!owned);
-    if (skinImg[i] && skinSpr.size() >= 3)
-      skinImg[i]->sprite = static_cast<int>(i) == gm->SkinUsed() ? skinSpr[1] : owned ? skinSpr[0] : skinSpr[2];
+void UIShop::SetBackground(int entry, Background b) {
+  if (entry < 0 || static_cast<size_t>(entry) >= skinImg.size() || static_cast<size_t>(b) >= skinSpr.size()) return;
+  if (Image* img = skinImg[static_cast<size_t>(entry)].get()) img->sprite = skinSpr[static_cast<size_t>(b)];
+}
+
+// The group keeps one entry on only while the shop shows. Hidden (at
+// start-up, or during a reveal on the win screen) the others are switched
+// off here first, as the group would, so the shop never opens with two on.
+void UIShop::SwitchOn(int entry) {
+  SkinButton* chosen = Entry(entry);
+  if (!chosen || !chosen->selectedSkinToggle) return;
+  for (auto& b : skinButton)
+    if (b && b.get() != chosen && b->selectedSkinToggle && b->selectedSkinToggle->isOn)
+      b->selectedSkinToggle->SetIsOn(false);
+  chosen->selectedSkinToggle->SetIsOn(true);
+}
+
+void UIShop::ShowUnlocked(int entry) {
+  SetBackground(entry, UNLOCKED);
+  if (SkinButton* b = Entry(entry)) {
+    if (b->selectedSkinToggle) b->selectedSkinToggle->interactable = true;
+    SetActive(b->locked, false);
   }
+}
+
+void UIShop::ShowLocked(int entry) {
+  SetBackground(entry, LOCKED);
+  if (SkinButton* b = Entry(entry))
+    if (b->selectedSkinToggle) b->selectedSkinToggle->interactable = false;
+}
+
+Sequence UIShop::Init() {
+  skinButton.assign(skin.size(), nullptr);
+  skinImg.assign(skin.size(), nullptr);
+  for (size_t i = 0; i < skin.size(); ++i) {
+    GameObject* entry = skin[i].get();
+    skinImg[i] = PreLoader::Get<Image>(entry);
+    skinButton[i] = PreLoader::Get<SkinButton>(entry);
+    SkinButton* b = skinButton[i].get();
+    if (b) b->skinID = static_cast<int>(i);
+    co_await WaitForPhysicsTick();
+    if (b && b->selectedSkinToggle) b->selectedSkinToggle->SetGroup(toggleGroup.get());
+  }
+  // The lock display follows the reveal order, not the bought flags: each
+  // reveal counted in TotalSkin opens the next entry of skinOrder.
+  GameManager* gm = GameManager::Instance();
+  for (size_t p = 0; p < skinOrder.size(); ++p) {
+    char c = skinOrder[p];
+    if (c < '0' || c > '9') continue;
+    int d = c - '0';
+    if (gm->TotalSkin() < static_cast<int>(p)) ShowLocked(d);
+    else ShowUnlocked(d);
+  }
+  for (size_t i = 0; i < skinButton.size(); ++i)
+    if (SkinButton* b = skinButton[i].get(); b && b->selectedSkinToggle) {
+      int id = static_cast<int>(i);
+      b->selectedSkinToggle->AddListener([this, id](bool on) { ChangeSkin(on, id); });
+    }
+  SwitchOn(gm->SkinUsed());
+  if (backHome) backHome->AddListener([this] { Home(); });
+}
+
+void UIShop::EnableUI() { SetText(playerCoin, std::to_string(GameManager::Instance()->Money())); }
+
+void UIShop::ChangeSkin(bool act, int skinID) {
+  if (!act) {
+    SetBackground(skinID, UNLOCKED);
+    return;
+  }
+  // Selections made while the shop is hidden (start-up, a reveal) are silent.
+  if (gameObject()->activeInHierarchy()) ButtonFeedback();
+  GameManager* gm = GameManager::Instance();
+  SetBackground(gm->SkinUsed(), UNLOCKED);
+  gm->SetSkinUsed(skinID);
+  SetBackground(skinID, SELECTED);
+  // On the win screen the stage is about to be replaced, and the next one
+  // puts on SkinUsed by itself.
+  UIManager* ui = UIManager::Instance();
+  if (ui && ui->currState == UISTATE::WIN) return;
+  if (gm->LevelController) gm->LevelController->ChangeSkin(skinID);
+  if (gm->skinPreview) gm->skinPreview->SetSkin(skinID);
+}
+
+void UIShop::UnlockTreasureSkin() {
+  GameManager* gm = GameManager::Instance();
+  int n = gm->SkinUnlock() + 1;
+  if (n >= 0 && static_cast<size_t>(n) < gm->skinBought.size()) gm->skinBought[static_cast<size_t>(n)] = true;
+  gm->SetTotalSkin(gm->TotalSkin() + 1);
+  gm->SaveSkinBought();
+  gm->SetSkinUsed(n);
+  for (size_t i = 0; i < gm->skinBought.size(); ++i)
+    if (gm->skinBought[i]) ShowUnlocked(static_cast<int>(i));
+  SwitchOn(gm->SkinUsed());
+  SetBackground(gm->SkinUsed(), SELECTED);
 }
 
 void UIShop::Home() {
-  ButtonFeedback();
+  VibrateTap();
+  PlaySound(SFX::ACCEPT);
+  // The same closing as the dialogs over the menu.
+  if (auto* a = GetComponent<Animator>()) a->Play("Close");
   RequestState(UISTATE::MENU, 0.35f);
 }
 
@@ -47,6 +135,7 @@ void UIShop::Fields(FieldTable<UIShop>& t) {
   t.Add("skinButton", &UIShop::skinButton);
   t.Add("skinImg", &UIShop::skinImg);
   t.Message("Home", &UIShop::Home);
+  t.Message("UnlockTreasureSkin", &UIShop::UnlockTreasureSkin);
 }
 
 }  // namespace trawl

@@ -1,6 +1,7 @@
 #pragma once
-// The shop: the skins in their shelf order, which are owned and which one
-// the boat wears, and the button home.
+// The shop: the six skins as a group of switches, which are locked, which
+// one the boat wears, and the button home. Also where a skin earned on the
+// win screen is unlocked.
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 namespace trawl {
 
+class Animator;
 class Button;
 class Image;
 class RichTextLabel;
@@ -19,19 +21,32 @@ class UIShop : public UIScreen {
   Ref<Button> backHome;
   std::string skinOrder = "021453";
   Ref<RichTextLabel> playerCoin;
-  std::vector<std::string> skinSpr;
+  std::vector<std::string> skinSpr;  // unlocked, selected, locked backgrounds
   Ref<ToggleGroup> toggleGroup;
   std::vector<Ref<GameObject>> skin;
   std::vector<Ref<SkinButton>> skinButton;
   std::vector<Ref<Image>> skinImg;
 
-  // Wires the home button and finds each skin's button and image.
+  // Builds the entries and their locks once, at start-up.
   Sequence Init();
   Sequence Prepare() override { return Init(); }
   void EnableUI() override;
   void Home();
   void Back() override { Home(); }
+  void ChangeSkin(bool act, int skinID);
+  // Unlocks the skin the win screen's panel reveals and puts it on.
+  void UnlockTreasureSkin();
   static void Fields(FieldTable<UIShop>& t);
+
+ private:
+  enum Background { UNLOCKED = 0, SELECTED = 1, LOCKED = 2 };
+  void SetBackground(int entry, Background b);
+  // The entry can be chosen: unlocked background, its switch live, no lock.
+  void ShowUnlocked(int entry);
+  void ShowLocked(int entry);
+  // Switches the entry's toggle on (selecting it through ChangeSkin).
+  void SwitchOn(int entry);
+  SkinButton* Entry(int entry) const;
 };
 
 }  // namespace trawl

@@ -1,19 +1,55 @@
 #include "screens/ui_win.h"
 
 #include "core/game_manager.h"
+#include "effects/audio_manager.h"
+#include "gameplay/skin_preview.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rich_text_label.h"
+#include "platform/ui/ui_tweens.h"
+#include "screens/ui_common.h"
 
 namespace trawl {
 
+void UIWin::OnCreate() {
+  if (cont) cont->AddListener([this] { Continue(); });
+}
+
 void UIWin::EnableUI() {
-  FillResult(GameManager::Instance()->TempMoney);
-  if (cont) {
-    cont->RemoveAllListeners();
-    cont->AddListener([this] { Continue(); });
+  GameManager* gm = GameManager::Instance();
+  PlaySound(SFX::WIN);
+  ShowTotals(gm->TempMoney);
+  SetActive(getSkin, false);
+  if (gm->SkinUnlock() >= 5) {
+    // Every skin is earned: no progress to show, and the button stays.
+    if (GameObject* block = progressBlock()) block->SetActive(false);
+    return;
   }
+  if (GameObject* block = progressBlock()) block->SetActive(true);
+  if (cont) cont->gameObject()->SetActive(false);
+  ShowSkinIcon(gm->SkinUnlock());
+  // WinLevel is advanced only a second after this screen shows: w is the
+  // count before this win.
+  int w = gm->WinLevel();
+  if (fill) fill->fillAmount = static_cast<float>(w % 5) / 5;
+  SetText(fillText, PercentText(w % 5 * 20));
+  float end = (w + 1) % 5 == 0 ? 1.0f : static_cast<float>((w + 1) % 5) / 5;
+  if (fill) DoFillAmount(fill.get(), end, 1.0f);
+  if (gm->getSkin) gm->getSkin->ChangeSkin();
+  StartSequence(this, FillText());
+}
+
+Sequence UIWin::FillText() {
+  int base = GameManager::Instance()->WinLevel() % 5 * 20;
+  for (int i = 0; i < 20; ++i) {
+    SetText(fillText, PercentText(base + 1 + i));
+    co_await WaitForSeconds(0.05f);
+  }
+  co_await WaitForPhysicsTick();
+  if (cont) cont->gameObject()->SetActive(true);
+  // By now the win has been counted (1 s after the screen showed).
+  if (GameManager::Instance()->WinLevel() % 5 == 0) SetActive(getSkin, true);
 }
 
 void UIWin::Fields(FieldTable<UIWin>& t) {
@@ -27,6 +63,7 @@ void UIWin::Fields(FieldTable<UIWin>& t) {
   t.Add("fill", &UIWin::fill);
   t.Add("fillText", &UIWin::fillText);
   CoinFields(t);
+  t.Message("EnableUI", &UIWin::EnableUI);
   t.Message("Continue", &UIWin::Continue);
 }
 

@@ -64,6 +64,25 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
   EXPECT_EQ(cl.contentDir, std::optional<std::string>("c"));
 
   cl = {};
+  ASSERT_TRUE(Parse({"--headless", "--autoplay", "--stages", "30", "--seed", "4", "--record", "r.jsonl"}, &cl, &error))
+      << error;
+  EXPECT_EQ(cl.mode, RunMode::Headless);
+  EXPECT_TRUE(cl.autoplay);
+  EXPECT_EQ(cl.stages, std::optional<int>(30));
+  EXPECT_EQ(cl.seed, 4u);
+  EXPECT_EQ(cl.record, "r.jsonl");
+
+  cl = {};
+  ASSERT_TRUE(Parse({"--replay", "r.jsonl", "--headless"}, &cl, &error)) << error;
+  EXPECT_EQ(cl.mode, RunMode::Replay);
+  EXPECT_TRUE(cl.headless);
+  EXPECT_EQ(cl.replay, "r.jsonl");
+
+  cl = {};
+  ASSERT_TRUE(Parse({"--autoplay", "--record", "r.jsonl"}, &cl, &error)) << error;
+  EXPECT_EQ(cl.mode, RunMode::Play);
+
+  cl = {};
   ASSERT_TRUE(Parse({"--help"}, &cl, &error));
   EXPECT_EQ(cl.mode, RunMode::Help);
   EXPECT_NE(cl.helpText.find("--headless"), std::string::npos);
@@ -83,7 +102,7 @@ TEST(CommandLine, BadFlagsAreNamed) {
       {{"--headless"}, "--headless needs --script"},
       {{"--headless", "--script"}, "--script"},
       {{"--headless", "--script", ""}, "--script"},
-      {{"--seed", "3"}, "--seed is for --script runs"},
+      {{"--seed", "3"}, "--seed is for --script and --headless runs"},
       {{"--headless", "--script", "a", "--seed", "abc"}, "--seed"},
       {{"--headless", "--script", "a", "--seed", "-1"}, "--seed"},
       {{"--headless", "--script", "a", "--seed", "1.5"}, "--seed"},
@@ -102,6 +121,16 @@ TEST(CommandLine, BadFlagsAreNamed) {
       {{"--check-content", "--headless", "--script", "a"}, "--check-content"},
       {{"--data-dir", ""}, "--data-dir"},
       {{"--content-dir", ""}, "--content-dir"},
+      {{"--headless", "--autoplay"}, "--headless needs --script FILE, --replay FILE or --autoplay --stages N"},
+      {{"--stages", "3"}, "--stages is for --autoplay runs"},
+      {{"--autoplay", "--stages", "0"}, "--stages: expected a whole number 1 or more"},
+      {{"--autoplay", "--stages", "2", "--script", "a"}, "--stages cannot be combined with --script"},
+      {{"--record", ""}, "--record: the file name is empty"},
+      {{"--replay", "r", "--seed", "4"}, "--seed cannot be combined with --replay"},
+      {{"--replay", "r", "--data-dir", "d"}, "--data-dir cannot be combined with --replay"},
+      {{"--replay", "r", "--autoplay"}, "--autoplay cannot be combined with --replay"},
+      {{"--replay", ""}, "--replay: the file name is empty"},
+      {{"--check-content", "--replay", "r"}, "--replay cannot be combined with --check-content"},
   };
   for (const BadFlags& c : cases) {
     CommandLine cl;
@@ -238,6 +267,9 @@ TEST_F(BinaryTest, BadFlagsExitTwoWithOneLine) {
     EXPECT_EQ(r.code, 2) << args[0];
     EXPECT_EQ(r.err.rfind("trawl: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    if (args[0] != "--script") {  // a flag, not a file
+      EXPECT_NE(r.err.find("(try --help)"), std::string::npos) << r.err;
+    }
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
 }

@@ -23,13 +23,23 @@ TEST(FramePacer, ALittleLateKeepsTheScheduleMuchLateRestartsIt) {
   EXPECT_NEAR(p.SleepFor(1.505), 0.015, 1e-9);
 }
 
-TEST(FramePacer, NoTargetMeansNoSleep) {
-  FramePacer p;
-  p.SetTargetFrameRate(0);
-  p.SleepFor(1.0);
-  EXPECT_DOUBLE_EQ(p.SleepFor(1.001), 0);
-  p.SetTargetFrameRate(-1);
-  EXPECT_DOUBLE_EQ(p.SleepFor(1.002), 0);
+TEST(FramePacer, WithoutATargetTheDisplayRatePacesFromTheFirstFrame) {
+  FramePacer p;  // nothing set yet: a boot before the game asks for a rate
+  EXPECT_EQ(p.PacedRate(), 60);
+  EXPECT_DOUBLE_EQ(p.SleepFor(1.0), 0);
+  EXPECT_NEAR(p.SleepFor(1.001), 1.0 / 60 - 0.001, 1e-9);
+  for (int unlimited : {0, -1}) {
+    p.SetTargetFrameRate(unlimited);
+    p.SetDisplayRate(50);
+    EXPECT_EQ(p.PacedRate(), 50);
+    p.SleepFor(2.0);
+    EXPECT_NEAR(p.SleepFor(2.005), 0.015, 1e-9);
+  }
+  p.SetDisplayRate(0);  // unknown monitor
+  EXPECT_EQ(p.PacedRate(), 60);
+  p.SetTargetFrameRate(30);
+  p.SetDisplayRate(144);
+  EXPECT_EQ(p.PacedRate(), 30) << "a target the game set wins over the display";
 }
 
 TEST(FramePacer, ChangingTheRateStartsANewSchedule) {

@@ -184,11 +184,11 @@ bool RenderTest::ResizeTo(int width, int height) {
   window->Resize(width, height);
   for (int i = 0; i < 400; ++i) {
     window->PumpEvents();
-    if (window->ScreenSize() == glm::ivec2(width, height)) return true;
+    if (window->DrawableSize() == glm::ivec2(width, height)) return true;
     SDL_Delay(5);
   }
-  ADD_FAILURE() << "the window did not reach " << width << "x" << height << " (it is " << window->ScreenSize().x << "x"
-                << window->ScreenSize().y << ")";
+  ADD_FAILURE() << "the window did not reach " << width << "x" << height << " (it is " << window->DrawableSize().x << "x"
+                << window->DrawableSize().y << ")";
   return false;
 }
 

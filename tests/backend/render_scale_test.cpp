@@ -77,10 +77,13 @@ TEST_F(RenderScale, FollowsAResizedWindowAndStaysWithinItsLimits) {
   window->SetRenderScale({0.5f, 0.5f});
   ASSERT_TRUE(ResizeTo(400, 600));
   Draw(HalfAndSquare());
-  EXPECT_EQ(window->RenderSize(), glm::ivec2(200, 300));
+  // A 400x600 window holds a 338x600 portrait view; the scale applies to the view.
+  const glm::ivec2 view = window->ScreenSize();
+  ASSERT_EQ(view, glm::ivec2(338, 600));
+  EXPECT_EQ(window->RenderSize(), glm::ivec2(169, 300));
   window->SetRenderScale({4, 0});
   Draw(HalfAndSquare());
-  EXPECT_EQ(window->RenderSize(), glm::ivec2(400, 38)) << "never above the view, never below a sixteenth";
+  EXPECT_EQ(window->RenderSize(), glm::ivec2(view.x, 38)) << "never above the view, never below a sixteenth";
 }
 
 }  // namespace

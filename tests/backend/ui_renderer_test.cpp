@@ -9,6 +9,7 @@
 
 #include "backend/demo_scene.h"
 #include "backend/font_cache.h"
+#include "backend/portrait_view.h"
 #include "backend/render_fixture.h"
 #include "backend/ui_frames.h"
 
@@ -125,7 +126,7 @@ struct UiBatchCase {
 
 class UiDrawCalls : public RenderTest, public ::testing::WithParamInterface<UiBatchCase> {};
 
-TEST_P(UiDrawCalls, GoOutOnePerTextureSwitch) {
+TEST_P(UiDrawCalls, GoOutAsOneBatchUntilARenderTextureComesBetween) {
   RenderFrame f;
   f.canvasSize = CanvasFor(window->ScreenSize());
   GetParam().fill(f);
@@ -159,12 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                       AddText(f, 0, 100, 500, 100, "1,250", 40, 0);
                       AddQuad(f, 0, 200, 50, 50, 0xFFFFFF, 1, "coin");
                     },
-                    3},
+                    1},
         UiBatchCase{"rich text with an inline sprite",
                     [](RenderFrame& f) {
                       AddText(f, 0, 0, 500, 100, "x", 40, 0).runs.push_back({"", Color{}, 22});
                     },
-                    2},
+                    1},
         UiBatchCase{"empty and invisible commands",
                     [](RenderFrame& f) {
                       AddText(f, 0, 0, 500, 100, "", 40, 0);
@@ -180,19 +181,32 @@ struct ResizeCase {
 
 class UiResize : public RenderTest, public ::testing::WithParamInterface<ResizeCase> {};
 
-// The canvas always fills the window, scaled the same both ways, so a quad
-// at the canvas centre lands at the window centre with its shape kept.
+// The canvas always fills the game's view (the whole window, or its 9:16
+// middle when the window is wider), scaled the same both ways, so a quad at
+// the canvas centre lands at the view's centre with its shape kept.
 TEST_P(UiResize, KeepsTheCanvasCentredAndScaled) {
-  const auto [w, h] = GetParam();
-  ASSERT_TRUE(ResizeTo(w, h));
+  const auto [windowW, windowH] = GetParam();
+  ASSERT_TRUE(ResizeTo(windowW, windowH));
+  const ViewRect view = PortraitView({windowW, windowH});
+  ASSERT_EQ(window->ScreenSize(), view.size);
   RenderFrame f = Backdrop(window->ScreenSize(), 0x000000);
   const glm::vec2 canvas = f.canvasSize;
   AddQuad(f, canvas.x / 2 - 100, canvas.y / 2 - 100, 200, 200, 0xFF0000);
   AddQuad(f, 0, 0, 100, 100, 0x00FF00);
   AddQuad(f, canvas.x - 100, canvas.y - 100, 100, 100, 0x0000FF);
-  Image im = Draw(f);
-  ASSERT_EQ(im.width, w);
-  ASSERT_EQ(im.height, h);
+  Image whole = Draw(f);
+  ASSERT_EQ(whole.width, windowW);
+  ASSERT_EQ(whole.height, windowH);
+  // The view alone; the blurred sides are not the canvas.
+  const int w = view.size.x, h = view.size.y;
+  Image im;
+  im.width = w;
+  im.height = h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = whole.Pixel(x + view.offset.x, y + view.offset.y);
+      im.rgba.insert(im.rgba.end(), p, p + 4);
+    }
   const float scale = static_cast<float>(w) / canvas.x;
   EXPECT_NEAR(scale, static_cast<float>(h) / canvas.y, 1e-3f);
 

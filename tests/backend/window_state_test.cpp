@@ -96,7 +96,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedWindowState,
                                            Damage{"{\"width\": \"wide\", \"height\": 700}", "/width must be a whole number"},
                                            Damage{"{\"width\": 800, \"height\": 5}", "/height = 5 is outside"},
                                            Damage{"{\"width\": 800, \"height\": 700, \"fullscreen\": 1}", "/fullscreen"},
+                                           Damage{"{\"width\": 800, \"height\": 700, \"x\": 5}", "/y is missing"},
+                                           Damage{"{\"width\": 800, \"height\": 700, \"x\": 5, \"y\": 1.5}", "/x and /y must be whole"},
+                                           Damage{"{\"width\": 800, \"height\": 700, \"x\": 5, \"y\": 99999}", "/x and /y must lie"},
                                            Damage{"", "not valid JSON"}));
+
+TEST_F(WindowStateTest, KeepsThePlaceAndReadsFilesWrittenWithoutOne) {
+  WindowState placed;
+  placed.width = 700;
+  placed.height = 900;
+  placed.x = -1200;  // a monitor left of the main one
+  placed.y = 40;
+  placed.hasPosition = true;
+  std::string error;
+  ASSERT_TRUE(SaveWindowState(file, placed, &error)) << error;
+  WindowState back;
+  ASSERT_EQ(LoadWindowState(file, &back, nullptr), StateLoad::Loaded);
+  EXPECT_TRUE(back.hasPosition);
+  EXPECT_EQ(back.x, -1200);
+  EXPECT_EQ(back.y, 40);
+
+  Write("{\"width\": 600, \"height\": 800, \"fullscreen\": true}");
+  WindowState old;
+  ASSERT_EQ(LoadWindowState(file, &old, nullptr), StateLoad::Loaded);
+  EXPECT_FALSE(old.hasPosition);
+  EXPECT_EQ(old.width, 600);
+  EXPECT_TRUE(old.fullscreen);
+}
 
 }  // namespace
 }  // namespace trawl::backend

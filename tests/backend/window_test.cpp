@@ -34,8 +34,8 @@ class WindowTest : public ::testing::Test {
     fs::remove_all(dir);
   }
 
-  std::unique_ptr<Window> Open(WindowOptions o = {}) {
-    o.hidden = true;
+  std::unique_ptr<Window> Open(WindowOptions o = {}, bool hidden = true) {
+    o.hidden = hidden;
     o.vsync = false;
     std::string error;
     auto w = Window::Open(o, &error);
@@ -77,7 +77,7 @@ TEST_F(WindowTest, RemembersItsSizeBetweenRuns) {
     OPEN_OR_SKIP(w, o);
     EXPECT_EQ(w->ScreenSize(), glm::ivec2(540, 960)) << "the default is portrait 540x960";
     w->Resize(620, 700);
-    for (int i = 0; i < 200 && w->ScreenSize() != glm::ivec2(620, 700); ++i) {
+    for (int i = 0; i < 200 && w->DrawableSize() != glm::ivec2(620, 700); ++i) {
       w->PumpEvents();
       SDL_Delay(5);
     }
@@ -89,13 +89,78 @@ TEST_F(WindowTest, RemembersItsSizeBetweenRuns) {
   EXPECT_EQ(saved.height, 700);
   {
     OPEN_OR_SKIP(w, o);
-    EXPECT_EQ(w->ScreenSize(), glm::ivec2(620, 700));
+    EXPECT_EQ(w->DrawableSize(), glm::ivec2(620, 700));
   }
   o.width = 500;
   o.height = 600;
   o.sizeGiven = true;
   OPEN_OR_SKIP(w, o);
-  EXPECT_EQ(w->ScreenSize(), glm::ivec2(500, 600)) << "a size asked for wins over the remembered one";
+  EXPECT_EQ(w->DrawableSize(), glm::ivec2(500, 600)) << "a size asked for wins over the remembered one";
+}
+
+TEST_F(WindowTest, FullscreenLeavesTheWindowedSizeRemembered) {
+  WindowOptions o;
+  o.stateFile = (dir / "window.json").string();
+  o.width = 400;
+  o.height = 720;
+  o.sizeGiven = true;
+  {
+    OPEN_OR_SKIP(w, o);
+    w->SetFullscreen(true);
+    for (int i = 0; i < 100; ++i) {
+      w->PumpEvents();
+      SDL_Delay(5);
+    }
+  }
+  WindowState saved;
+  ASSERT_EQ(LoadWindowState(o.stateFile, &saved, nullptr), StateLoad::Loaded);
+  EXPECT_EQ(saved.width, 400) << "not the monitor's size";
+  EXPECT_EQ(saved.height, 720);
+  EXPECT_TRUE(saved.fullscreen);
+}
+
+TEST_F(WindowTest, ALandscapeWindowShowsThePortraitViewWithItsOwnPointer) {
+  WindowOptions o;
+  o.width = 1280;
+  o.height = 800;
+  o.sizeGiven = true;
+  OPEN_OR_SKIP(w, o);
+  if (w->DrawableSize() != glm::ivec2(1280, 800)) GTEST_SKIP() << "the display cannot hold a 1280x800 window";
+  EXPECT_EQ(w->ScreenSize(), glm::ivec2(450, 800));
+  Push(Mouse(SDL_MOUSEBUTTONDOWN, 640, 400));
+  w->PumpEvents();
+  Input::Sample();
+  EXPECT_EQ(Input::PointerPosition(), glm::vec2(225, 400)) << "the window's middle is the view's";
+
+  RenderFrame frame;
+  CameraView cam;
+  cam.clearColor = {1, 0, 0, 1};
+  frame.cameras.push_back(cam);
+  w->Render(frame);
+  Image shot = w->CaptureLastFrame();
+  ASSERT_EQ(shot.width, 1280) << "screenshots show the whole window";
+  ASSERT_EQ(shot.height, 800);
+  const uint8_t* middle = shot.Pixel(640, 400);
+  EXPECT_GT(middle[0], 200);
+  EXPECT_LT(middle[1], 40);
+  const uint8_t* side = shot.Pixel(20, 400);
+  EXPECT_GT(side[0], 150) << "the backdrop is the view, blurred";
+}
+
+TEST_F(WindowTest, LosingFocusSuspendsAndComingBackResumes) {
+  OPEN_OR_SKIP(w, WindowOptions{}, false);
+  w->PumpEvents();
+  EXPECT_FALSE(w->Suspended());
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(e);
+  w->PumpEvents();
+  EXPECT_TRUE(w->Suspended()) << "another window has the player";
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  Push(e);
+  w->PumpEvents();
+  EXPECT_FALSE(w->Suspended());
 }
 
 TEST_F(WindowTest, ADamagedStateFileIsReportedAndKept) {

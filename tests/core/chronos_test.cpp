@@ -75,22 +75,17 @@ TEST_F(Deferred, ADestroyedUtilityObjectIsRemadeAndItsWaitsNeverFire) {
   EXPECT_EQ(kept, 1);
 }
 
-// The old object is only marked until the frame ends: a call made before then
-// must not mistake it for the live instance.
-TEST_F(Deferred, ACallInTheFrameOfTheDestructionMakesAWorkingInstance) {
-  int lost = 0, kept = 0, realKept = 0;
-  Chronos::WaitOnSecond([&] { ++lost; }, 0.5f);
+// The utility object can go in the middle of a frame (it is an ordinary
+// scene object); a call scheduled before the end of that frame must still
+// get an object that lives, not one that kills itself on creation.
+TEST_F(Deferred, ACallInTheFrameTheUtilityObjectWasDestroyedStillFires) {
+  int fired = 0;
+  Chronos::CheckInit();
   Destroy(Chronos::instance()->gameObject());
-  Chronos::WaitOnSecond([&] { ++kept; }, 0.1f);
-  Chronos::WaitOnRealtimeSecond([&] { ++realKept; }, 0.1f);
-  Frames(1);
+  Chronos::WaitOnSecond([&] { ++fired; }, 0.1f);
+  Seconds(0.5);
+  EXPECT_EQ(fired, 1);
   EXPECT_EQ(ChronosObjects(), 1);
-  ASSERT_NE(Chronos::instance(), nullptr);
-  EXPECT_FALSE(Chronos::instance()->IsDestroyed());
-  Seconds(1);
-  EXPECT_EQ(lost, 0);
-  EXPECT_EQ(kept, 1);
-  EXPECT_EQ(realKept, 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/user_data.h"
 #include "gameplay/level_controller.h"
 #include "platform/player_prefs.h"
+#include "platform/render/camera.h"
 #include "support/engine_fixture.h"
 
 namespace trawl {
@@ -153,6 +154,26 @@ TEST_F(LevelChoice, FirstLoadMakesAPlaceholderForOneTickAndEveryLoadResetsTheGam
   EXPECT_TRUE(gm->Finish);  // the stage found its finish
   EXPECT_TRUE(gm->Player);  // and the boat placed under it
   EXPECT_NEAR(gm->Player->position().z, 0, 1e-4);
+}
+
+TEST_F(LevelChoice, EveryLoadPutsTheCameraBackAtTheStartAndTheStageUnderItsParent) {
+  gm->cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
+  gm->objectParent = GameObject::Create("Stages")->transform();
+  gm->objectParent->SetPosition({0, -1, 0});
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    gm->cam->transform()->SetPosition({0, 4.65f, 40});  // where play left it
+    gm->cam->transform()->SetEulerAngles({11, 0, 0});
+    Load();
+    Vec3 p = gm->cam->transform()->position();
+    EXPECT_NEAR(glm::distance(p, Vec3(3, 15, -19)), 0, 1e-3);
+    Vec3 e = gm->cam->transform()->eulerAngles();
+    EXPECT_NEAR(e.x, 30, 1e-2);
+    EXPECT_NEAR(e.y, 355, 1e-2);
+    EXPECT_NEAR(e.z, 0, 1e-2);
+    ASSERT_TRUE(gm->LevelController);
+    EXPECT_EQ(gm->LevelController->transform()->parent(), gm->objectParent.get());
+  }
 }
 
 }  // namespace

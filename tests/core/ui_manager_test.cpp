@@ -1,5 +1,9 @@
 // The boot on the real content (screens cloned in order behind the loading
 // bar, the first stage loaded behind the menu), the state switch and the back key.
+#include <set>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "app/game_setup.h"
@@ -7,6 +11,8 @@
 #include "core/ui_manager.h"
 #include "core/ui_screen.h"
 #include "gameplay/level_controller.h"
+#include "gameplay/skin_preview.h"
+#include "platform/anim/animator.h"
 #include "platform/input.h"
 #include "screens/ui_loading.h"
 #include "support/engine_fixture.h"
@@ -90,6 +96,21 @@ TEST_F(Boot, TransitionReloadsTheStageAndEndsInMenuEvenAtTimeScaleZero) {
     Time::SetTimeScale(1);
     ui()->SwitchState(UISTATE::MENU);
   }
+}
+
+// The loading screen plays its closing animation, and the menu's switch
+// 0.4 s later hides it, before that animation's own 0.67 s are over.
+TEST_F(Boot, TheMenuHidesTheLoadingScreenWhileItIsStillClosing) {
+  float closing = -1;
+  for (int i = 0; i < 600 && !ui()->menuReached; ++i) {
+    auto* loading = dynamic_cast<UILoading*>(ui()->uiLoading.get());
+    if (closing < 0 && loading && loading->anim && loading->anim->state() == "Close") closing = Time::time();
+    Frames(1);
+  }
+  ASSERT_TRUE(ui()->menuReached) << BootError();
+  ASSERT_GE(closing, 0) << "the loading screen never closed";
+  EXPECT_NEAR(Time::time() - closing, 0.4f, 0.04f);
+  EXPECT_FALSE(ui()->loadingScreen->activeSelf());
 }
 
 class States : public test::EngineTest {
@@ -189,6 +210,90 @@ TEST_F(States, EachStateRefreshesOnlyItsOwnScreenAndTheBackKeyGoesToTheCurrentOn
     ui->Tick();
     for (ProbeScreen* p : all) EXPECT_EQ(p->backs, p == c.back ? 1 : 0) << p->gameObject()->name;
   }
+}
+
+// Which screens each state turns on and which it turns off, found by running
+// the switch once from everything hidden and once from everything shown.
+// What a state does not name (the tutorial overlay on MENU, the transition
+// screen always) keeps whatever it had.
+TEST_F(States, EachStateShowsAndHidesExactlyItsScreensAndRigs) {
+  auto* ui = QuietUi();
+  GameManager* gm = GameManager::Instance();
+  auto rig = [](const char* name) {
+    GameObject* r = GameObject::Create(name);
+    return std::pair{r, GameObject::Create("turntable", r->transform())};
+  };
+  auto [shopRig, shopTable] = rig("shopRig");
+  auto [newRig, newTable] = rig("newRig");
+  gm->skinPreview = shopTable->AddComponent<SkinPreview>();
+  gm->getSkin = newTable->AddComponent<GetSkin>();
+  struct Named {
+    const char* name;
+    Ref<GameObject>* slot;
+  };
+  const Named screens[] = {
+      {"loading", &ui->loadingScreen}, {"menu", &ui->mainMenu},  {"hud", &ui->gameplay}, {"leave", &ui->leave},
+      {"win", &ui->win},               {"lose", &ui->lose},      {"shop", &ui->shop},    {"settings", &ui->settings},
+      {"transition", &ui->transition}, {"tutorial", &ui->tutorial}, {"cta", &ui->cta},
+  };
+  std::vector<GameObject*> all{shopRig, newRig};
+  for (const Named& n : screens) {
+    *n.slot = GameObject::Create(n.name);
+    all.push_back(n.slot->get());
+  }
+  ui->raycast = GameObject::Create("blocker");
+  auto run = [&](UISTATE state, bool from) {
+    for (GameObject* o : all) o->SetActive(from);
+    ui->raycast->SetActive(true);
+    Time::SetTimeScale(0.25f);
+    ui->SwitchState(state);
+    EXPECT_FALSE(ui->raycast->activeSelf());
+    EXPECT_EQ(ui->currState, state);
+    std::set<std::string> changed;
+    for (GameObject* o : all)
+      if (o->activeSelf() != from) changed.insert(o->name);
+    return changed;
+  };
+  struct Case {
+    UISTATE state;
+    std::set<std::string> on, off;
+    bool realTime;  // the time scale is put back to 1
+  };
+  const Case cases[] = {
+      {UISTATE::MENU,
+       {"menu"},
+       {"newRig", "shopRig", "loading", "leave", "hud", "shop", "settings", "win", "lose", "cta"},
+       false},
+      {UISTATE::LEAVE, {"leave"}, {}, false},
+      {UISTATE::INGAME, {"hud"}, {"tutorial", "menu", "shop"}, true},
+      {UISTATE::SETTINGS, {"settings"}, {}, false},
+      {UISTATE::WIN, {"newRig", "win"}, {"hud", "lose"}, true},
+      {UISTATE::LOSE, {"lose"}, {"hud", "win"}, true},
+      {UISTATE::SHOP, {"shopRig", "shop"}, {}, false},
+      {UISTATE::TUTORIAL, {"tutorial"}, {"menu", "shop"}, false},
+      {UISTATE::CTA, {"cta"}, {"win", "lose"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.state));
+    EXPECT_EQ(run(c.state, false), c.on);
+    EXPECT_EQ(run(c.state, true), c.off);
+    EXPECT_EQ(Time::timeScale(), c.realTime ? 1.0f : 0.25f);
+  }
+  Time::SetTimeScale(1);
+}
+
+// Each request runs on its own clock; the first switch to run already
+// lowers the blocker, and the state ends as the last switch left it.
+TEST_F(States, PendingSwitchesRunEachOnItsOwnDelay) {
+  auto* ui = QuietUi();
+  ui->raycast = GameObject::Create("blocker");
+  ui->UIState(UISTATE::SHOP, 0.5f);
+  ui->UIState(UISTATE::SETTINGS, 0.1f);
+  Seconds(0.2);
+  EXPECT_EQ(ui->currState, UISTATE::SETTINGS);
+  EXPECT_FALSE(ui->raycast->activeSelf());  // although SHOP is still to come
+  Seconds(0.4);
+  EXPECT_EQ(ui->currState, UISTATE::SHOP);
 }
 
 }  // namespace

@@ -64,6 +64,27 @@ TEST_F(Particles, TwoRequestsMakeTwoClonesThatEachGoAfterTheirLifetime) {
   EXPECT_TRUE(Named("Splash").empty());
 }
 
+TEST_F(Particles, ShownTwoPhysicsTicksAfterTheRequestAndKeptAPhysicsTickBeyondItsLifetime) {
+  for (int overload = 1; overload <= 4; ++overload) {
+    SCOPED_TRACE(overload);
+    Transform* parent = GameObject::Create("Parent")->transform();
+    const int64_t asked = engine->physicsTickCount();
+    const float life = 0.001f;
+    if (overload == 1) pm->StartParticle("Splash", Vec3(0), Identity(), life);
+    if (overload == 2) pm->StartParticle("Splash", Vec3(0), life, 0.0f);
+    if (overload == 3) pm->StartParticle("Splash", Vec3(0), life, parent);
+    if (overload == 4) pm->StartParticle("Splash", life, parent);
+    while (Named("Splash").empty()) Frames(1);
+    // One tick before the load starts, one more to find it finished.
+    EXPECT_EQ(engine->physicsTickCount() - asked, 2);
+    const int64_t shown = engine->physicsTickCount();
+    while (!Named("Splash").empty()) Frames(1);
+    EXPECT_GE(engine->physicsTickCount() - shown, 1) << "a physics tick passes before the lifetime starts";
+    Destroy(parent->gameObject());
+    Frames(1);
+  }
+}
+
 TEST_F(Particles, ALifetimeOfZeroKeepsTheEffect) {
   pm->StartParticle("Splash", Vec3(0), Euler(0, 90, 0), 0.0f);
   Seconds(5);

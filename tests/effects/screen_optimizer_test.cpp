@@ -4,6 +4,7 @@
 #include "effects/screen_optimizer.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -152,7 +153,7 @@ TEST_F(Governor, ArmedByContentItChangesAndALaterCheckOnlyDoublesTheMeasuring) {
 
 struct StepCase {
   glm::ivec2 screen;
-  void (ScreenOptimizer::*step)();
+  std::function<void(ScreenOptimizer&)> step;
   glm::ivec2 size;
   const char* label;
 };
@@ -168,7 +169,7 @@ TEST_P(FixedSteps, SetTheirShareOfTheNativeSizeAndLeaveTheGovernorAlone) {
   optimizer->resoAfter = after;
   FramesOf(1.0 / 60, 10);
   const float t = optimizer->t, fps = optimizer->fps;
-  (optimizer->*c.step)();
+  c.step(*optimizer);
   EXPECT_EQ(device().resolution(), c.size);
   EXPECT_TRUE(device().requestedFullscreen);
   EXPECT_EQ(after->text, "ResoAfter\n" + std::to_string(c.size.x) + "x" + std::to_string(c.size.y) + c.label);
@@ -184,12 +185,12 @@ TEST_P(FixedSteps, SetTheirShareOfTheNativeSizeAndLeaveTheGovernorAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Governor, FixedSteps,
-    ::testing::Values(StepCase{{1080, 1920}, &ScreenOptimizer::ChangeResolutionTo75, {810, 1440}, "\n75%"},
-                      StepCase{{1080, 1920}, &ScreenOptimizer::ChangeResolution50, {540, 960}, "\n50%"},
-                      StepCase{{1080, 1920}, &ScreenOptimizer::ChangeResolutionNormal, {1080, 1920}, "\n100%"},
+    ::testing::Values(StepCase{{1080, 1920}, [](ScreenOptimizer& o) { o.ChangeResolutionTo75(); }, {810, 1440}, "\n75%"},
+                      StepCase{{1080, 1920}, [](ScreenOptimizer& o) { o.ChangeResolution50(); }, {540, 960}, "\n50%"},
+                      StepCase{{1080, 1920}, [](ScreenOptimizer& o) { o.ChangeResolutionNormal(); }, {1080, 1920}, "\n100%"},
                       // Odd sides round up.
-                      StepCase{{1081, 1921}, &ScreenOptimizer::ChangeResolutionTo75, {811, 1441}, "\n75%"},
-                      StepCase{{1081, 1921}, &ScreenOptimizer::ChangeResolution50, {541, 961}, "\n50%"}),
+                      StepCase{{1081, 1921}, [](ScreenOptimizer& o) { o.ChangeResolutionTo75(); }, {811, 1441}, "\n75%"},
+                      StepCase{{1081, 1921}, [](ScreenOptimizer& o) { o.ChangeResolution50(); }, {541, 961}, "\n50%"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(Governor, ALowerRenderScaleKeepsTheScreenAndThePointerInWindowPixels) {

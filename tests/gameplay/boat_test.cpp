@@ -134,6 +134,14 @@ TEST_F(Boat, DrivesAlongItsHeadingOnlyWhilePlayIsOn) {
   want.y = 0;
   EXPECT_TRUE(Near(boat->rb->velocity(), want, 1e-3f));
   EXPECT_GT(boat->transform()->position().z, 0);
+  // The heading is taken before this tick's turn: a boat starting to turn
+  // still drives straight on for this tick.
+  boat->turnInput = 0.5f;
+  PhysicsTicks(1);
+  EXPECT_TRUE(Near(boat->rb->velocity(), want, 1e-3f));
+  EXPECT_NEAR(Yaw(), 6.25, 1e-3);
+  boat->turnInput = 0;
+  boat->transform()->SetEulerAngles({PlayerControl::kPitch, 0, 0});
   gm->IsGameplay = false;
   PhysicsTicks(1);
   EXPECT_TRUE(Near(boat->rb->velocity(), Vec3(0)));

@@ -57,6 +57,9 @@ TEST_F(Fish, FullNetShowsNothingAndAFreedPlaceCatchesAgain) {
   EXPECT_FALSE(late->stopMove);
   EXPECT_TRUE(bubbles->activeSelf());
   EXPECT_EQ(vibrations.size(), before);
+  Seconds(0.1);
+  EXPECT_EQ(Effects("Water_Splash").size(), 5u) << "no splash for the fish that did not fit";
+  EXPECT_EQ(Effects("Collect").size(), 5u);
   boat->RemoveRandomFish(3);  // a shark bite
   late->OnTrigger(*boat->net->transform());
   EXPECT_TRUE(late->stopMove);
@@ -79,10 +82,16 @@ TEST_F(Fish, CaughtFishJumpsIntoTheNetAndRidesAlong) {
   Frames(1);
   Transform* net = boat->net->transform();
   f->transform()->SetRotation(Identity());  // upright: its up is the net's up
+  Vec3 caughtAt = f->transform()->position();
   f->OnTrigger(*net);
   EXPECT_EQ(f->transform()->parent(), net);
   EXPECT_EQ(boat->fishes.back().get(), f->gameObject());
   Seconds(0.45);
+  auto splash = Effects("Water_Splash"), collect = Effects("Collect");
+  ASSERT_EQ(splash.size(), 1u);
+  EXPECT_TRUE(Near(splash[0]->transform()->position(), caughtAt, 1e-3f)) << "where it was caught";
+  ASSERT_EQ(collect.size(), 1u);
+  EXPECT_EQ(collect[0]->transform()->parent(), boat->transform());
   // Landed near the net's origin: 1 to 2 below along its up, at most half a unit aside.
   Vec3 p = f->transform()->localPosition;
   EXPECT_GE(p.y, -2);
@@ -110,6 +119,43 @@ TEST_F(Fish, WanderingTargetsStayOnTheCourse) {
       ASSERT_GE(f->speed, 0.3f);
       ASSERT_LE(f->speed, 2.0f);
     }
+  }
+}
+
+TEST_F(Fish, TheZRedrawRunsWhereverItCanEndAndOnlyThere) {
+  struct Case {
+    float z, maxZ;
+    bool redraw;   // drawn again and again until on the course
+    float target;  // otherwise: the nearest point of the course, without a draw
+  };
+  const Case cases[] = {
+      {0.2f, 0.5f, true, 0},      // a short course still has room to draw in
+      {-4, 300, true, 0},          // just inside the band below the start
+      {0, 0, false, 0},            // never told its range: a single point
+      {-5, 300, false, 0},         // on the band's edge only z = 0 itself would do
+      {-20, 300, false, 0},        // carried off the course
+      {320, 300, false, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.z << " / " << c.maxZ);
+    FishMovement* f = MakeFish({3, 0, c.z}, c.maxZ);
+    Random::Seed(51);
+    f->FirstTick();
+    f->timer = 100;
+    f->transform()->SetPosition({3, 0, c.z});
+    Random::Seed(52);
+    f->Tick();
+    Random::Seed(52);
+    Random::Range(4.0f, 8.0f);
+    float z = c.target;
+    if (c.redraw) {
+      do z = Random::Range(c.z - 5, c.z + 5);
+      while (z < 0 || z > c.maxZ);
+    }
+    float x = static_cast<float>(Random::Range(-15, 15));
+    EXPECT_EQ(f->targetPos.z, z);
+    EXPECT_EQ(f->targetPos.x, x);
+    Destroy(f->gameObject());
   }
 }
 
@@ -161,6 +207,74 @@ TEST_F(Fish, FirstTickAimsWithinTheCourseAndPicksAFreshTargetAtOnce) {
   EXPECT_NEAR(f->targetPos.z, 40, 5);
 }
 
+TEST_F(Fish, FirstTickDrawsDelayThenXThenZThenSpeed) {
+  FishMovement* f = MakeFish({3, -1.5f, 40}, 120);
+  Random::Seed(21);
+  f->FirstTick();
+  Random::Seed(21);
+  float delay = Random::Range(4.0f, 8.0f);
+  float x = static_cast<float>(Random::Range(-15, 15));
+  float z = Random::Range(0.0f, 120.0f);
+  float speed = Random::Range(0.3f, 2.0f);
+  EXPECT_EQ(f->delayChangePos, delay);
+  EXPECT_EQ(f->timer, 10);
+  EXPECT_EQ(f->targetPos, Vec3(x, -1.5f, z));
+  EXPECT_EQ(f->speed, speed);
+}
+
+TEST_F(Fish, NewTargetsDrawInTheirOwnOrder) {
+  // Wandering: delay, z (one draw here: the band fits the course), x, speed;
+  // then the turn draws its factor.
+  FishMovement* f = MakeFish({3, 0, 150});
+  Frames(1);
+  f->timer = 100;
+  Vec3 at = f->transform()->position();
+  Random::Seed(31);
+  Frames(1);
+  Random::Seed(31);
+  float delay = Random::Range(4.0f, 8.0f);
+  float z = Random::Range(at.z - 5, at.z + 5);
+  float x = static_cast<float>(Random::Range(-15, 15));
+  float speed = Random::Range(0.3f, 2.0f);
+  EXPECT_EQ(f->delayChangePos, delay);
+  EXPECT_EQ(f->targetPos, Vec3(x, 0, z));
+  EXPECT_EQ(f->speed, speed);
+
+  // Aquarium: delay, x, y, z, speed, in the tank's own coordinates.
+  f->transform()->SetParent(boat->aquarium.get());
+  f->transform()->localPosition = Vec3(0);
+  f->AquariumMove();
+  Random::Seed(32);
+  Frames(1);
+  Random::Seed(32);
+  delay = Random::Range(4.0f, 8.0f);
+  Vec3 local;
+  local.x = Random::Range(-1.3f, 1.3f);
+  local.y = Random::Range(-1.0f, 0.0f);
+  local.z = Random::Range(-0.6f, 0.6f);
+  speed = Random::Range(0.3f, 2.0f);
+  EXPECT_EQ(f->delayChangePos, delay);
+  EXPECT_EQ(f->targetPos, local);
+  EXPECT_EQ(f->speed, speed);
+}
+
+TEST_F(Fish, CaptureJumpLandsWhereItsThreeDrawsSay) {
+  FishMovement* f = MakeFish({2, 0, 5});
+  Frames(1);
+  Transform* net = boat->net->transform();
+  // Tilted, so that its own up is not the world's: the jump goes along the fish's up.
+  f->transform()->SetRotation(Euler(0, 0, 90));
+  Vec3 up = f->transform()->up();
+  Random::Seed(41);
+  f->OnTrigger(*net);
+  Random::Seed(41);
+  float a = Random::Range(-2.0f, -1.0f);
+  float b = Random::Range(-0.5f, 0.5f);
+  float c = Random::Range(-0.5f, 0.5f);
+  Seconds(0.45);
+  EXPECT_TRUE(Near(f->transform()->localPosition, up * a + Vec3(b, 0, c), 1e-4f));
+}
+
 TEST_F(Fish, RotateDrawsOnceEveryCall) {
   FishMovement* f = MakeFish({0, 0, 10});
   Frames(1);
@@ -169,8 +283,14 @@ TEST_F(Fish, RotateDrawsOnceEveryCall) {
   f->Rotate({0, 0, 20}, 2);
   float next = Random::Value();
   Random::Seed(3);
-  Random::Range(1.0f, 3.0f);
+  float f1 = Random::Range(1.0f, 3.0f);
   EXPECT_EQ(Random::Value(), next);
+  // The draw is the turning factor itself: a share of f x 2 x the frame step of the way.
+  f->transform()->SetRotation(Identity());
+  Random::Seed(3);
+  f->Rotate({20, 0, 10}, 2);
+  Quat want = Slerp(Identity(), LookRotation({20, 0, 0}), f1 * 2 * Time::deltaTime());
+  EXPECT_NEAR(Angle(f->transform()->rotation(), want), 0, 0.01);
   // Aimed straight at itself it keeps its rotation (the look along nothing is the identity).
   f->transform()->SetRotation(Identity());
   f->Rotate(f->transform()->position(), 2);

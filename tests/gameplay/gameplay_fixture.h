@@ -4,6 +4,7 @@
 // tagged things to bump into, templates made from JSON in the test.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,14 @@ class GameplayTest : public EngineTest {
     FishMovement* f = go->AddComponent<FishMovement>();
     f->SetPos(maxZ);
     return f;
+  }
+
+  // The live clones of a named effect (each is cloned under its template's name).
+  std::vector<GameObject*> Effects(const std::string& name) {
+    std::vector<GameObject*> out;
+    for (auto& o : engine->scene().objects())
+      if (!o->IsDestroyed() && o->name == name) out.push_back(o.get());
+    return out;
   }
 
   GameManager* gm = nullptr;

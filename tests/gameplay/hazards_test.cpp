@@ -51,6 +51,23 @@ TEST_F(Hazards, EachRockOrObstacleCostsOneAndBreaksTheFifthLoses) {
   EXPECT_EQ(UIManager::Instance()->currState, UISTATE::LOSE);
 }
 
+TEST_F(Hazards, HitsAndTheLossShowTheirEffectsWhereTheyHappened) {
+  boat->hp = 2;
+  Vec3 at = boat->transform()->position();
+  Touch(Tagged("Rock", {2, 0, 30}));
+  Touch(Tagged("Obstacle", {-3, 0, 32}));  // the loss
+  Seconds(0.1);
+  auto rock = Effects("Rock_Hit"), obstacle = Effects("Obs_Hit"), explosion = Effects("Boat_Explode");
+  ASSERT_EQ(rock.size(), 1u);
+  ASSERT_EQ(obstacle.size(), 1u);
+  ASSERT_EQ(explosion.size(), 1u);
+  EXPECT_TRUE(Near(rock[0]->transform()->position(), {2, 0, 30}));
+  EXPECT_TRUE(Near(obstacle[0]->transform()->position(), {-3, 0, 32}));
+  EXPECT_TRUE(Near(explosion[0]->transform()->position(), at, 1e-3f));
+  Seconds(2.0);
+  EXPECT_TRUE(Effects("Rock_Hit").empty() && Effects("Obs_Hit").empty() && Effects("Boat_Explode").empty());
+}
+
 TEST_F(Hazards, TwoHitsInOneStepBothCount) {
   boat->hp = 1;
   Touch(Tagged("Rock"));
@@ -67,7 +84,11 @@ TEST_F(Hazards, BigRockSinksTheBoatAtOnceAndStays) {
   EXPECT_FALSE(gm->IsGameplay);
   EXPECT_EQ(Vibrations(), std::vector<int>{50});
   EXPECT_TRUE(boat->hpFill->transform()->parent()->gameObject()->activeSelf());
-  Seconds(2.1);
+  Seconds(0.1);
+  auto explosion = Effects("Boat_Explode");
+  ASSERT_EQ(explosion.size(), 1u);
+  EXPECT_TRUE(Near(explosion[0]->transform()->position(), {0, 0, 20}, 1e-2f));
+  Seconds(2.0);
   EXPECT_TRUE(keep);
   EXPECT_NEAR(boat->transform()->localPosition.y, -1, 1e-4);
   EXPECT_NEAR(Angle(boat->transform()->localRotation, Euler(0, -60, 60)), 0, 0.01);
@@ -185,6 +206,11 @@ TEST_F(Shark, BitesThreeFishOutOfTheNetOnceAndPatrolsOn) {
   EXPECT_TRUE(Near(shark->bone->position(), {net.x, 0, net.z}, 1e-3f)) << "the bite reaches the surface at the net";
   EXPECT_EQ(boat->hp, 5);
   EXPECT_EQ(Vibrations(), std::vector<int>{25});
+  auto removed = Effects("Remove"), bites = Effects("Shark_Bites");
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(removed[0]->transform()->parent(), boat->transform()) << "rides on the boat";
+  ASSERT_EQ(bites.size(), 1u);
+  EXPECT_TRUE(Near(bites[0]->transform()->position(), net, 1e-3f)) << "at the net";
 
   // Never again, also after it went back to its patrol.
   boat->AddFish(GameObject::Create("fish"));
@@ -227,6 +253,17 @@ TEST_F(Hazards, FinishLineGlidesTheBoatToTheDock) {
   EXPECT_NE(engine->scene().FindByName("Fisherman"), nullptr) << "the fisherman steps off when the boat is in";
   EXPECT_TRUE(gm->IsGameplay) << "the sale ends the game, not the line";
   EXPECT_TRUE(Near(boat->rb->velocity(), Vec3(0)));
+}
+
+TEST_F(Hazards, AFinishWithoutADockStopsTheBoatAndStillLeadsToTheSale) {
+  boat->finishPoint = nullptr;
+  boat->character = Ref(MakeTemplate("Test/Fisherman", {{"name", "Fisherman"}}));
+  Vec3 at = boat->transform()->position();
+  Touch(Tagged("Finish", {0, 0, 150}));
+  EXPECT_TRUE(Logged("has no finishPoint", LogLevel::Error));
+  Seconds(5.1);
+  EXPECT_TRUE(Near(boat->transform()->position(), at, 1e-3f));
+  EXPECT_NE(engine->scene().FindByName("Fisherman"), nullptr);
 }
 
 }  // namespace

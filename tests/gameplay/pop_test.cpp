@@ -57,6 +57,25 @@ TEST_F(Pop, ShrinkingThreeChildrenReportsOnceAndSwitchesAllOff) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(Pop, TheFirstChildThatReallyShrinksCarriesTheCallback) {
+  // Child 0 is already invisible and skipped, so child 1 carries the callback,
+  // which runs before any child is switched off.
+  Transform* p = Parent(3, Vec3(1));
+  p->GetChild(0)->localScale = Vec3(0);
+  std::vector<bool> activeAtCall;
+  AnimationObjectManager::Shrinked(p, 0.2f, true, [&] {
+    ++calls;
+    for (Transform* c : p->children()) activeAtCall.push_back(c->gameObject()->activeSelf());
+  });
+  Seconds(0.4);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(activeAtCall, (std::vector<bool>{true, true, true}));
+  EXPECT_TRUE(p->GetChild(0)->gameObject()->activeSelf()) << "a skipped child is left alone";
+  EXPECT_FALSE(p->GetChild(1)->gameObject()->activeSelf());
+  EXPECT_FALSE(p->GetChild(2)->gameObject()->activeSelf());
+  EXPECT_FALSE(p->gameObject()->activeSelf());
+}
+
 TEST_F(Pop, GrowingAnObjectAtItsSizeSnapsToNothingAndPopsWithAnOvershoot) {
   Transform* t = GameObject::Create("Badge")->transform();
   t->gameObject()->SetActive(false);

@@ -89,6 +89,21 @@ TEST_F(Sale, EachFishEarnsTwiceTheIncomeLevelPlusThree) {
   }
 }
 
+TEST_F(Sale, AStageWithoutAnAquariumStillPaysForTheCatchAndSaysSo) {
+  auto fish = Catch(2);
+  Transform* man = Fisherman();
+  boat->aquarium = nullptr;
+  StartSequence(boat, boat->SellFish());
+  EXPECT_TRUE(Logged("the stage has no aquarium", LogLevel::Error));
+  Seconds(3);
+  EXPECT_FALSE(gm->IsGameplay);
+  EXPECT_EQ(gm->TempMoney, 2 * (2 * gm->UpgradeIncome() + 3) + 100 + 20 * gm->UpgradeIncome());
+  for (FishMovement* f : fish) {
+    EXPECT_EQ(f->transform()->parent(), man) << "kept by the fisherman";
+    EXPECT_TRUE(Near(f->transform()->localScale, Vec3(1), 1e-3f));
+  }
+}
+
 TEST_F(Sale, TenFishJumpOneAfterAnotherAndSwimInTheAquariumInHandOverOrder) {
   auto fish = Catch(10);
   Transform* man = Fisherman();
@@ -128,6 +143,29 @@ TEST_F(Sale, TenFishJumpOneAfterAnotherAndSwimInTheAquariumInHandOverOrder) {
   EXPECT_FALSE(gm->IsGameplay);
 }
 
+TEST_F(Sale, EffectsMarkEachHandOverEachLandingAndTheEnd) {
+  Catch(2);
+  Transform* man = Fisherman();
+  StartSequence(boat, boat->SellFish());
+  Seconds(0.1);
+  auto sold = Effects("SellFish");
+  ASSERT_EQ(sold.size(), 1u);
+  EXPECT_EQ(sold[0]->transform()->parent(), man) << "on the fisherman";
+  Seconds(0.6);  // the first fish landed at 0.6 s
+  auto splash = Effects("Water_Splash");
+  ASSERT_EQ(splash.size(), 1u);
+  EXPECT_TRUE(Near(splash[0]->transform()->position(), boat->aquarium->position(), 0.1f));
+  Seconds(2);
+  EXPECT_FALSE(gm->IsGameplay);
+  auto confetti = Effects("Confetti_Direct");
+  ASSERT_EQ(confetti.size(), 2u);
+  Vec3 result = boat->resultPoint->position();
+  for (GameObject* c : confetti) EXPECT_EQ(c->transform()->parent(), stage->transform());
+  EXPECT_TRUE(Near(confetti[0]->transform()->position(), result + Vec3(1.5f, 0, 0)));
+  EXPECT_TRUE(Near(confetti[1]->transform()->position(), result - Vec3(1.5f, 0, 0)));
+  for (const char* reaction : {"Happy", "Angry", "HappyChar", "SadChar"}) EXPECT_TRUE(Effects(reaction).empty());
+}
+
 TEST_F(Sale, TraderReactionsReplaceTheWalkAndStillWin) {
   for (int fail = 0; fail < 2; ++fail) {
     SCOPED_TRACE(fail);
@@ -144,6 +182,12 @@ TEST_F(Sale, TraderReactionsReplaceTheWalkAndStillWin) {
     // No animation set here: the animator names the state it was asked for.
     EXPECT_TRUE(Logged(fail ? "cannot play \"Sad\"" : "cannot play \"Happy\"", LogLevel::Warning));
     EXPECT_FALSE(Logged("cannot play \"Walk\"", LogLevel::Warning));
+    // The fisherman's and the trader's reactions stay put on them.
+    auto mine = Effects(fail ? "SadChar" : "HappyChar"), trader = Effects(fail ? "Angry" : "Happy");
+    ASSERT_EQ(mine.size(), 1u);
+    ASSERT_EQ(trader.size(), 1u);
+    EXPECT_EQ(mine[0]->transform()->parent(), man);
+    EXPECT_EQ(trader[0]->transform()->parent(), stage->finish->seller.get());
     cam->ResetCamera();
     Log::Clear();
   }

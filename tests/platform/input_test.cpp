@@ -97,6 +97,76 @@ TEST_F(InputTest, KeysArePressedForOneFrameAndHeldUntilLetGo) {
   EXPECT_FALSE(Input::GetKey(Key::Left));
 }
 
+// What a sample shows, to compare a recorded run with its playback.
+struct Seen {
+  bool down, up, held;
+  glm::vec2 position;
+  bool left, backDown;
+  bool operator==(const Seen&) const = default;
+};
+Seen Look() {
+  return {Input::GetPointerDown(), Input::GetPointerUp(), Input::GetPointer(), Input::PointerPosition(),
+          Input::GetKey(Key::Left),  Input::GetKeyDown(Key::Back)};
+}
+
+TEST_F(InputTest, ARecordingPlaysBackToTheSameSamples) {
+  std::vector<InputFrame> frames;
+  Input::SetRecorder([&](const InputFrame& f) { frames.push_back(f); });
+  const glm::vec2 screen(400, 800);
+  std::vector<Seen> live;
+  // Keyboard steering (a virtual drag made while sampling), then a finger
+  // that takes over, a tap of Back, a pad that reports the same level every
+  // frame and a focus loss.
+  Input::QueueKeyDown(Key::Left);
+  for (int i = 0; i < 4; ++i) {
+    Input::SetGamepad(false, i >= 2, 0);
+    if (i == 2) Real(T::Press, 50, 60);
+    if (i == 3) Input::QueueKey(Key::Back);
+    Input::Sample(0.05, screen);
+    live.push_back(Look());
+  }
+  Real(T::Move, 70, 60);
+  Input::ReleaseAll();
+  Input::Sample(1.0 / 60, screen);
+  live.push_back(Look());
+  Input::Sample(1.0 / 60, screen);
+  live.push_back(Look());
+  Input::SetRecorder(nullptr);
+
+  ASSERT_EQ(frames.size(), live.size());
+  EXPECT_EQ(frames[4].dt, 1.0 / 60) << "the time step is kept as the engine passed it";
+  EXPECT_EQ(frames[0].screen, glm::ivec2(400, 800));
+  int padCalls = 0;
+  for (const InputFrame& f : frames)
+    for (const InputEvent& e : f.events) padCalls += e.kind == InputEvent::Kind::Gamepad;
+  EXPECT_EQ(padCalls, 2) << "the pad counts when its level changes (on, then off at the focus loss)";
+
+  Input::Reset();
+  for (size_t i = 0; i < frames.size(); ++i) {
+    Input::Play(frames[i]);
+    Input::Sample(frames[i].dt, screen);
+    EXPECT_EQ(Look(), live[i]) << "frame " << i;
+  }
+}
+
+TEST_F(InputTest, ClosedLiveInputLetsOnlyThePlaybackThrough) {
+  Input::SetLiveInputClosed(true);
+  Real(T::Press, 10, 10);
+  Input::QueueKeyDown(Key::Left);
+  Input::Sample(0.02, {400, 800});
+  EXPECT_FALSE(Input::GetPointer());
+  EXPECT_FALSE(Input::GetKey(Key::Left));
+  InputFrame f;
+  InputEvent press;
+  press.pointer = {T::Press, {20, 30}};
+  f.events.push_back(press);
+  Input::Play(f);
+  Input::Sample(0.02, {400, 800});
+  EXPECT_TRUE(Input::GetPointerDown());
+  EXPECT_EQ(Input::PointerPosition(), glm::vec2(20, 30));
+  Input::SetLiveInputClosed(false);
+}
+
 TEST(KeyNames, RoundTripAndAliases) {
   for (Key k : {Key::Back, Key::Q, Key::Space, Key::Enter, Key::Left, Key::Right, Key::A, Key::D, Key::Up, Key::Down,
                 Key::W, Key::S, Key::F11}) {

@@ -6,6 +6,8 @@
 #   # stdout: TEXT     TEXT must appear on a line of stdout (may repeat)
 #   # stderr: TEXT     TEXT must appear in stderr (may repeat)
 #   # no-stdout        stdout must stay empty (nothing ran)
+#   # stages: A.json   the courses that stand in for Stage1, Stage2, ...
+#                      (stages/ scripts only, see stage_scripts.sh)
 
 TRAWL=${1:?usage: $0 <path-to-trawl> <scripts-dir>}
 SCRIPTS=${2:?usage: $0 <path-to-trawl> <scripts-dir>}

@@ -7,6 +7,7 @@ prefix="$TMP_ROOT/prefix"
 cmake --install "$build" --prefix "$prefix" >"$TMP_ROOT/install.log" 2>&1 || fail "cmake --install failed: $(tail -5 "$TMP_ROOT/install.log")"
 
 for f in bin/trawl share/trawl/content/Scenes/Main.json share/applications/trawl.desktop \
+         share/metainfo/io.github.trawl.Trawl.metainfo.xml \
          share/icons/hicolor/256x256/apps/trawl.png; do
   [ -e "$prefix/$f" ] || fail "the install has no $f"
 done

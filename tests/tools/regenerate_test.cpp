@@ -1,4 +1,4 @@
-// The committed sprites, icons, sounds and models are generated; these tests rerun the
+// The committed sprites, icons, sounds, models and stages are generated; these tests rerun the
 // generators and hold the committed files to what the code makes, and check
 // the files are what the game's loaders and mixer expect.
 #include <gtest/gtest.h>
@@ -100,12 +100,14 @@ TEST(Regenerate, ToolsRejectBadArguments) {
   EXPECT_NE(RunTool("gen_sprites", {}), 0);
   EXPECT_NE(RunTool("gen_sounds", {}), 0);
   EXPECT_NE(RunTool("gen_models", {}), 0);
+  EXPECT_NE(RunTool("gen_stages", {}), 0);
   // A path under a regular file cannot become a directory.
   TempDir tmp;
   std::ofstream(tmp.path / "file") << "x";
   EXPECT_NE(RunTool("gen_sprites", {tmp.path / "file" / "sub"}), 0);
   EXPECT_NE(RunTool("gen_sounds", {tmp.path / "file" / "sub"}), 0);
   EXPECT_NE(RunTool("gen_models", {tmp.path / "file" / "sub"}), 0);
+  EXPECT_NE(RunTool("gen_stages", {kSource / "tools/stages.json", tmp.path / "file" / "sub"}), 0);
 }
 
 struct Atlas {
@@ -275,6 +277,58 @@ TEST(Models, EveryModelATemplateNamesLoadsWithTheGamesReader) {
     std::string error;
     EXPECT_TRUE(trawl::backend::LoadObjFile((kSource / "content" / (name + ".obj")).string(), &mesh, &error))
         << name << ": " << error;
+  }
+}
+
+// ------------------------------------------------------------------- stages
+
+std::set<std::string> StageFiles(const fs::path& dir) {
+  std::set<std::string> out;
+  if (!fs::exists(dir)) return out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".json") out.insert(e.path().filename().string());
+  return out;
+}
+
+TEST(Regenerate, StagesMatchTheCommittedFiles) {
+  TempDir tmp;
+  ASSERT_FALSE(tmp.path.empty());
+  ASSERT_EQ(RunTool("gen_stages", {kSource / "tools/stages.json", tmp.path}), 0);
+  const std::set<std::string> made = StageFiles(tmp.path / "Prefabs/Stages");
+  ASSERT_EQ(made.size(), 30u);
+  EXPECT_EQ(StageFiles(kSource / "content/Prefabs/Stages"), made)
+      << "content/Prefabs/Stages holds stages the generator does not make, or lacks some";
+  for (const std::string& f : made) ExpectSameFile(kSource / "content/Prefabs/Stages" / f, tmp.path / "Prefabs/Stages" / f);
+}
+
+// A broken table stops the generator with the row and field at fault, and
+// writes nothing.
+TEST(Regenerate, StageTableErrorsNameTheRowAndField) {
+  const std::string row = R"({"length": 150, "fish": 10, "species": {"Fish1": 1}, "rocks": 0, "obstacles": 0,
+                              "bigRocks": 0, "sharks": 0, "kraken": 0, "theme": "beach"})";
+  struct Case {
+    std::string table, message;
+  };
+  const Case cases[] = {
+      {"[]", "expected an object with a \"stages\" array"},
+      {"{\"stages\": [" + row + ", " + row + "]}", "/stages/1/theme: \"beach\" again"},
+      {R"({"stages": [{"length": 150}]})", "/stages/0: missing \"fish\""},
+      {R"({"stages": [{"length": 20, "fish": 1}]})", "/stages/0/length: 20 is outside"},
+      {"{\"stages\": [" + std::string(row).replace(row.find("Fish1"), 5, "Fish9") + "]}", "/species/Fish9: no such fish"},
+      {"{\"stages\": [" + std::string(row).replace(row.find("\"rocks\": 0"), 10, "\"rocks\": 200") + "]}",
+       "stage 1: no room for"},
+      {"{\"stages\": [", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::ofstream(tmp.path / "table.json") << c.table;
+    const fs::path log = tmp.path / "log.txt";
+    const std::string cmd = "\"" + (kBinary / "gen_stages").string() + "\" \"" + (tmp.path / "table.json").string() + "\" \"" +
+                            (tmp.path / "out").string() + "\" 2> \"" + log.string() + "\"";
+    EXPECT_NE(std::system(cmd.c_str()), 0) << c.table;
+    EXPECT_NE(ReadAll(log).find(c.message), std::string::npos) << c.table << "\nsaid: " << ReadAll(log);
+    EXPECT_TRUE(StageFiles(tmp.path / "out/Prefabs/Stages").empty()) << c.table;
   }
 }
 

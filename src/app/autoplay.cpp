@@ -1,0 +1,558 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "app/driver.h"
+#include "core/game_manager.h"
+#include "core/ui_manager.h"
+#include "gameplay/feedback.h"
+#include "gameplay/fish_movement.h"
+#include "gameplay/level_controller.h"
+#include "gameplay/player_control.h"
+#include "gameplay/predator.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics/collider.h"
+#include "platform/space.h"
+#include "platform/ui/button.h"
+#include "screens/ui_cta.h"
+#include "screens/ui_gameplay.h"
+#include "screens/ui_lose.h"
+#include "screens/ui_menu.h"
+#include "screens/ui_skin.h"
+#include "screens/ui_tutorial.h"
+#include "screens/ui_win.h"
+
+namespace trawl {
+namespace {
+
+constexpr float kTick = Engine::kFixedDeltaTime;
+constexpr float kHorizon = 3.5f;          // seconds the planner looks ahead
+constexpr int kTicksPerCheck = 2;         // the path is checked every other tick
+constexpr float kBoatRadius = 1.35f;      // the hull's footprint, corner to centre
+constexpr float kSoftClearance = 2.2f;    // closer than this costs, even without a touch
+constexpr int kReplanFrames = 3;          // a fresh plan three times in every four physics ticks
+constexpr int kRemapPlans = 5;            // and a fresh long view with every fifth plan
+constexpr double kReadDelay = 0.8;        // a player looks at a screen before tapping it
+constexpr double kTapCooldown = 0.6;
+constexpr double kResultCooldown = 2.5;   // the result buttons bank the reward: never twice
+constexpr float kPressHeight = 0.6f;      // where the steering finger rests, as a share of the height
+
+// The drag offsets tried, as shares of the screen width (half a screen is a full turn).
+constexpr float kInputs[] = {-0.5f, -0.33f, -0.18f, -0.08f, 0.0f, 0.08f, 0.18f, 0.33f, 0.5f};
+// When a plan changes from its first offset to its second.
+constexpr float kSwitches[] = {0.3f, 0.8f, 1.6f};
+
+struct HazardKind {
+  const char* tag;
+  float weight;
+};
+// The tags whose touch costs the boat: a sinking is worse than a dent, a
+// shark's bite costs only fish.
+constexpr HazardKind kHazards[] = {
+    {"Rock", 1.0f}, {"Obstacle", 1.0f}, {"BigRock", 2.0f}, {"Kraken", 2.0f}, {"Shark", 0.6f},
+};
+
+float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+  glm::vec2 ab = b - a;
+  float len2 = glm::dot(ab, ab);
+  float t = len2 > 1e-6f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(p - (a + ab * t));
+}
+
+glm::vec2 XZ(Vec3 v) { return {v.x, v.z}; }
+
+float MaxScale(Vec3 s) { return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)}); }
+
+bool Tappable(GameObject* go) {
+  if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return false;
+  if (auto* b = go->GetComponent<Button>(); b && !b->interactable) return false;
+  return true;
+}
+
+template <class T>
+GameObject* ButtonObject(const Ref<T>& b) {
+  return b ? b->gameObject() : nullptr;
+}
+
+}  // namespace
+
+float Autoplay::Clearance(const Obstacle& o, glm::vec2 p, float t) {
+  glm::vec2 c = o.centre + o.velocity * t;
+  float d = 0;
+  switch (o.shape) {
+    case Obstacle::Shape::Circle: d = glm::length(p - c) - o.radius; break;
+    case Obstacle::Shape::Capsule:
+      d = SegmentDistance(p, c - o.axis * o.half, c + o.axis * o.half) - o.radius;
+      break;
+    case Obstacle::Shape::Box: {
+      glm::vec2 local = p - c;
+      glm::vec2 side(o.axis.y, -o.axis.x);  // the box's local x, in world x, z
+      glm::vec2 q(std::abs(glm::dot(local, side)) - o.halfSize.x, std::abs(glm::dot(local, o.axis)) - o.halfSize.y);
+      glm::vec2 out = glm::max(q, glm::vec2(0));
+      d = glm::length(out) + std::min(std::max(q.x, q.y), 0.0f);
+      break;
+    }
+  }
+  // Something that moves as it likes may be anywhere a little further on.
+  if (o.uncertain) d -= 0.5f * t;
+  return d;
+}
+
+float Autoplay::CourseMap::At(glm::vec2 p) const {
+  if (rows == 0 || cols == 0) return 0;
+  int r = std::clamp(static_cast<int>(std::floor((p.y - z0) / dz)), 0, rows - 1);
+  float fx = std::clamp((p.x - x0) / dx, 0.0f, static_cast<float>(cols - 1));
+  int c = std::min(static_cast<int>(fx), cols - 2);
+  float t = fx - static_cast<float>(c);
+  const float* row = &cost[static_cast<size_t>(r * cols)];
+  return row[c] * (1 - t) + row[c + 1] * t;
+}
+
+Autoplay::CourseMap Autoplay::MapCourse(const Boat& boat, const std::vector<Obstacle>& hazards,
+                                        const std::vector<Target>& fish, float finishZ) {
+  CourseMap m;
+  m.z0 = boat.position.y - m.dz;
+  m.x0 = boat.leftLimit - 1.5f;
+  m.cols = static_cast<int>(std::ceil((boat.rightLimit + 1.5f - m.x0) / m.dx)) + 1;
+  m.rows = std::max(2, static_cast<int>(std::ceil((finishZ + 2 - m.z0) / m.dz)) + 1);
+  m.cost.assign(static_cast<size_t>(m.rows * m.cols), 0.0f);
+  // Only what stays where it is: the short plans see what moves.
+  std::vector<const Obstacle*> still;
+  for (const Obstacle& o : hazards)
+    if (!o.uncertain && o.velocity == glm::vec2(0)) still.push_back(&o);
+  std::vector<float> here(static_cast<size_t>(m.cols));
+  for (int r = m.rows - 1; r >= 0; --r) {
+    const float z = m.z0 + static_cast<float>(r) * m.dz;
+    for (int c = 0; c < m.cols; ++c) {
+      glm::vec2 p(m.x0 + static_cast<float>(c) * m.dx, z);
+      float cost = 0;
+      for (const Obstacle* o : still) {
+        if (std::abs(o->centre.y - z) > 8) continue;
+        float clear = Clearance(*o, p, 0) - kBoatRadius;
+        if (clear < 0.4f) cost += 3000 * o->weight;
+        else if (clear < kSoftClearance + 0.5f) cost += 15 * o->weight * (kSoftClearance + 0.5f - clear);
+      }
+      float bank = std::max(p.x - (boat.rightLimit - 2.5f), (boat.leftLimit + 2.5f) - p.x);
+      if (bank > 0) cost += 10 * bank * bank;
+      for (const Target& f : fish)
+        if (std::abs(f.position.y - z) < 1.5f && std::abs(f.position.x - p.x) < 1.5f) cost -= 3;
+      here[static_cast<size_t>(c)] = cost;
+    }
+    float* row = &m.cost[static_cast<size_t>(r * m.cols)];
+    if (r == m.rows - 1) {
+      std::copy(here.begin(), here.end(), row);
+      continue;
+    }
+    // One cell across per row at most: about as steep as the boat can turn.
+    const float* next = row + m.cols;
+    for (int c = 0; c < m.cols; ++c) {
+      float best = next[c];
+      if (c > 0) best = std::min(best, next[c - 1] + 0.2f);
+      if (c + 1 < m.cols) best = std::min(best, next[c + 1] + 0.2f);
+      row[c] = here[static_cast<size_t>(c)] + best;
+    }
+  }
+  return m;
+}
+
+float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, const std::vector<Target>& fish,
+                     const CourseMap* map, float* plannedSwitch, float* second) {
+  const int ticks = static_cast<int>(kHorizon / kTick);
+  // Only what the boat can reach within the horizon.
+  std::vector<Obstacle> near;
+  const float reach = boat.speed * kHorizon + 12;
+  for (const Obstacle& o : hazards) {
+    float z = o.centre.y, zEnd = o.centre.y + o.velocity.y * kHorizon;
+    if (std::max(z, zEnd) > boat.position.y - 12 && std::min(z, zEnd) < boat.position.y + reach) near.push_back(o);
+  }
+  float bestCost = std::numeric_limits<float>::max();
+  float best = 0, bestSecond = 0, bestSwitch = kHorizon;
+  std::vector<float> hazardMin(near.size());
+  std::vector<float> hazardAt(near.size());
+  std::vector<float> fishMin(fish.size());
+
+  auto simulate = [&](float first, float switchAt, float then) {
+    std::fill(hazardMin.begin(), hazardMin.end(), std::numeric_limits<float>::max());
+    std::fill(fishMin.begin(), fishMin.end(), std::numeric_limits<float>::max());
+    glm::vec2 p = boat.position;
+    float yaw = boat.yaw;
+    float cost = 0;
+    for (int k = 0; k < ticks; ++k) {
+      float t = static_cast<float>(k) * kTick;
+      // The first tick still steers by what the boat holds now: new input
+      // reaches it a tick late.
+      float u = k == 0 ? boat.turnInput : (t < switchAt ? first : then);
+      if ((p.x > boat.rightLimit && u > 0) || (p.x < boat.leftLimit && u < 0)) u = 0;
+      float rad = glm::radians(yaw);
+      glm::vec2 forward(std::sin(rad), std::cos(rad));
+      yaw = LerpAngle(yaw, u * 2 * boat.maxYaw, boat.easing);
+      p += forward * boat.speed * kTick;
+      if ((k + 1) % kTicksPerCheck) continue;
+      float at = t + kTick;
+      for (size_t h = 0; h < near.size(); ++h) {
+        float c = Clearance(near[h], p, at) - kBoatRadius;
+        if (c < hazardMin[h]) {
+          hazardMin[h] = c;
+          hazardAt[h] = at;
+        }
+      }
+      for (size_t f = 0; f < fish.size(); ++f)
+        fishMin[f] = std::min(fishMin[f], glm::length(p - (fish[f].position + fish[f].velocity * at)));
+      // The banks: past them only steering back is allowed, and a boat that
+      // hugs one cannot dodge toward it.
+      float bank = std::max(p.x - (boat.rightLimit - 2.5f), (boat.leftLimit + 2.5f) - p.x);
+      if (bank > 0) cost += 4 * bank * bank;
+    }
+    for (size_t h = 0; h < near.size(); ++h) {
+      float m = hazardMin[h];
+      float w = near[h].weight;
+      // A touch soon is worse than one far ahead, which may still be dodged.
+      if (m < 0) cost += w * (1000 + 300 * -m) * (1.5f - hazardAt[h] / kHorizon);
+      else if (m < kSoftClearance) cost += w * 30 * (kSoftClearance - m) * (kSoftClearance - m);
+    }
+    for (float m : fishMin) cost -= 25 * std::clamp((4.0f - m) / 3.0f, 0.0f, 1.0f);
+    // Fish beyond the horizon pull gently toward their side of the lane.
+    for (const Target& f : fish) {
+      float ahead = f.position.y - p.y;
+      if (ahead > 0 && ahead < 30) cost -= 6 * std::max(0.0f, 1 - std::abs(p.x - f.position.x) / 10) / (1 + ahead / 10);
+    }
+    // The way on from where the plan ends.
+    if (map) cost += map->At(p);
+    // Steadiness: a plan that keeps the current heading wins a tie.
+    cost += 2 * std::abs(first - boat.turnInput);
+    return cost;
+  };
+
+  for (float first : kInputs) {
+    // Holding one offset throughout.
+    float c = simulate(first, kHorizon, first);
+    if (c < bestCost) {
+      bestCost = c;
+      best = first;
+      bestSecond = first;
+      bestSwitch = kHorizon;
+    }
+    for (float s : kSwitches)
+      for (float then : kInputs) {
+        if (then == first) continue;
+        c = simulate(first, s, then);
+        if (c < bestCost) {
+          bestCost = c;
+          best = first;
+          bestSecond = then;
+          bestSwitch = s;
+        }
+      }
+  }
+  if (plannedSwitch) *plannedSwitch = bestSwitch;
+  if (second) *second = bestSecond;
+  return best;
+}
+
+// ---------------------------------------------------------------- the scene
+
+void Autoplay::Gather(PlayerControl& boat, std::vector<Obstacle>* hazards, std::vector<Target>* fish) {
+  Engine& e = Engine::Get();
+  const double now = e.time();
+  const float since = lastSeenAt_ >= 0 ? static_cast<float>(now - lastSeenAt_) : 0.0f;
+  std::unordered_map<const Collider*, glm::vec2> seen;
+  const float boatZ = boat.transform()->position().z;
+
+  for (Collider* c : e.scene().FindObjectsOfType<Collider>()) {
+    if (c->IsDestroyed() || !c->enabled()) continue;
+    GameObject* go = c->gameObject();
+    const HazardKind* kind = nullptr;
+    for (const HazardKind& k : kHazards)
+      if (go->tag == k.tag) kind = &k;
+    if (!kind) continue;
+    Transform* t = c->transform();
+    Obstacle o;
+    o.weight = kind->weight;
+    o.centre = XZ(t->TransformPoint(c->center));
+    if (o.centre.y < boatZ - 10) continue;
+    const Vec3 scale = t->lossyScale();
+    if (auto* s = dynamic_cast<SphereCollider*>(c)) {
+      o.radius = s->radius * MaxScale(scale);
+    } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
+      const int dir = std::clamp(cap->direction, 0, 2);
+      Vec3 local(0);
+      local[dir] = 1;
+      glm::vec2 axis = XZ(t->TransformPoint(c->center + local)) - o.centre;
+      float len = glm::length(axis);
+      o.radius = cap->radius * MaxScale(scale);
+      if (dir == 1 || len < 1e-4f) {
+        o.shape = Obstacle::Shape::Circle;
+      } else {
+        o.shape = Obstacle::Shape::Capsule;
+        o.axis = axis / len;
+        o.half = std::max(0.0f, cap->height * 0.5f * len - o.radius);
+      }
+    } else if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+      o.shape = Obstacle::Shape::Box;
+      glm::vec2 zAxis = XZ(t->TransformPoint(c->center + Vec3(0, 0, 1))) - o.centre;
+      glm::vec2 xAxis = XZ(t->TransformPoint(c->center + Vec3(1, 0, 0))) - o.centre;
+      float zl = glm::length(zAxis), xl = glm::length(xAxis);
+      o.axis = zl > 1e-4f ? zAxis / zl : glm::vec2(0, 1);
+      o.halfSize = {box->size.x * 0.5f * xl, box->size.z * 0.5f * zl};
+    } else {
+      continue;
+    }
+    if (Predator* shark = gameplay::GetComponentInParent<Predator>(go)) {
+      // A shark bites once; after that it only swims its round.
+      if (shark->isAttack) continue;
+      o.uncertain = true;
+      // It turns on the spot: any heading is its length from the centre.
+      if (o.shape == Obstacle::Shape::Capsule) {
+        o.shape = Obstacle::Shape::Circle;
+        o.radius += o.half;
+      }
+    }
+    seen[c] = o.centre;
+    if (auto it = lastSeen_.find(c); it != lastSeen_.end() && since > 1e-4f) {
+      o.velocity = (o.centre - it->second) / since;
+      if (glm::length(o.velocity) < 0.05f) o.velocity = glm::vec2(0);
+      else o.uncertain = true;
+    }
+    hazards->push_back(o);
+  }
+  lastSeen_ = std::move(seen);
+  lastSeenAt_ = now;
+
+  if (static_cast<int>(boat.fishes.size()) >= FishMovement::Capacity()) return;
+  for (FishMovement* f : e.scene().FindObjectsOfType<FishMovement>()) {
+    if (f->IsDestroyed() || f->stopMove || f->isAquarium) continue;
+    Target target;
+    Vec3 at = f->transform()->position();
+    target.position = XZ(at);
+    if (target.position.y < boatZ - 2 || target.position.y > boatZ + 60) continue;
+    glm::vec2 to = XZ(f->targetPos) - target.position;
+    if (float len = glm::length(to); len > 1e-3f) target.velocity = to / len * f->speed;
+    fish->push_back(target);
+  }
+}
+
+// ---------------------------------------------------------------- the pointer
+
+void Autoplay::Tap(GameObject* widget) {
+  glm::vec2 p;
+  std::string error;
+  if (!WidgetScreenPoint(widget, &p, &error)) return;
+  pointer_ = p;
+  Input::QueuePointer({PointerEvent::Type::Press, p});
+  tapPending_ = true;
+}
+
+bool Autoplay::TapFirst(std::initializer_list<GameObject*> widgets) {
+  for (GameObject* w : widgets) {
+    if (!Tappable(w)) continue;
+    Tap(w);
+    return tapPending_;
+  }
+  return false;
+}
+
+void Autoplay::LetGo() {
+  if (!held_) return;
+  Input::QueuePointer({PointerEvent::Type::Release, pointer_});
+  held_ = false;
+}
+
+void Autoplay::SetEnabled(bool on) {
+  if (enabled_ && !on) {
+    if (tapPending_) Input::QueuePointer({PointerEvent::Type::Release, pointer_});
+    tapPending_ = false;
+    LetGo();
+  }
+  if (on && !enabled_) {
+    inStage_ = false;
+    lastSeen_.clear();
+    lastSeenAt_ = -1;
+  }
+  enabled_ = on;
+}
+
+void Autoplay::Steer(PlayerControl& boat) {
+  Engine& e = Engine::Get();
+  const glm::vec2 screen(e.screenSize());
+  if (!held_) {
+    pressX_ = screen.x * 0.5f;
+    pointer_ = {pressX_, screen.y * kPressHeight};
+    Input::QueuePointer({PointerEvent::Type::Press, pointer_});
+    held_ = true;
+    framesToReplan_ = 0;
+    framesToRemap_ = 0;
+    return;
+  }
+  if (--framesToReplan_ <= 0) {
+    framesToReplan_ = kReplanFrames;
+    Boat b;
+    Transform* t = boat.transform();
+    b.position = XZ(t->position());
+    Vec3 f = t->forward();
+    b.yaw = glm::degrees(std::atan2(f.x, f.z));
+    b.speed = glm::length(glm::vec2(f.x, f.z)) * boat.speed * kTick;
+    b.turnInput = boat.turnInput;
+    b.rightLimit = PlayerControl::kRightLimit;
+    b.leftLimit = PlayerControl::kLeftLimit;
+    b.maxYaw = PlayerControl::kMaxYaw;
+    b.easing = PlayerControl::kYawEasing;
+    std::vector<Obstacle> hazards;
+    std::vector<Target> fish;
+    Gather(boat, &hazards, &fish);
+    if (--framesToRemap_ <= 0) {
+      framesToRemap_ = kRemapPlans;
+      GameManager* gm = FindObjectOfType<GameManager>(true);
+      float finishZ = gm && gm->Finish ? gm->Finish->position().z : b.position.y + 60;
+      map_ = MapCourse(b, hazards, fish, finishZ);
+    }
+    planFirst_ = Plan(b, hazards, fish, &map_, &planSwitch_, &planSecond_);
+    planAt_ = e.time();
+  }
+  float u = e.time() - planAt_ < planSwitch_ ? planFirst_ : planSecond_;
+  glm::vec2 to(pressX_ + u * screen.x, pointer_.y);
+  if (to != pointer_) {
+    pointer_ = to;
+    Input::QueuePointer({PointerEvent::Type::Move, pointer_});
+  }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Autoplay::TrackStage() {
+  Engine& e = Engine::Get();
+  auto* gm = FindObjectOfType<GameManager>(true);
+  auto* ui = FindObjectOfType<UIManager>(true);
+  if (!gm || !ui) return;
+  PlayerControl* boat = gm->LevelController ? gm->LevelController->playerControl.get() : nullptr;
+  if (!inStage_) {
+    if (gm->IsGameplay && ui->currState == UISTATE::INGAME) {
+      inStage_ = true;
+      stageOver_ = false;
+      stageStart_ = e.time();
+      current_ = StageResult{};
+      current_.stage = gm->CurrLevel;
+      current_.level = gm->Level();
+    }
+    return;
+  }
+  if (!stageOver_ && !gm->IsGameplay) {
+    stageOver_ = true;
+    stageEnd_ = e.time();
+    if (boat) {
+      current_.fish = boat->fishCount;
+      current_.hp = boat->hp;
+    }
+  }
+  if (ui->currState == UISTATE::WIN || ui->currState == UISTATE::LOSE) {
+    current_.won = ui->currState == UISTATE::WIN;
+    current_.seconds = (stageOver_ ? stageEnd_ : e.time()) - stageStart_;
+    inStage_ = false;
+    results_.push_back(current_);
+    if (onStageEnd) onStageEnd(current_);
+  } else if (ui->currState == UISTATE::MENU) {
+    inStage_ = false;  // left through the home button: not played to its end
+  }
+}
+
+void Autoplay::Step() {
+  if (!enabled_) return;
+  Engine& e = Engine::Get();
+  const double now = e.unscaledTime();
+  if (tapPending_) {
+    Input::QueuePointer({PointerEvent::Type::Release, pointer_});
+    tapPending_ = false;
+    return;
+  }
+  TrackStage();
+  auto* gm = FindObjectOfType<GameManager>(true);
+  auto* ui = FindObjectOfType<UIManager>(true);
+  auto wait = [&](const std::string& what) {
+    if (waitingFor_ != what) {
+      waitingFor_ = what;
+      waitingSince_ = now;
+    }
+  };
+  if (!gm || !ui || !ui->menuReached) {
+    wait("the boot to reach the menu");
+    return;
+  }
+  PlayerControl* boat = gm->LevelController ? gm->LevelController->playerControl.get() : nullptr;
+  if (gm->IsGameplay && ui->currState == UISTATE::INGAME && boat && !boat->isFinish && !boat->isDie &&
+      boat->hp > 0) {
+    wait("");
+    Steer(*boat);
+    return;
+  }
+  LetGo();
+  const bool busy = (ui->transition && ui->transition->activeInHierarchy()) ||
+                    (ui->raycast && ui->raycast->activeInHierarchy());
+  std::string state = EnumNames<UISTATE>::names[static_cast<int>(ui->currState)];
+  if (busy) {
+    wait("a screen change to finish");
+    return;
+  }
+  wait("the " + state + " screen");
+  if (now - waitingSince_ < kReadDelay || now < nextTapAt_) return;
+  bool tapped = false;
+  double cooldown = kTapCooldown;
+  switch (ui->currState) {
+    case UISTATE::MENU:
+      if (auto* m = FindObjectOfType<UIMenu>(true)) tapped = TapFirst({ButtonObject(m->play)});
+      break;
+    case UISTATE::TUTORIAL:
+      if (auto* t = FindObjectOfType<UITutorial>(true)) tapped = TapFirst({ButtonObject(t->closeTutor)});
+      break;
+    case UISTATE::INGAME:
+      // The first game waits for the HUD's own tap before the boat sets off.
+      if (auto* h = FindObjectOfType<UIGameplay>(true)) tapped = TapFirst({ButtonObject(h->closeTutor)});
+      break;
+    case UISTATE::WIN: {
+      cooldown = kResultCooldown;
+      // A new boat's card covers the win screen: take it first.
+      for (UISkin* s : FindObjectsOfType<UISkin>())
+        if (!tapped) tapped = TapFirst({ButtonObject(s->cont)});
+      if (!tapped)
+        if (auto* w = FindObjectOfType<UIWin>(true)) tapped = TapFirst({ButtonObject(w->cont)});
+      break;
+    }
+    case UISTATE::LOSE:
+      cooldown = kResultCooldown;
+      if (auto* l = FindObjectOfType<UILose>(true)) tapped = TapFirst({ButtonObject(l->retry)});
+      break;
+    case UISTATE::CTA:
+      if (auto* c = FindObjectOfType<UICTA>(true)) tapped = TapFirst({ButtonObject(c->play)});
+      break;
+    case UISTATE::LEAVE:
+    case UISTATE::SETTINGS:
+    case UISTATE::SHOP:
+      // Dialogs the bot never opens on purpose: back out of them.
+      Input::QueueKey(Key::Back);
+      tapped = true;
+      break;
+  }
+  if (tapped) nextTapAt_ = now + cooldown;
+}
+
+std::string Autoplay::Stuck() const {
+  if (waitingFor_.empty() || !Engine::Exists()) return "";
+  return "waiting for " + waitingFor_ + " since " + std::to_string(Engine::Get().unscaledTime() - waitingSince_) +
+         " s";
+}
+
+std::string Autoplay::ResultLine(const StageResult& r) {
+  nlohmann::ordered_json j;
+  j["stage"] = r.stage;
+  j["level"] = r.level;
+  j["result"] = r.won ? "WIN" : "LOSE";
+  j["fish"] = r.fish;
+  j["hp"] = r.hp;
+  j["time"] = std::round(r.seconds * 100) / 100;
+  return j.dump();
+}
+
+}  // namespace trawl

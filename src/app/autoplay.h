@@ -1,0 +1,130 @@
+#pragma once
+// The autoplay bot: plays the game the way a player does, through the pointer
+// alone. It taps through the menu, the tutorial and the result screens, and
+// in a stage holds a drag and slides it sideways to steer the boat toward
+// fish and around whatever would hurt it. It reads the scene to decide (where
+// the boat, the fish and the hazards are) but never writes a game field: the
+// only thing it changes is the input it queues, so a recording of a bot run
+// plays back without the bot.
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace trawl {
+
+class Collider;
+class GameObject;
+class PlayerControl;
+
+class Autoplay {
+ public:
+  // One stage the bot played to its end.
+  struct StageResult {
+    int stage = 0;        // the stage template's number
+    int level = 0;        // the player's level while playing it
+    bool won = false;
+    int fish = 0;         // fish in the net at the end
+    float hp = 0;         // the boat's health at the end
+    double seconds = 0;   // game time from the start of play to the end
+  };
+
+  // Call once per frame before the frame runs (Engine::beforeFrame).
+  void Step();
+
+  // Off lets go of the pointer if the bot holds it.
+  void SetEnabled(bool on);
+  bool enabled() const { return enabled_; }
+
+  // Told of each stage played while the bot was on.
+  std::function<void(const StageResult&)> onStageEnd;
+  const std::vector<StageResult>& results() const { return results_; }
+  // Why the bot is waiting, when it has been waiting long ("" otherwise).
+  std::string Stuck() const;
+
+  // One line of JSON for a result.
+  static std::string ResultLine(const StageResult& r);
+
+  // The steering plan: the drag offset (as a share of the screen width,
+  // -0.5..0.5) to hold now. Public for the tests.
+  struct Obstacle {
+    enum class Shape { Circle, Capsule, Box } shape = Shape::Circle;
+    glm::vec2 centre{0};          // world x, z
+    glm::vec2 axis{0, 1};         // capsule: unit direction of the segment; box: its local z
+    float half = 0;               // capsule: half the segment length
+    glm::vec2 halfSize{0};        // box: half extents along its x and z
+    float radius = 0;             // circle and capsule
+    glm::vec2 velocity{0};        // world units a second
+    float weight = 1;             // how bad touching it is
+    bool uncertain = false;       // moves on its own will: keep a growing distance
+  };
+  struct Target {
+    glm::vec2 position{0};
+    glm::vec2 velocity{0};
+  };
+  struct Boat {
+    glm::vec2 position{0};
+    float yaw = 0;         // degrees, 0 along +z, positive toward +x
+    float speed = 0;       // world units a second along the ground
+    float turnInput = 0;   // what it steers by now
+    float rightLimit = 15, leftLimit = -14.5f;
+    float maxYaw = 25;     // at full input
+    float easing = 0.25f;  // share of the way to the goal yaw per physics tick
+  };
+  // The long view: for every point of the course ahead, what the cheapest
+  // way on from there to the finish costs, around the hazards that stay put.
+  // The short plans end where this is low, so a wall with one gap far ahead
+  // is steered for in time.
+  struct CourseMap {
+    float z0 = 0, dz = 1.25f;   // rows along the course
+    float x0 = -16, dx = 0.5f;  // cells across it
+    int rows = 0, cols = 0;
+    std::vector<float> cost;    // rows * cols, cost to go
+    float At(glm::vec2 p) const;
+  };
+  static CourseMap MapCourse(const Boat& boat, const std::vector<Obstacle>& hazards, const std::vector<Target>& fish,
+                             float finishZ);
+  static float Plan(const Boat& boat, const std::vector<Obstacle>& hazards, const std::vector<Target>& fish,
+                    const CourseMap* map = nullptr, float* plannedSwitch = nullptr, float* second = nullptr);
+  // Distance from a point to the outline of an obstacle at `t` seconds ahead
+  // (negative inside).
+  static float Clearance(const Obstacle& o, glm::vec2 p, float t);
+
+ private:
+  void Tap(GameObject* widget);
+  bool TapFirst(std::initializer_list<GameObject*> widgets);
+  void Steer(PlayerControl& boat);
+  void LetGo();
+  void Gather(PlayerControl& boat, std::vector<Obstacle>* hazards, std::vector<Target>* fish);
+  void TrackStage();
+
+  bool enabled_ = false;
+  // The pointer as the bot holds it.
+  bool held_ = false;
+  glm::vec2 pointer_{0};
+  float pressX_ = 0;
+  bool tapPending_ = false;  // pressed on a widget; release next frame
+  double nextTapAt_ = 0;     // unscaled time before which no new tap starts
+  // The plan being followed between replans.
+  int framesToReplan_ = 0;
+  int framesToRemap_ = 0;
+  CourseMap map_;
+  double planAt_ = 0;
+  float planFirst_ = 0, planSecond_ = 0, planSwitch_ = 0;
+  // Where each moving collider was last frame, to tell its speed.
+  std::unordered_map<const Collider*, glm::vec2> lastSeen_;
+  double lastSeenAt_ = -1;
+  // The stage under way.
+  bool inStage_ = false;
+  bool stageOver_ = false;
+  double stageStart_ = 0, stageEnd_ = 0;
+  StageResult current_;
+  std::vector<StageResult> results_;
+  double waitingSince_ = -1;
+  std::string waitingFor_;
+};
+
+}  // namespace trawl

@@ -1,0 +1,107 @@
+// The bot's steering plan on hand-made courses: it turns away from what is
+// ahead, toward fish, for a far gap in a wall in time, and stays off the banks.
+#include "app/autoplay.h"
+
+#include <gtest/gtest.h>
+
+namespace trawl {
+namespace {
+
+using Obstacle = Autoplay::Obstacle;
+
+Autoplay::Boat BoatAt(float x, float z, float yaw = 0) {
+  Autoplay::Boat b;
+  b.position = {x, z};
+  b.yaw = yaw;
+  b.speed = 10;
+  return b;
+}
+
+Obstacle Rock(float x, float z, float r = 1.2f) {
+  Obstacle o;
+  o.centre = {x, z};
+  o.radius = r;
+  return o;
+}
+
+// Where the boat ends up holding the plan, one physics tick at a time, and
+// how close it came to each obstacle.
+struct Course {
+  float nearest;  // clearance from the closest obstacle
+  float fish;     // closest approach to the first fish
+};
+Course Follow(Autoplay::Boat b, const std::vector<Obstacle>& hazards, float finishZ,
+              const std::vector<Autoplay::Target>& fish = {}) {
+  float nearest = 1e9f, closest = 1e9f;
+  for (int frame = 0; b.position.y < finishZ; ++frame) {
+    auto map = Autoplay::MapCourse(b, hazards, fish, finishZ + 10);
+    float u = Autoplay::Plan(b, hazards, fish, &map);
+    for (int tick = 0; tick < 5; ++tick) {
+      float rad = glm::radians(b.yaw);
+      b.yaw += (u * 2 * b.maxYaw - b.yaw) * b.easing;
+      b.position += glm::vec2(std::sin(rad), std::cos(rad)) * b.speed * 0.02f;
+      for (const Obstacle& o : hazards) nearest = std::min(nearest, Autoplay::Clearance(o, b.position, 0));
+      if (!fish.empty()) closest = std::min(closest, glm::length(b.position - fish[0].position));
+    }
+  }
+  return {nearest, closest};
+}
+
+constexpr float kHull = 1.35f;  // the boat's footprint the planner keeps clear
+
+TEST(AutoplayPlan, TurnsAwayFromRocksAndTowardFish) {
+  for (float x : {0.0f, 1.0f, -2.0f})
+    EXPECT_GT(Follow(BoatAt(0, 0), {Rock(x, 15)}, 30).nearest, kHull) << "a rock ahead at x = " << x;
+  EXPECT_EQ(Autoplay::Plan(BoatAt(0, 0), {Rock(0, -5)}, {}), 0.0f) << "a rock behind does not matter";
+  Autoplay::Target fish;
+  fish.position = {6, 20};
+  EXPECT_LT(Follow(BoatAt(0, 0), {}, 30, {fish}).fish, 1.5f) << "a fish ahead on the right is taken";
+  Course c = Follow(BoatAt(0, 0), {Rock(5, 18, 2.4f), Rock(6, 22, 2.4f)}, 30, {fish});
+  EXPECT_GT(c.nearest, kHull) << "but not through the rocks it hides behind";
+}
+
+TEST(AutoplayPlan, FindsTheOneGapInAFarWallInTime) {
+  // A row of big rocks across the lane at z = 80 with a gap at x = -8: out
+  // of sight of the short plan until it is too late to get there.
+  std::vector<Obstacle> wall;
+  for (float x = -14; x <= 14; x += 3.5f)
+    if (std::abs(x + 8) > 3) wall.push_back(Rock(x, 80, 2.4f));
+  for (float start : {12.0f, 0.0f}) {
+    Course r = Follow(BoatAt(start, 0), wall, 100);
+    EXPECT_GT(r.nearest, kHull) << "from x = " << start << " the boat touched the wall";
+  }
+}
+
+TEST(AutoplayPlan, StaysOffTheBanks) {
+  Autoplay::Boat b = BoatAt(14, 0, 20);
+  EXPECT_LT(Autoplay::Plan(b, {}, {}), 0.0f) << "heading into the right bank: turn back";
+}
+
+TEST(AutoplayClearance, ShapesAndMotion) {
+  Obstacle box;
+  box.shape = Obstacle::Shape::Box;
+  box.centre = {0, 10};
+  box.axis = {1, 0};  // turned a quarter: its local z runs along world x
+  box.halfSize = {1, 4};
+  EXPECT_NEAR(Autoplay::Clearance(box, {0, 13}, 0), 2, 1e-4) << "its short side faces the course";
+  EXPECT_NEAR(Autoplay::Clearance(box, {6, 10}, 0), 2, 1e-4);
+  EXPECT_LT(Autoplay::Clearance(box, {3, 10}, 0), 0);
+
+  Obstacle capsule;
+  capsule.shape = Obstacle::Shape::Capsule;
+  capsule.centre = {0, 0};
+  capsule.axis = {1, 0};
+  capsule.half = 2;
+  capsule.radius = 0.5f;
+  EXPECT_NEAR(Autoplay::Clearance(capsule, {4, 0}, 0), 1.5f, 1e-4);
+  EXPECT_NEAR(Autoplay::Clearance(capsule, {1, 3}, 0), 2.5f, 1e-4);
+
+  Obstacle shark = Rock(0, 0, 1);
+  shark.velocity = {5, 0};
+  EXPECT_NEAR(Autoplay::Clearance(shark, {5, 0}, 1), -1, 1e-4) << "where it will be in a second";
+  shark.uncertain = true;
+  EXPECT_NEAR(Autoplay::Clearance(shark, {5, 3}, 1), 1.5f, 1e-4) << "and a little further, as it may turn";
+}
+
+}  // namespace
+}  // namespace trawl
