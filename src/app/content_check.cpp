@@ -72,9 +72,9 @@ class NameChecks {
       const std::string name = v.get<std::string>();
       if (name.empty() || anims_.Load(name)) return;
       std::error_code ec;
+      // A broken set is listed under its own file; one that is not there only here.
       if (!fs::is_regular_file(dir_ / (name + ".json"), ec))
         at("the animation set \"" + name + "\" is not there (no file " + (dir_ / (name + ".json")).string() + ")");
-      else at("the animation set \"" + name + "\" is broken");
     } else if (type == "AudioSource" && field == "clip" && v.is_string()) {
       const std::string name = v.get<std::string>();
       if (name.empty()) return;
@@ -99,9 +99,13 @@ class NameChecks {
           if (v[i].is_string()) names.push_back({ptr + "/" + std::to_string(i), v[i].get<std::string>()});
       for (auto& [p, name] : names) {
         if (name.empty()) continue;
-        if (!atlasLoaded_)
-          problems.push_back(ctx.file() + ": " + p + ": sprite \"" + name + "\" named, but there is no usable sprite atlas");
-        else if (!atlas_.Find(name))
+        if (!atlasLoaded_) {
+          // A broken atlas is its own problem; without one at all, say so once.
+          if (!atlasPresent_ && !toldNoAtlas_)
+            problems.push_back(ctx.file() + ": " + p + ": sprite \"" + name + "\" named, but there is no sprite atlas (" +
+                               atlasJson_ + ")");
+          toldNoAtlas_ = true;
+        } else if (!atlas_.Find(name))
           problems.push_back(ctx.file() + ": " + p + ": no sprite \"" + name + "\" in " + atlasJson_);
       }
     }
@@ -114,7 +118,8 @@ class NameChecks {
     const fs::path png = dir_ / "Sprites" / "atlas.png", json = dir_ / "Sprites" / "atlas.json";
     atlasJson_ = json.string();
     std::error_code ec;
-    if (!fs::exists(png, ec) && !fs::exists(json, ec)) return;  // none at all: only named sprites are a problem
+    atlasPresent_ = fs::exists(png, ec) || fs::exists(json, ec);
+    if (!atlasPresent_) return;  // none at all: only named sprites are a problem
     std::string error;
     atlasLoaded_ = atlas_.Load(png.string(), json.string(), &error);
     if (!atlasLoaded_) problems.push_back(error);
@@ -139,7 +144,7 @@ class NameChecks {
   AnimationLibrary& anims_;
   ResourceStore& store_;
   backend::SpriteAtlas atlas_;
-  bool atlasLoaded_ = false;
+  bool atlasPresent_ = false, atlasLoaded_ = false, toldNoAtlas_ = false;
   std::string atlasJson_;
   std::map<std::string, std::string> meshes_;
 };

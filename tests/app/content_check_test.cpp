@@ -80,7 +80,7 @@ TEST_F(ContentCheck, TheGamesContentHasNoProblems) {
 struct Fault {
   const char* name;
   std::function<void(const fs::path& content)> put;
-  std::string file;   // relative to content/
+  std::string file;   // relative to content/; empty: whichever file comes first
   std::string where;  // what follows "<file>: "
 };
 
@@ -106,6 +106,12 @@ TEST_F(ContentCheck, EachFaultIsReportedWithItsFile) {
        "Sprites/atlas.json", "/width: not valid JSON: number overflow"},
       {"broken atlas.png", [](const fs::path& c) { WriteText(c / "Sprites/atlas.png", "not a png"); },
        "Sprites/atlas.png", ""},
+      {"no atlas at all",
+       [](const fs::path& c) {
+         fs::remove(c / "Sprites/atlas.json");
+         fs::remove(c / "Sprites/atlas.png");
+       },
+       "", "named, but there is no sprite atlas"},
       {"missing WAV", [](const fs::path& c) { fs::remove(c / "Audio/SFX/Coin.wav"); }, "Audio/SFX/Coin.wav",
        "missing: the game loads it as its sound \"Audio/SFX/Coin\""},
       {"WAV that is a folder",
@@ -141,10 +147,12 @@ TEST_F(ContentCheck, EachFaultIsReportedWithItsFile) {
     f.put(content);
     std::vector<std::string> problems;
     ASSERT_NO_THROW(problems = Check());
-    const std::string want = (content / f.file).string() + ": ";
+    const std::string want = f.file.empty() ? content.string() + "/" : (content / f.file).string() + ": ";
     bool found = false;
     for (auto& p : problems) found = found || (p.rfind(want, 0) == 0 && p.find(f.where, want.size()) != std::string::npos);
     EXPECT_TRUE(found) << "want " << want << "..." << f.where << "\n" << Join(problems);
+    // One fault, a few lines: a broken atlas is not repeated for every sprite that names it.
+    EXPECT_LE(problems.size(), 10u) << Join(problems);
   }
 }
 

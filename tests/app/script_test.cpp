@@ -108,7 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"release now", "expected release"},
                       BadLine{"key Hyper", "unknown key \"Hyper\""},
                       BadLine{"dump all", "expected dump"},
-                      BadLine{"screenshot \"\"", "file name is empty"}));
+                      BadLine{"screenshot \"\"", "file name is empty"},
+                      BadLine{"set UIMenu.level.text t\xFEue", "not valid UTF-8"},
+                      BadLine{"expect A.b \"\xC3\"", "not valid UTF-8"},
+                      BadLine{"get A.\xED\xA0\x80", "not valid UTF-8"},
+                      BadLine{"expect A.b \xC0\xAF", "not valid UTF-8"}));
 
 TEST(ScriptParse, EveryBadLineIsReportedAndNothingIsKept) {
   Script s;
@@ -117,6 +121,12 @@ TEST(ScriptParse, EveryBadLineIsReportedAndNothingIsKept) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].rfind("s.trawl:2: ", 0), 0u);
   EXPECT_EQ(errors[1].rfind("s.trawl:4: ", 0), 0u);
+}
+
+TEST(ScriptParse, TextInUtf8ReadsAsIs) {
+  Script s = MustParse("expect UIMenu.level.text \"Ni\xC3\xB1o \xE2\x82\xAC \xF0\x9F\x90\x9F\"\n");
+  ASSERT_EQ(s.commands.size(), 1u);
+  EXPECT_EQ(s.commands[0].value, "Ni\xC3\xB1o \xE2\x82\xAC \xF0\x9F\x90\x9F");
 }
 
 TEST(ScriptParse, EmptyAndCommentOnlyScriptsAreFine) {
