@@ -51,7 +51,6 @@ struct World {
     char dir[] = "/tmp/trawl-template-fuzz.XXXXXX";
     if (!mkdtemp(dir)) std::abort();
     content = fs::path(dir) / "content";
-    fs::create_directories(content / "Prefabs");
     EngineOptions eo;
     eo.contentDir = content;
     eo.dataDir = fs::path(dir) / "data";
@@ -79,12 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string_view> files = SplitFiles(text);
 
+  // A full disk is the machine's fault, not the input's: skip the input.
   std::error_code ec;
   fs::remove_all(w.content / "Prefabs", ec);
   fs::remove_all(w.content / "Animations", ec);
-  fs::create_directories(w.content / "Prefabs");
-  for (size_t i = 0; i < files.size(); ++i)
-    std::ofstream(w.content / "Prefabs" / ("T" + std::to_string(i) + ".json"), std::ios::binary) << files[i];
+  if (!fs::create_directories(w.content / "Prefabs", ec) || ec) return 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::ofstream out(w.content / "Prefabs" / ("T" + std::to_string(i) + ".json"), std::ios::binary);
+    if (!(out << files[i]) && !files[i].empty()) return 0;
+  }
 
   // The loader, at once and on a worker, each on a store of its own.
   {
@@ -112,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // And the whole folder as --check-content sees it, with the first file as a scene.
   if (files.size() <= 64) {
-    fs::create_directories(w.content / "Animations");
+    if (!fs::create_directories(w.content / "Animations", ec) || ec) return 0;
     std::ofstream(w.content / "Animations" / "T0.json", std::ios::binary) << files[0];
     EngineOptions eo = w.engine->options();
     w.engine.reset();
