@@ -24,9 +24,11 @@ void RegisterGameComponents() {
 
 bool StartGame(const std::string& path, std::string* error) {
   RegisterGameComponents();
-  auto scene = Engine::Get().Service<ResourceStore>().LoadTemplate(path);
+  auto& store = Engine::Get().Service<ResourceStore>();
+  auto scene = store.LoadTemplate(path);
   if (!scene) {
-    *error = "the scene \"" + path + "\" is missing or broken (see the errors above)";
+    std::string why = store.WhyNot(path, ResourceKind::Template);
+    *error = "the scene \"" + path + "\" is missing or broken" + (why.empty() ? std::string() : ": " + why);
     return false;
   }
   Instantiate(*scene->root());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/content_check.h"
 #include "app/game_setup.h"
 #include "app/headless_run.h"
 #include "app/paths.h"
@@ -14,29 +15,6 @@
 #include "platform/resources.h"
 
 namespace trawl {
-namespace {
-
-int CheckContent(const std::filesystem::path& contentDir) {
-  EngineOptions eo;
-  eo.contentDir = contentDir;
-  eo.headless = true;
-  Engine engine(eo);
-  RegisterGameComponents();
-  // Every problem is printed once below, not echoed again by the log.
-  Log::SetEcho(false);
-  std::vector<std::string> problems = engine.Service<ResourceStore>().CheckAll();
-  Log::SetEcho(true);
-  for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
-  if (!problems.empty()) {
-    std::fprintf(stderr, "trawl: %zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s",
-                 contentDir.string().c_str());
-    return 1;
-  }
-  std::printf("content in %s: no problems\n", contentDir.string().c_str());
-  return 0;
-}
-
-}  // namespace
 
 int RunProgram(int argc, char** argv) {
   CommandLine cl;
@@ -67,7 +45,7 @@ int RunProgram(int argc, char** argv) {
       return 1;
     }
   }
-  if (cl.mode == RunMode::CheckContent) return CheckContent(contentDir);
+  if (cl.mode == RunMode::CheckContent) return CheckContent(contentDir, cl.scene);
   if (cl.mode == RunMode::Replay) return RunReplay(cl, contentDir);
 
   std::filesystem::path dataDir = ResolveDataDir(cl.dataDir, &error);

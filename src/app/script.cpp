@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/scene_path.h"
+#include "platform/json_depth.h"
 
 namespace trawl {
 namespace {
@@ -16,6 +17,34 @@ constexpr double kMaxSeconds = 3600;
 constexpr int64_t kMaxFrames = 216000;  // an hour at 60 frames a second
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Values and paths end up in JSON, which holds UTF-8 only: a stray byte would
+// stop the run where the value is printed or set, long after parsing.
+bool ValidUtf8(std::string_view s) {
+  static constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    // Continuation bytes after the lead: 0 (ASCII), 1, 2 or 3.
+    size_t n = 0;
+    if (c >= 0x80) {
+      if ((c >> 5) == 0x6) n = 1;
+      else if ((c >> 4) == 0xE) n = 2;
+      else if ((c >> 3) == 0x1E) n = 3;
+      else return false;
+    }
+    if (n >= s.size() - i) return false;
+    uint32_t cp = n == 0 ? c : c & (0x3Fu >> n);
+    for (size_t k = 1; k <= n; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d >> 6) != 0x2) return false;
+      cp = (cp << 6) | (d & 0x3Fu);
+    }
+    // No overlong forms, no surrogates, nothing past U+10FFFF.
+    if (cp < kLeast[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+    i += n + 1;
+  }
+  return true;
+}
 
 std::optional<double> Number(const std::string& s) {
   double v = 0;
@@ -221,6 +250,12 @@ bool TokenizeLine(std::string_view line, std::vector<std::string>* tokens, std::
   return true;
 }
 
+// A value as a message shows it: long ones cut short, so one line stays one line.
+static std::string Shown(const std::string& token) {
+  constexpr size_t kShown = 40;
+  return token.size() <= kShown ? token : token.substr(0, kShown) + "...";
+}
+
 bool ParseValueToken(const std::string& token, OrderedJson* out, std::string* error) {
   char c = token.empty() ? '\0' : token.front();
   bool jsonLike = c == '"' || c == '[' || c == '{' || c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9') ||
@@ -229,9 +264,15 @@ bool ParseValueToken(const std::string& token, OrderedJson* out, std::string* er
     *out = token;  // a bare word: `until UIManager.currState MENU 10`
     return true;
   }
+  // Printing and comparing recurse once per level, so a value nests no deeper
+  // than content may.
+  if (JsonNestingTooDeep(token, kMaxJsonNesting)) {
+    *error = "value " + Shown(token) + " nests deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+    return false;
+  }
   OrderedJson j = OrderedJson::parse(token, nullptr, false);
   if (j.is_discarded()) {
-    *error = "value " + token + " is not valid JSON" +
+    *error = "value " + Shown(token) + " is not valid JSON" +
              (c == '"' || c == '[' || c == '{' ? std::string() : std::string(" (a number was expected)"));
     return false;
   }
@@ -256,6 +297,10 @@ bool ParseScript(std::string_view text, const std::string& name, Script* out, st
     };
     if (line.find('\0') != std::string_view::npos) {
       fail("the line holds a NUL byte");
+      continue;
+    }
+    if (!ValidUtf8(line)) {
+      fail("the line is not valid UTF-8");
       continue;
     }
     std::vector<std::string> tokens;

@@ -6,14 +6,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_text.h"
+
 namespace trawl::backend {
 
 namespace {
 
+// Whole numbers a quarter of int's range at most, so sums of two never overflow.
 bool ReadInt(const nlohmann::json& j, const char* key, int* out) {
   auto it = j.find(key);
   if (it == j.end() || !it->is_number()) return false;
-  *out = it->get<int>();
+  const double d = it->get<double>();
+  if (!(d >= -(1 << 29) && d <= (1 << 29)) || d != static_cast<double>(static_cast<int>(d))) return false;
+  *out = static_cast<int>(d);
   return true;
 }
 
@@ -26,8 +31,10 @@ bool SpriteAtlas::ParseJson(const std::string& text, const std::string& sourceNa
     *this = SpriteAtlas{};
     return false;
   };
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
+  nlohmann::json doc;
+  JsonTextError bad;
+  if (!ParseJsonText(text, &doc, &bad)) return fail((bad.pointer.empty() ? "/" : bad.pointer) + ": not valid JSON: " + bad.what);
+  if (!doc.is_object()) return fail("not a JSON object");
   if (!ReadInt(doc, "width", &width_) || !ReadInt(doc, "height", &height_) || width_ <= 0 || height_ <= 0) {
     return fail("/width and /height must be positive numbers");
   }
@@ -46,8 +53,10 @@ bool SpriteAtlas::ParseJson(const std::string& text, const std::string& sourceNa
     if (auto b = it->find("border"); b != it->end()) {
       if (!b->is_array() || b->size() != 4) return fail(where + "/border must be [left, top, right, bottom]");
       for (int i = 0; i < 4; ++i) {
-        if (!(*b)[i].is_number() || (*b)[i].get<float>() < 0) return fail(where + "/border/" + std::to_string(i) + " must be a number >= 0");
-        s.border[i] = (*b)[i].get<float>();
+        const auto& v = (*b)[static_cast<size_t>(i)];
+        if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= 1e6))
+          return fail(where + "/border/" + std::to_string(i) + " must be a number from 0 to 1000000");
+        s.border[i] = v.get<float>();
       }
     }
     sprites_.emplace(it.key(), s);

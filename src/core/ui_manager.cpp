@@ -8,19 +8,54 @@
 #include "gameplay/skin_preview.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 
 namespace trawl {
 
-void UIManager::FirstTick() { StartSequence(this, Boot()); }
+namespace {
+// The screens in boot order: the loading screen, then the others, some after
+// advancing the bar. check-content reads the same list.
+struct ScreenStep {
+  const char* name;
+  Ref<GameObject> UIManager::*slot;
+  float barBefore;
+};
+const ScreenStep kScreens[] = {
+    {"Loading", &UIManager::loadingScreen, 0}, {"MainMenu", &UIManager::mainMenu, 0.1f},
+    {"Gameplay", &UIManager::gameplay, 0},     {"Tutorial", &UIManager::tutorial, 0},
+    {"Shop", &UIManager::shop, 0.1f},          {"Settings", &UIManager::settings, 0},
+    {"Win", &UIManager::win, 0},               {"Lose", &UIManager::lose, 0},
+    {"CTA", &UIManager::cta, 0},               {"Leave", &UIManager::leave, 0.1f},
+    {"Transition", &UIManager::transition, 0}, {"Raycast", &UIManager::raycast, 0},
+};
+}  // namespace
 
-void UIManager::Init() { StartSequence(this, Boot()); }
+const std::vector<std::string>& UIManager::ScreenNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const ScreenStep& s : kScreens) n.push_back(s.name);
+    return n;
+  }();
+  return names;
+}
+
+void UIManager::FirstTick() { StartBoot(); }
+
+void UIManager::Init() { StartBoot(); }
+
+void UIManager::StartBoot() {
+  bootDone_ = false;
+  boot_ = StartSequence(this, Boot());
+}
 
 Sequence UIManager::LoadScreen(const char* name, Ref<GameObject>* slot, bool active) {
   std::string path = std::string(Const::UI_PATH) + name;
   co_await PreLoader::Load(path, [slot](GameObject* go) { *slot = go; }, canvas.get(), active);
   if (!*slot) {
-    // Without every screen the game cannot run; stop here and say which one.
+    // Without every screen the game cannot run; stop here and say which one and why.
     bootError = "screen template \"" + path + "\" is missing or broken";
+    std::string why = Engine::Get().Service<ResourceStore>().WhyNot(path, ResourceKind::Template);
+    if (!why.empty()) bootError += ": " + why;
     Log::Error("boot stopped: " + bootError);
   }
 }
@@ -28,7 +63,7 @@ Sequence UIManager::LoadScreen(const char* name, Ref<GameObject>* slot, bool act
 Sequence UIManager::Boot() {
   // 1. The loading screen.
   if (!loadingScreen) {
-    co_await LoadScreen("Loading", &loadingScreen, true);
+    co_await LoadScreen(kScreens[0].name, &loadingScreen, true);
     if (!bootError.empty()) co_return;
   } else {
     loadingScreen->SetActive(true);
@@ -37,23 +72,13 @@ Sequence UIManager::Boot() {
 
   // 2. - 12. The other screens, one after another, inactive; some steps
   // first advance the bar.
-  struct Step {
-    const char* name;
-    Ref<GameObject>* slot;
-    float barBefore;
-  };
-  const Step steps[] = {
-      {"MainMenu", &mainMenu, 0.1f}, {"Gameplay", &gameplay, 0}, {"Tutorial", &tutorial, 0},
-      {"Shop", &shop, 0.1f},         {"Settings", &settings, 0}, {"Win", &win, 0},
-      {"Lose", &lose, 0},            {"CTA", &cta, 0},           {"Leave", &leave, 0.1f},
-      {"Transition", &transition, 0}, {"Raycast", &raycast, 0},
-  };
-  for (const Step& step : steps) {
+  for (size_t i = 1; i < std::size(kScreens); ++i) {
+    const ScreenStep& step = kScreens[i];
     if (step.barBefore > 0 && uiLoading) uiLoading->AddLoadingBar(step.barBefore);
-    co_await LoadScreen(step.name, step.slot, false);
+    co_await LoadScreen(step.name, &(this->*step.slot), false);
     if (!bootError.empty()) co_return;
     // 3. The loading screen draws above the menu; later screens stay inactive behind it.
-    if (step.slot == &mainMenu) loadingScreen->transform()->SetAsLastSibling();
+    if (step.slot == &UIManager::mainMenu) loadingScreen->transform()->SetAsLastSibling();
   }
   // 13.
   if (uiLoading) uiLoading->AddLoadingBar(0.1f);
@@ -86,6 +111,7 @@ Sequence UIManager::Boot() {
   co_await WaitForSeconds(0.4f);
   // 20.
   AudioManager::Instance()->PlayBGM(BGM::WATER);
+  bootDone_ = true;
 }
 
 void UIManager::UIState(UISTATE state, float duration) {
@@ -179,6 +205,12 @@ void UIManager::SwitchState(UISTATE state) {
 }
 
 void UIManager::Tick() {
+  if (!bootDone_ && bootError.empty() && !menuReached && !boot_.running()) {
+    // The boot ended without reaching its end or naming a screen: something it
+    // ran failed. Say so, so that nobody waits on the loading screen forever.
+    bootError = "the boot stopped on an unexpected error (see the errors above)";
+    Log::Error("boot stopped: " + bootError);
+  }
   if (!Input::GetKeyDown(Key::Back)) return;
   // Ignored until the boot has shown the menu: the dialogs and the sound
   // player are not ready before that.

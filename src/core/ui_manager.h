@@ -1,6 +1,7 @@
 #pragma once
 // Starts the game (the boot sequence) and owns the screen state machine.
 #include <string>
+#include <vector>
 
 #include "core/const.h"
 #include "core/singleton_component.h"
@@ -56,9 +57,15 @@ class UIManager : public SingletonComponent<UIManager> {
   void SwitchState(UISTATE state);
 
   static void Fields(FieldTable<UIManager>& t);
+  // The screen templates the boot loads (under Const::UI_PATH), in order.
+  static const std::vector<std::string>& ScreenNames();
 
  private:
+  void StartBoot();
   Sequence LoadScreen(const char* name, Ref<GameObject>* slot, bool active);
+
+  SequenceHandle boot_;
+  bool bootDone_ = false;
 };
 
 }  // namespace trawl

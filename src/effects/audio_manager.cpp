@@ -14,6 +14,8 @@ std::string AudioManager::SBSFX(int tag) {
   return names[tag];
 }
 
+std::string AudioManager::BGMName(int tag) { return tag == 0 ? "WaterStream_Loop" : ""; }
+
 Sequence AudioManager::Preload() {
   audioSourceSFX = gameObject()->AddComponent<AudioSource>();
   audioSourceBGM = gameObject()->AddComponent<AudioSource>();
@@ -28,7 +30,7 @@ Sequence AudioManager::Preload() {
     co_await PreLoader::LoadAudio(std::string(Const::SFX_PATH) + name,
                                   [this, i](std::shared_ptr<AudioClip> c) { SFXClip[static_cast<size_t>(i)] = c; });
   }
-  co_await PreLoader::LoadAudio(std::string(Const::SFX_PATH) + "WaterStream_Loop",
+  co_await PreLoader::LoadAudio(std::string(Const::SFX_PATH) + BGMName(0),
                                 [this](std::shared_ptr<AudioClip> c) { BGMClip[0] = c; });
 }
 

@@ -27,6 +27,7 @@ class AudioManager : public SingletonComponent<AudioManager> {
   void MuteBGM(bool sound);
 
   static std::string SBSFX(int tag);
+  static std::string BGMName(int tag);  // the music's clip names, under Const::SFX_PATH
   static void Fields(FieldTable<AudioManager>& t);
 };
 

@@ -44,6 +44,7 @@ void LoadTable(const FieldTableBase& table, void* owner, const Json& j, LoadCont
       continue;
     }
     f->ops->load(f->address(owner), it.value(), ctx, ptr);
+    if (ctx.checkField) ctx.checkField(ctx, ptr, typeName, f->name, it.value());
   }
 }
 

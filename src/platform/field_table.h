@@ -72,6 +72,13 @@ class LoadContext {
   const std::string& file() const { return file_; }
   bool failed() const { return failed_; }
 
+  // Called for every field a table loads (after loading it): a content check
+  // may look further than the field's type can, e.g. that a name it holds
+  // exists. Problems it finds go wherever it likes; the load goes on.
+  using FieldCheck = std::function<void(const LoadContext& ctx, const std::string& pointer, std::string_view type,
+                                        std::string_view field, const Json& value)>;
+  FieldCheck checkField;
+
   // Set by the template builder.
   GameObject* root = nullptr;
   std::vector<std::function<void()>> fixups;  // run when the whole tree exists

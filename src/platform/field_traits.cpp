@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace trawl {
 
@@ -20,6 +21,14 @@ std::string JsonTypeName(const Json& j) {
   }
 }
 
+bool JsonToFloat(const Json& j, float* out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  *out = static_cast<float>(d);
+  return true;
+}
+
 void LoadVec(float* out, int n, const Json& j, LoadContext& ctx, const std::string& ptr) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) {
     ctx.Error(ptr, "expected an array of " + std::to_string(n) + " numbers, found " + JsonTypeName(j));
@@ -30,7 +39,10 @@ void LoadVec(float* out, int n, const Json& j, LoadContext& ctx, const std::stri
       ctx.Error(ptr + "/" + std::to_string(i), "expected a number, found " + JsonTypeName(j[static_cast<size_t>(i)]));
       return;
     }
-    out[i] = j[static_cast<size_t>(i)].get<float>();
+    if (!JsonToFloat(j[static_cast<size_t>(i)], &out[i])) {
+      ctx.Error(ptr + "/" + std::to_string(i), "number out of range");
+      return;
+    }
   }
 }
 
@@ -68,7 +80,10 @@ void FieldTraits<Color>::Load(Color& v, const Json& j, LoadContext& ctx, const s
         ctx.Error(ptr + "/" + std::to_string(i), "expected a number");
         return;
       }
-      c[i] = j[i].get<float>();
+      if (!JsonToFloat(j[i], &c[i])) {
+        ctx.Error(ptr + "/" + std::to_string(i), "number out of range");
+        return;
+      }
     }
     v = {c[0], c[1], c[2], c[3]};
     return;

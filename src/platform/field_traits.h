@@ -17,6 +17,10 @@ namespace trawl {
 
 std::string JsonTypeName(const Json& j);
 
+// A JSON number as a float: false when it is not a number or lies outside
+// what a float holds (1e300 would turn into infinity).
+bool JsonToFloat(const Json& j, float* out);
+
 template <class T>
   requires std::is_arithmetic_v<T>
 struct FieldTraits<T> {
@@ -38,6 +42,9 @@ struct FieldTraits<T> {
           ctx.Error(ptr, "integer out of range");
         else v = static_cast<T>(x);
       } else ctx.Error(ptr, "expected an integer, found " + JsonTypeName(j));
+    } else if constexpr (std::is_same_v<T, float>) {
+      if (!j.is_number()) ctx.Error(ptr, "expected a number, found " + JsonTypeName(j));
+      else if (!JsonToFloat(j, &v)) ctx.Error(ptr, "number out of range");
     } else {
       if (j.is_number()) v = j.get<T>();
       else ctx.Error(ptr, "expected a number, found " + JsonTypeName(j));

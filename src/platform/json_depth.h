@@ -5,6 +5,10 @@
 
 namespace trawl {
 
+// How deep content (and anything read like it) may nest: far past what any
+// template or value needs, far short of what the stack can take.
+constexpr int kMaxJsonNesting = 64;
+
 // True when objects and arrays nest deeper than `limit` (strings are skipped).
 bool JsonNestingTooDeep(std::string_view text, int limit);
 

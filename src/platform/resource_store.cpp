@@ -1,10 +1,11 @@
 #include "platform/resource_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
-#include "platform/json_depth.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/wav.h"
 
@@ -12,7 +13,6 @@ namespace trawl {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int kMaxDepth = 64;
 
 bool ReadFile(const fs::path& p, std::string* out) {
   std::ifstream in(p, std::ios::binary);
@@ -80,19 +80,37 @@ fs::path ResourceStore::FileFor(const std::string& path, ResourceKind kind) cons
   return contentDir_ / (path + (kind == ResourceKind::Template ? ".json" : ".wav"));
 }
 
-void ResourceStore::Report(const std::vector<std::string>& errs) {
+void ResourceStore::Report(const std::vector<std::string>& errs, const std::string& path, ResourceKind kind) {
   for (auto& e : errs) {
     Log::Error(e);
     problems_.push_back(e);
   }
+  if (!errs.empty() && !path.empty()) firstProblem_.try_emplace({kind, path}, errs.front());
+}
+
+std::string ResourceStore::WhyNot(const std::string& path, ResourceKind kind) const {
+  if (auto it = firstProblem_.find({kind, path}); it != firstProblem_.end()) return it->second;
+  if (!IsSafePath(path)) return "resource path \"" + path + "\" is not a plain relative path";
+  std::error_code ec;
+  fs::path file = FileFor(path, kind);
+  if (!fs::exists(file, ec)) return "there is no file " + file.string();
+  return {};
 }
 
 ResourceRequest::Parsed ResourceStore::ReadAndParse(fs::path file, ResourceKind kind, std::string path) {
   ResourceRequest::Parsed r;
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return r;  // nothing there: not an error
-  r.found = true;
   std::string name = file.string();
+  if (!fs::is_regular_file(file, ec)) {
+    // Nothing there is not an error; something that is not a file is.
+    if (fs::exists(file, ec)) {
+      r.found = true;
+      r.error = name + ": " + (fs::is_directory(file, ec) ? "is a folder" : "is not a regular file") +
+                ", where a " + (kind == ResourceKind::AudioClip ? "WAV file" : "template file") + " was wanted";
+    }
+    return r;
+  }
+  r.found = true;
   if (kind == ResourceKind::AudioClip) {
     r.clip.path = path;
     r.clip.file = name;
@@ -108,20 +126,15 @@ ResourceRequest::Parsed ResourceStore::ReadAndParse(fs::path file, ResourceKind 
     r.error = name + ": cannot be read: " + std::strerror(errno);
     return r;
   }
-  if (JsonNestingTooDeep(text, kMaxDepth)) {
-    r.error = name + ": nesting deeper than " + std::to_string(kMaxDepth) + " levels";
-    return r;
-  }
-  try {
-    r.json = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    r.error = name + ": not valid JSON: " + e.what();
-  }
+  JsonTextError bad;
+  if (!ParseJsonText(text, &r.json, &bad))
+    r.error = name + ": " + (bad.pointer.empty() ? "/" : bad.pointer) + ": not valid JSON: " + bad.what;
   return r;
 }
 
 std::shared_ptr<Template> ResourceStore::LoadTemplate(const std::string& path) {
   if (auto it = templates_.find(path); it != templates_.end()) return it->second;
+  if (brokenTemplates_.count(path)) return nullptr;
   if (!IsSafePath(path)) {
     Report({"resource path \"" + path + "\" is not a plain relative path"});
     return nullptr;
@@ -132,6 +145,7 @@ std::shared_ptr<Template> ResourceStore::LoadTemplate(const std::string& path) {
 
 std::shared_ptr<AudioClip> ResourceStore::LoadClip(const std::string& path) {
   if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+  if (brokenClips_.count(path)) return nullptr;
   if (!IsSafePath(path)) {
     Report({"resource path \"" + path + "\" is not a plain relative path"});
     return nullptr;
@@ -139,7 +153,8 @@ std::shared_ptr<AudioClip> ResourceStore::LoadClip(const std::string& path) {
   auto parsed = ReadAndParse(FileFor(path, ResourceKind::AudioClip), ResourceKind::AudioClip, path);
   if (!parsed.found) return nullptr;
   if (!parsed.error.empty()) {
-    Report({parsed.error});
+    Report({parsed.error}, path, ResourceKind::AudioClip);
+    brokenClips_.insert(path);
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>(parsed.clip);
@@ -152,14 +167,15 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(const std::string& pat
   req->store = this;
   req->path = path;
   req->kind = kind;
-  bool cached = kind == ResourceKind::Template ? templates_.count(path) > 0 : clips_.count(path) > 0;
+  bool cached = kind == ResourceKind::Template ? templates_.count(path) > 0 || brokenTemplates_.count(path) > 0
+                                              : clips_.count(path) > 0 || brokenClips_.count(path) > 0;
   if (cached || !IsSafePath(path)) {
     std::promise<ResourceRequest::Parsed> ready;
     ready.set_value({});
     req->future = ready.get_future().share();
     if (cached) {
-      req->tmpl = kind == ResourceKind::Template ? templates_[path] : nullptr;
-      req->clip = kind == ResourceKind::AudioClip ? clips_[path] : nullptr;
+      req->tmpl = kind == ResourceKind::Template && templates_.count(path) ? templates_[path] : nullptr;
+      req->clip = kind == ResourceKind::AudioClip && clips_.count(path) ? clips_[path] : nullptr;
       req->done = true;
     }
     return req;
@@ -188,10 +204,14 @@ bool ResourceRequest::isDone() {
   }
   if (kind == ResourceKind::Template) {
     if (auto it = store->templates_.find(path); it != store->templates_.end()) tmpl = it->second;
-    else tmpl = store->Build(path, p);
-  } else if (p.found) {
-    if (!p.error.empty()) store->Report({p.error});
-    else {
+    else if (!store->brokenTemplates_.count(path)) tmpl = store->Build(path, p);
+  } else if (auto it = store->clips_.find(path); it != store->clips_.end()) {
+    clip = it->second;  // loaded meanwhile
+  } else if (p.found && !store->brokenClips_.count(path)) {  // a broken clip is reported once
+    if (!p.error.empty()) {
+      store->Report({p.error}, path, ResourceKind::AudioClip);
+      store->brokenClips_.insert(path);
+    } else {
       clip = std::make_shared<AudioClip>(p.clip);
       store->clips_[path] = clip;
     }
@@ -202,7 +222,8 @@ bool ResourceRequest::isDone() {
 std::shared_ptr<Template> ResourceStore::Build(const std::string& path, const ResourceRequest::Parsed& parsed) {
   if (!parsed.found) return nullptr;
   if (!parsed.error.empty()) {
-    Report({parsed.error});
+    Report({parsed.error}, path);
+    brokenTemplates_.insert(path);
     return nullptr;
   }
   return BuildTemplate(path, parsed.json, FileFor(path, ResourceKind::Template).string());
@@ -211,20 +232,67 @@ std::shared_ptr<Template> ResourceStore::Build(const std::string& path, const Re
 std::shared_ptr<Template> ResourceStore::BuildTemplate(const std::string& path, const Json& json,
                                                        const std::string& file) {
   if (building_.count(path)) {
-    Report({file + ": /: the template contains itself through nested instances"});
+    Report({file + ": /: the template contains itself through nested instances"}, path);
+    return nullptr;
+  }
+  if (buildStack_.size() > static_cast<size_t>(limits.depth)) {
+    // Past the limit whatever lies further down: stop before the stack runs
+    // out, and let the outermost build say it once for the whole chain.
+    chainTooDeep_ = true;
+    chain_ = buildStack_;
+    chain_.push_back(path);
     return nullptr;
   }
   building_.insert(path);
+  buildStack_.push_back(path);
   auto t = std::make_shared<Template>(path);
   std::vector<std::string> errs;
   LoadContext ctx(file, &errs);
-  ctx.loadTemplate = [this](const std::string& p, const std::string&) { return LoadTemplate(p); };
-  const bool built = BuildTemplateTree(*t, json, ctx);
+  ctx.checkField = checkField;
+  int depth = 0;
+  ctx.loadTemplate = [this, &ctx, &depth, path](const std::string& p, const std::string& ptr) -> std::shared_ptr<Template> {
+    auto nested = LoadTemplate(p);
+    if (!nested) return nullptr;
+    if (nested->depth() + 1 > limits.depth) {
+      ctx.Error(ptr, "templates nest deeper than " + std::to_string(limits.depth) + " levels through \"" + p +
+                         "\" (" + std::to_string(nested->depth() + 1) + " below \"" + path + "\")");
+      return nullptr;
+    }
+    depth = std::max(depth, nested->depth() + 1);
+    return nested;
+  };
+  TemplateBudget budget;
+  budget.maxObjects = limits.templateObjects;
+  budget.why = "a template may hold at most " + std::to_string(limits.templateObjects) + " objects";
+  const size_t left = limits.objects > storeObjects_ ? limits.objects - storeObjects_ : 0;
+  if (left < budget.maxObjects) {
+    budget.maxObjects = left;
+    budget.why = "the templates loaded so far hold " + std::to_string(storeObjects_) + " objects, and at most " +
+                 std::to_string(limits.objects) + " are kept";
+  }
+  bool built = BuildTemplateTree(*t, json, ctx, budget);
   building_.erase(path);
+  buildStack_.pop_back();
+  if (chainTooDeep_) {
+    built = false;
+    if (buildStack_.empty()) {
+      // The outermost build: the one template sure to be too deep.
+      std::string chain;
+      for (auto& c : chain_) chain += (chain.empty() ? "" : " -> ") + c;
+      errs = {file + ": /: templates nest deeper than " + std::to_string(limits.depth) + " levels: " + chain};
+      chainTooDeep_ = false;
+      chain_.clear();
+    } else {
+      return nullptr;  // undecided here; the outermost build reports
+    }
+  }
   if (!built) {
-    Report(errs);
+    Report(errs, path);
+    brokenTemplates_.insert(path);
     return nullptr;
   }
+  t->SetDepth(depth);
+  storeObjects_ += t->objectCount();
   templates_[path] = t;
   return t;
 }

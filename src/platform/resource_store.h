@@ -55,6 +55,20 @@ class ResourceRequest {
 
 class ResourceStore : public EngineService {
  public:
+  // Templates nest (by instances and template fields) at most `depth` deep,
+  // one holds at most `templateObjects` objects and the cached ones together
+  // at most `objects`: a chain or a fan of instances in broken content fails
+  // with a message instead of taking the stack or the memory. The game's own
+  // content is 3 deep, 263 objects at most in one template, 8549 in all.
+  struct Limits {
+    int depth = 16;
+    size_t templateObjects = 100000;
+    size_t objects = 1000000;
+  };
+  Limits limits;
+  // Handed to every template load (see LoadContext::checkField); check-content sets it.
+  LoadContext::FieldCheck checkField;
+
   ResourceStore();
   explicit ResourceStore(std::filesystem::path contentDir);
   ~ResourceStore() override;
@@ -64,7 +78,8 @@ class ResourceStore : public EngineService {
   // a script gives the same result however fast the machine is).
   bool waitForWorkers = false;
 
-  // Immediate loads; null when missing, of the wrong kind or broken (problems are logged).
+  // Immediate loads; null when missing, of the wrong kind or broken (problems
+  // are logged, a broken template's once).
   std::shared_ptr<Template> LoadTemplate(const std::string& path);
   std::shared_ptr<AudioClip> LoadClip(const std::string& path);
   std::shared_ptr<ResourceRequest> LoadAsync(const std::string& path, ResourceKind kind);
@@ -81,6 +96,9 @@ class ResourceStore : public EngineService {
 
   // Every problem found so far, each naming file, JSON pointer and expectation.
   const std::vector<std::string>& problems() const { return problems_; }
+  // Why `path` yielded nothing: the first problem its load reported, or that
+  // no file is there; empty when it loads (or has not been tried).
+  std::string WhyNot(const std::string& path, ResourceKind kind) const;
   // Loads every template and clip under content/ and returns all problems.
   std::vector<std::string> CheckAll();
 
@@ -92,13 +110,23 @@ class ResourceStore : public EngineService {
   friend class ResourceRequest;
   static ResourceRequest::Parsed ReadAndParse(std::filesystem::path file, ResourceKind kind, std::string path);
   std::shared_ptr<Template> Build(const std::string& path, const ResourceRequest::Parsed& parsed);
-  void Report(const std::vector<std::string>& errs);
+  void Report(const std::vector<std::string>& errs, const std::string& path = {},
+              ResourceKind kind = ResourceKind::Template);
 
   std::filesystem::path contentDir_;
   std::map<std::string, std::shared_ptr<Template>> templates_;
+  // Broken templates, kept so that each is built and reported once: content
+  // that instances a broken one a hundred times must not rebuild it a hundred times.
+  std::set<std::string> brokenTemplates_;
+  std::set<std::string> brokenClips_;
   std::map<std::string, std::shared_ptr<AudioClip>> clips_;
   std::set<std::string> building_;  // cycle guard for nested instances
+  std::vector<std::string> buildStack_;  // paths being built, outermost first
+  bool chainTooDeep_ = false;            // a build below passed kMaxTemplateDepth
+  std::vector<std::string> chain_;       // the paths that led there
+  size_t storeObjects_ = 0;              // objects in every cached template
   std::vector<std::string> problems_;
+  std::map<std::pair<ResourceKind, std::string>, std::string> firstProblem_;
   std::map<std::pair<ResourceKind, std::string>, std::shared_future<ResourceRequest::Parsed>> prefetched_;
   std::thread prefetchWorker_;
 };

@@ -64,7 +64,28 @@ void LoadTransform(Transform& t, const Json& j, LoadContext& ctx, const std::str
   }
 }
 
-GameObject* BuildObject(Template& t, const Json& j, Transform* parent, LoadContext& ctx, const std::string& ptr) {
+// One build's running count against its budget. Once over, nothing more is
+// made: the rest of the tree would only cost time and memory.
+struct Build {
+  const TemplateBudget& budget;
+  size_t objects = 0;
+  bool over = false;
+
+  bool Take(size_t n, LoadContext& ctx, const std::string& ptr) {
+    if (over) return false;
+    if (n > budget.maxObjects - objects) {
+      over = true;
+      ctx.Error(ptr, "too many objects: " + budget.why + " (instances multiply: each is a whole copy)");
+      return false;
+    }
+    objects += n;
+    return true;
+  }
+};
+
+GameObject* BuildObject(Template& t, const Json& j, Transform* parent, LoadContext& ctx, const std::string& ptr,
+                        Build& build) {
+  if (build.over) return nullptr;
   if (!j.is_object()) {
     ctx.Error(ptr, "expected an object, found " + JsonTypeName(j));
     return nullptr;
@@ -82,8 +103,10 @@ GameObject* BuildObject(Template& t, const Json& j, Transform* parent, LoadConte
       ctx.Error(ptr + "/instance", "template \"" + inst.get<std::string>() + "\" could not be loaded");
       return nullptr;
     }
+    if (!build.Take(nested->objectCount(), ctx, ptr + "/instance")) return nullptr;
     go = scene.Instantiate(*nested->root(), parent);
   } else {
+    if (!build.Take(1, ctx, ptr)) return nullptr;
     bool rect = j.contains("rect") || (parent && parent->IsRect() && !j.contains("transform"));
     go = scene.CreateObject("GameObject", parent, rect);
   }
@@ -128,8 +151,13 @@ GameObject* BuildObject(Template& t, const Json& j, Transform* parent, LoadConte
           ctx.Error(cp + "/type", "unknown component type \"" + type + "\"");
           continue;
         }
+        bool add = false;
+        if (auto a = cj.find("add"); a != cj.end()) {
+          if (a->is_boolean()) add = a->get<bool>();
+          else ctx.Error(cp + "/add", "expected a boolean, found " + JsonTypeName(*a));
+        }
         // Nested instances may already carry the component: fields then override it.
-        Component* c = cj.value("add", false) ? nullptr : go->GetComponentByName(type);
+        Component* c = add ? nullptr : go->GetComponentByName(type);
         if (!c || std::type_index(typeid(*c)) != ct->type) c = go->AddComponent(type);
         for (auto ci = cj.begin(); ci != cj.end(); ++ci) {
           const std::string& ck = ci.key();
@@ -138,7 +166,7 @@ GameObject* BuildObject(Template& t, const Json& j, Transform* parent, LoadConte
           else if (ck == "enabled") {
             if (ci->is_boolean()) c->SetEnabled(ci->get<bool>());
             else ctx.Error(cp + "/enabled", "expected a boolean");
-          } else ctx.Error(cp + "/" + ck, "unknown key \"" + ck + "\" (type, fields, enabled)");
+          } else ctx.Error(cp + "/" + ck, "unknown key \"" + ck + "\" (type, fields, enabled, add)");
         }
       }
     } else if (k == "children") {
@@ -146,7 +174,8 @@ GameObject* BuildObject(Template& t, const Json& j, Transform* parent, LoadConte
         ctx.Error(p, "expected an array of objects, found " + JsonTypeName(v));
         continue;
       }
-      for (size_t i = 0; i < v.size(); ++i) BuildObject(t, v[i], go->transform(), ctx, p + "/" + std::to_string(i));
+      for (size_t i = 0; i < v.size() && !build.over; ++i)
+        BuildObject(t, v[i], go->transform(), ctx, p + "/" + std::to_string(i), build);
     } else {
       ctx.Error(p, "unknown key \"" + k + "\" (name, tag, active, hidden, transform, rect, components, children, instance)");
     }
@@ -156,13 +185,16 @@ GameObject* BuildObject(Template& t, const Json& j, Transform* parent, LoadConte
 
 }  // namespace
 
-bool BuildTemplateTree(Template& t, const Json& json, LoadContext& ctx) {
-  GameObject* root = BuildObject(t, json, nullptr, ctx, "");
+bool BuildTemplateTree(Template& t, const Json& json, LoadContext& ctx, const TemplateBudget& budget) {
+  Build build{budget};
+  GameObject* root = BuildObject(t, json, nullptr, ctx, "", build);
   ctx.root = root;
   // References resolve once the whole tree exists; a fix-up may queue more.
-  for (size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i]();
+  if (!build.over)
+    for (size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i]();
   if (!root || ctx.failed()) return false;
   t.SetRoot(root);
+  t.SetObjectCount(build.objects);
   return true;
 }
 

@@ -331,6 +331,67 @@ TEST_F(BinaryTest, CheckContentListsEveryProblem) {
   EXPECT_NE(r.err.find("problems in"), std::string::npos) << r.err;
 }
 
+// Copies the game's content so that a test can break one file of it.
+fs::path CopyContent(const fs::path& dir) {
+  fs::copy(TRAWL_SOURCE_CONTENT, dir / "content", fs::copy_options::recursive);
+  return dir / "content";
+}
+void Break(const fs::path& file, const std::string& from, const std::string& to) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  std::string text = s.str();
+  auto at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  std::ofstream(file) << text.replace(at, from.size(), to);
+}
+
+TEST_F(BinaryTest, ContentFaultsNeverAbortTheProgram) {
+  fs::path content = CopyContent(dir);
+  Break(content / "Scenes/Main.json", "\"height\": 40", "\"height\": 1e400");
+  Result r = Run({"--check-content", "--content-dir", content.string()});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find((content / "Scenes/Main.json").string() + ": /"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("number overflow"), std::string::npos) << r.err;
+
+  fs::path script = Write("ok.trawl", "frames 1\n");
+  r = Run({"--headless", "--script", script.string(), "--content-dir", content.string(), "--data-dir",
+           (dir / "data").string()});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("trawl: the game cannot start: the scene \"Scenes/Main\" is missing or broken: " +
+                       (content / "Scenes/Main.json").string() + ": /"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(BinaryTest, AScriptValueNestedTooDeepIsABadLine) {
+  std::string deep(100000, '[');
+  deep += std::string(100000, ']');
+  fs::path script = Write("deep.trawl", "frames 1\nexpect GameManager.Money " + deep + "\nuntil GameManager.Money " +
+                                            deep + " 5\n");
+  Result r = Run({"--headless", "--script", script.string(), "--content-dir", FixtureContent(), "--data-dir",
+                  (dir / "data").string()});
+  EXPECT_EQ(r.code, 2) << r.err.substr(0, 500);
+  EXPECT_NE(r.err.find(script.string() + ":2: "), std::string::npos) << r.err.substr(0, 500);
+  EXPECT_NE(r.err.find(script.string() + ":3: "), std::string::npos) << r.err.substr(0, 500);
+  EXPECT_LT(r.err.size(), 1000u);
+}
+
+// A screen that cannot load stops a windowed game with the file and exit 1,
+// instead of leaving the loading screen up for good.
+TEST_F(BinaryTest, AWindowedGameThatCannotStartSaysSoAndExitsOne) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (make test runs under Xvfb)";
+  fs::path content = CopyContent(dir);
+  Break(content / "Prefabs/UI/Settings.json", "[0, ", "[1e400, ");
+  const std::string env = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0";
+  Result r = Run({"--frames", "600", "--content-dir", content.string(), "--data-dir", (dir / "data").string()}, env);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("trawl: the game cannot start: screen template \"Prefabs/UI/Settings\" is missing or broken: " +
+                       (content / "Prefabs/UI/Settings.json").string() + ": /"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(BinaryTest, ScreenshotRendersFramesThenWritesAPng) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (make test runs under Xvfb)";
   fs::path png = dir / "shot.png";

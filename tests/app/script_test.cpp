@@ -112,7 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"release now", "expected release"},
                       BadLine{"key Hyper", "unknown key \"Hyper\""},
                       BadLine{"dump all", "expected dump"},
-                      BadLine{"screenshot \"\"", "file name is empty"}),
+                      BadLine{"screenshot \"\"", "file name is empty"},
+                      BadLine{"set UIMenu.level.text t\xFEue", "not valid UTF-8"},
+                      BadLine{"expect A.b \"\xC3\"", "not valid UTF-8"},
+                      BadLine{"get A.\xED\xA0\x80", "not valid UTF-8"},
+                      BadLine{"expect A.c \xC0\xAF", "not valid UTF-8"}),
     [](const auto& info) { return test::ParamName(info.param.line) + "_" + test::ParamName(info.param.message); });
 
 TEST(ScriptParse, EveryBadLineIsReportedAndNothingIsKept) {
@@ -122,6 +126,12 @@ TEST(ScriptParse, EveryBadLineIsReportedAndNothingIsKept) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].rfind("s.trawl:2: ", 0), 0u);
   EXPECT_EQ(errors[1].rfind("s.trawl:4: ", 0), 0u);
+}
+
+TEST(ScriptParse, TextInUtf8ReadsAsIs) {
+  Script s = MustParse("expect UIMenu.level.text \"Ni\xC3\xB1o \xE2\x82\xAC \xF0\x9F\x90\x9F\"\n");
+  ASSERT_EQ(s.commands.size(), 1u);
+  EXPECT_EQ(s.commands[0].value, "Ni\xC3\xB1o \xE2\x82\xAC \xF0\x9F\x90\x9F");
 }
 
 TEST(ScriptParse, EmptyAndCommentOnlyScriptsAreFine) {
@@ -151,6 +161,35 @@ TEST(ScriptValue, TokensReadAsJsonOrBareWords) {
     std::string error;
     EXPECT_FALSE(ParseValueToken(bad, &v, &error)) << bad;
   }
+}
+
+// A value nested past what any field holds is refused on its line: printing or
+// comparing it later would recurse once per level.
+TEST(ScriptValue, DeepNestingIsRefusedOnItsLine) {
+  auto nested = [](int depth, char open, char close, const char* inner) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open == '{' ? "{\"k\":" : std::string(1, open);
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+  };
+  const std::string deep = nested(100000, '[', ']', "1");
+  for (const std::string& line : {"expect GameManager.Money " + deep, "until GameManager.Money " + deep + " 5",
+                                  "set GameManager.Money " + deep, "expect A.b " + nested(100000, '{', '}', "1")}) {
+    Script s;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ParseScript("frames 1\n" + line + "\n", "deep.trawl", &s, &errors)) << line.substr(0, 30);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("deep.trawl:2: ", 0), 0u) << errors[0].substr(0, 200);
+    EXPECT_NE(errors[0].find("nests deeper than"), std::string::npos) << errors[0].substr(0, 200);
+    EXPECT_LT(errors[0].size(), 300u) << "the message should not echo the whole value";
+  }
+  // Brackets inside strings are text, and a value as deep as content allows still reads.
+  Json v;
+  std::string error;
+  EXPECT_TRUE(ParseValueToken("\"" + std::string(1000, '[') + "\"", &v, &error)) << error;
+  EXPECT_TRUE(ParseValueToken(nested(64, '[', ']', "1"), &v, &error)) << error;
+  EXPECT_FALSE(ParseValueToken(nested(65, '[', ']', "1"), &v, &error));
 }
 
 }  // namespace

@@ -53,7 +53,14 @@ TEST_P(SpriteAtlasErrors, NameTheFileAndThePlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpriteAtlasErrors,
-    ::testing::Values(BadAtlas{"{", "not a JSON object"}, BadAtlas{R"({"width":0,"height":4,"sprites":{}})", "/width"},
+    ::testing::Values(BadAtlas{"{", "/: not valid JSON"}, BadAtlas{"[1]", "not a JSON object"},
+                      BadAtlas{R"({"width":0,"height":4,"sprites":{}})", "/width"},
+                      BadAtlas{R"({"width":1e400,"height":4,"sprites":{}})", "/width: not valid JSON: number overflow"},
+                      BadAtlas{R"({"width":1e300,"height":4,"sprites":{}})", "/width"},
+                      BadAtlas{R"({"width":4,"height":4,"sprites":{"a":{"x":2147483647,"y":0,"w":4,"h":4}}})",
+                               "/sprites/a needs"},
+                      BadAtlas{R"({"width":4,"height":4,"sprites":{"a":{"x":0,"y":0,"w":4,"h":4,"border":[1e300,0,0,0]}}})",
+                               "/sprites/a/border/0"},
                       BadAtlas{R"({"width":4,"height":4})", "/sprites must be an object"},
                       BadAtlas{R"({"width":4,"height":4,"sprites":{"a":{"x":0,"y":0,"w":4}}})", "/sprites/a needs"},
                       BadAtlas{R"({"width":4,"height":4,"sprites":{"a":{"x":2,"y":0,"w":4,"h":4}}})", "/sprites/a lies outside"},
@@ -61,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "/sprites/a/border"},
                       BadAtlas{R"({"width":4,"height":4,"sprites":{"a":{"x":0,"y":0,"w":4,"h":4}},"labelSprites":["b"]})",
                                "/labelSprites/0 names 'b'"}),
-    [](const auto& info) { return test::ParamName(info.param.problem); });
+    [](const auto& info) { return "Case" + std::to_string(info.index) + "_" + test::ParamName(info.param.problem); });
 
 TEST(SpriteAtlas, LoadChecksTheImageAgainstTheDescription) {
   namespace fs = std::filesystem;

@@ -231,7 +231,7 @@ TEST_F(AnimatorTest, BrokenSetsAreReportedByFileAndPointerAndNothingPlays) {
     const char* where;  // what the problem must name after the file
   };
   const std::vector<Case> cases = {
-      {"not json", "{\"states\": {", ": not valid JSON"},
+      {"not json", "{\"states\": {", ": /states: not valid JSON"},
       {"not an object", "[1, 2]", ": /: expected an animation set object"},
       {"no states", R"({"default": "Open"})", ": /states: "},
       {"unknown property", R"({"states": {"Open": {"tracks": [{"property": "colour", "keys": [[0, 1]]}]}}})",
@@ -253,7 +253,8 @@ TEST_F(AnimatorTest, BrokenSetsAreReportedByFileAndPointerAndNothingPlays) {
        ": /states/Open/tracks/0/keys: a key at 1.0"},
       {"negative duration", R"({"states": {"Open": {"duration": -1}}})", ": /states/Open/duration: expected a duration"},
       {"too deep", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
-       ": nesting deeper than"},
+       ": /0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0: not valid JSON: objects and arrays nest deeper "
+       "than 32 levels"},
   };
   Log::SetEcho(false);  // the problems are the point here; keep them off the console
   int i = 0;

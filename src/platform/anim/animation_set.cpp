@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/json_depth.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/space.h"
@@ -66,7 +66,10 @@ bool ParseKey(const Json& k, const AnimTrack& track, AnimKey* out, LoadContext& 
     ctx.Error(ptr + "/0", "expected the key time in seconds, found " + JsonTypeName(k[0]));
     return false;
   }
-  out->time = k[0].get<float>();
+  if (!JsonToFloat(k[0], &out->time)) {
+    ctx.Error(ptr + "/0", "key time out of range");
+    return false;
+  }
   if (!(out->time >= 0)) {
     ctx.Error(ptr + "/0", "a key time cannot be negative");
     return false;
@@ -95,7 +98,10 @@ bool ParseKey(const Json& k, const AnimTrack& track, AnimKey* out, LoadContext& 
       ctx.Error(ptr + "/" + std::to_string(i + 1), "expected a number, found " + JsonTypeName(k[i + 1]));
       return false;
     }
-    out->value[static_cast<int>(i)] = k[i + 1].get<float>();
+    if (!JsonToFloat(k[i + 1], &out->value[static_cast<int>(i)])) {
+      ctx.Error(ptr + "/" + std::to_string(i + 1), "number out of range");
+      return false;
+    }
   }
   if (uniform) out->value = glm::vec3(out->value.x);
   return true;
@@ -166,12 +172,13 @@ bool ParseState(const Json& j, AnimState* state, LoadContext& ctx, const std::st
   bool hasDuration = false;
   if (j.contains("duration")) {
     const Json& d = j["duration"];
-    if (!d.is_number() || !(d.get<float>() >= 0)) {
+    float seconds = 0;
+    if (!JsonToFloat(d, &seconds) || !(seconds >= 0)) {
       ctx.Error(ptr + "/duration", "expected a duration of 0 seconds or more, found " +
-                                       (d.is_number() ? std::to_string(d.get<float>()) : JsonTypeName(d)));
+                                       (d.is_number() ? d.dump() : JsonTypeName(d)));
       ok = false;
     } else {
-      state->duration = d.get<float>();
+      state->duration = seconds;
       hasDuration = true;
     }
   }
@@ -311,16 +318,15 @@ std::shared_ptr<const AnimationSet> AnimationLibrary::Load(const std::string& pa
     errors.push_back(file.string() + ": no animation set \"" + path + "\"");
   } else if (!ReadText(file, &text)) {
     errors.push_back(file.string() + ": cannot be read: " + std::strerror(errno));
-  } else if (JsonNestingTooDeep(text, 32)) {
-    errors.push_back(file.string() + ": nesting deeper than 32 levels");
   } else {
+    // A set is a few levels deep; nothing needs more than this.
+    constexpr int kMaxNesting = 32;
     Json j;
-    try {
-      j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-      errors.push_back(file.string() + ": not valid JSON: " + e.what());
-    }
-    if (errors.empty()) {
+    JsonTextError bad;
+    if (!ParseJsonText(text, &j, &bad, kMaxNesting)) {
+      errors.push_back(file.string() + ": " + (bad.pointer.empty() ? "/" : bad.pointer) + ": not valid JSON: " +
+                       bad.what);
+    } else {
       LoadContext ctx(file.string(), &errors);
       set = ParseAnimationSet(j, path, ctx);
     }

@@ -1,0 +1,213 @@
+#include "app/content_check.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "app/game_setup.h"
+#include "backend/mesh_data.h"
+#include "backend/obj_loader.h"
+#include "backend/primitives.h"
+#include "backend/sprite_atlas.h"
+#include "core/const.h"
+#include "core/ui_manager.h"
+#include "effects/audio_manager.h"
+#include "platform/anim/animation_set.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace trawl {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Required {
+  std::string what;  // "screen template", "sound", ...
+  std::string path;
+  ResourceKind kind;
+};
+
+// What the boot loads once the scene holds a UIManager: a path missing here
+// stops the game on the loading screen or leaves it silent.
+std::vector<Required> BootResources() {
+  std::vector<Required> r;
+  for (const std::string& name : UIManager::ScreenNames())
+    r.push_back({"screen template", std::string(Const::UI_PATH) + name, ResourceKind::Template});
+  for (int i = 0; i < Const::TOTAL_SFX; ++i)
+    if (std::string name = AudioManager::SBSFX(i); !name.empty())
+      r.push_back({"sound", std::string(Const::SFX_PATH) + name, ResourceKind::AudioClip});
+  for (int i = 0; i < Const::TOTAL_BGM; ++i)
+    if (std::string name = AudioManager::BGMName(i); !name.empty())
+      r.push_back({"music", std::string(Const::SFX_PATH) + name, ResourceKind::AudioClip});
+  for (int n = 1; n <= Const::TOTAL_LEVEL; ++n)
+    r.push_back({"stage template", std::string(Const::STAGE_PATH) + std::to_string(n), ResourceKind::Template});
+  for (const char* rig : {"CameraShop", "CameraNew"})
+    r.push_back({"camera rig template", std::string(Const::RENDER_PATH) + rig, ResourceKind::Template});
+  r.push_back({"player template", "Prefabs/Player/Player", ResourceKind::Template});
+  return r;
+}
+
+bool HoldsType(const GameObject& go, const std::string& type) {
+  if (go.GetComponentByName(type)) return true;
+  for (Transform* ch : go.transform()->children())
+    if (HoldsType(*ch->gameObject(), type)) return true;
+  return false;
+}
+
+// Names in template fields that point at other files, checked as each
+// template loads so that a problem names the file and the JSON pointer.
+class NameChecks {
+ public:
+  NameChecks(fs::path contentDir, AnimationLibrary& anims, ResourceStore& store)
+      : dir_(std::move(contentDir)), anims_(anims), store_(store) {
+    LoadAtlas();
+  }
+
+  void Check(const LoadContext& ctx, const std::string& ptr, std::string_view type, std::string_view field,
+             const Json& v) {
+    auto at = [&](const std::string& what) { problems.push_back(ctx.file() + ": " + ptr + ": " + what); };
+    if (!v.is_string() && !v.is_array()) return;
+    if (type == "Animator" && field == "controller" && v.is_string()) {
+      const std::string name = v.get<std::string>();
+      if (name.empty() || anims_.Load(name)) return;
+      std::error_code ec;
+      // A broken set is listed under its own file; one that is not there only here.
+      if (!fs::is_regular_file(dir_ / (name + ".json"), ec))
+        at("the animation set \"" + name + "\" is not there (no file " + (dir_ / (name + ".json")).string() + ")");
+    } else if (type == "AudioSource" && field == "clip" && v.is_string()) {
+      const std::string name = v.get<std::string>();
+      if (name.empty()) return;
+      // Asked once: a broken clip is listed under its own file as well.
+      std::string why = store_.WhyNot(name, ResourceKind::AudioClip);
+      if (why.empty()) {
+        if (store_.LoadClip(name)) return;
+        why = store_.WhyNot(name, ResourceKind::AudioClip);
+      }
+      at("the clip \"" + name + "\" does not load" + (why.empty() ? "" : ": " + why));
+    } else if (type == "MeshRenderer" && field == "mesh" && v.is_string()) {
+      const std::string name = v.get<std::string>();
+      if (name.empty()) return;
+      if (std::string why = MeshProblem(name); !why.empty()) at(why);
+    } else if (field == "sprite" || field == "skinSpr") {
+      if (type != "Image" && type != "ParticleRenderer" && type != "UIShop" && type != "UIWin" && type != "UILose")
+        return;
+      std::vector<std::pair<std::string, std::string>> names;  // pointer, name
+      if (v.is_string()) names.push_back({ptr, v.get<std::string>()});
+      else
+        for (size_t i = 0; i < v.size(); ++i)
+          if (v[i].is_string()) names.push_back({ptr + "/" + std::to_string(i), v[i].get<std::string>()});
+      for (auto& [p, name] : names) {
+        if (name.empty()) continue;
+        if (!atlasLoaded_) {
+          // A broken atlas is its own problem; without one at all, say so once.
+          if (!atlasPresent_ && !toldNoAtlas_)
+            problems.push_back(ctx.file() + ": " + p + ": sprite \"" + name + "\" named, but there is no sprite atlas (" +
+                               atlasJson_ + ")");
+          toldNoAtlas_ = true;
+        } else if (!atlas_.Find(name))
+          problems.push_back(ctx.file() + ": " + p + ": no sprite \"" + name + "\" in " + atlasJson_);
+      }
+    }
+  }
+
+  std::vector<std::string> problems;
+
+ private:
+  void LoadAtlas() {
+    const fs::path png = dir_ / "Sprites" / "atlas.png", json = dir_ / "Sprites" / "atlas.json";
+    atlasJson_ = json.string();
+    std::error_code ec;
+    atlasPresent_ = fs::exists(png, ec) || fs::exists(json, ec);
+    if (!atlasPresent_) return;  // none at all: only named sprites are a problem
+    std::string error;
+    atlasLoaded_ = atlas_.Load(png.string(), json.string(), &error);
+    if (!atlasLoaded_) problems.push_back(error);
+  }
+
+  std::string MeshProblem(const std::string& name) {
+    auto [it, fresh] = meshes_.try_emplace(name);
+    if (!fresh) return it->second;
+    if (name.rfind("prim:", 0) == 0) {
+      if (!backend::MakePrimitive(name)) it->second = "unknown primitive mesh \"" + name + "\"";
+      return it->second;
+    }
+    if (!ResourceStore::IsSafePath(name)) return it->second = "model \"" + name + "\" is not a plain relative path";
+    backend::MeshData data;
+    std::string error;
+    if (!backend::LoadObjFile((dir_ / (name + ".obj")).string(), &data, &error))
+      it->second = "model \"" + name + "\" does not load: " + error;
+    return it->second;
+  }
+
+  fs::path dir_;
+  AnimationLibrary& anims_;
+  ResourceStore& store_;
+  backend::SpriteAtlas atlas_;
+  bool atlasPresent_ = false, atlasLoaded_ = false, toldNoAtlas_ = false;
+  std::string atlasJson_;
+  std::map<std::string, std::string> meshes_;
+};
+
+}  // namespace
+
+std::vector<std::string> ContentProblems(const fs::path& contentDir, const std::string& scene) {
+  Engine& engine = Engine::Get();
+  ResourceStore& store = engine.Service<ResourceStore>();
+  AnimationLibrary& anims = engine.Service<AnimationLibrary>();
+
+  std::vector<std::string> problems = anims.CheckAll();
+  NameChecks names(contentDir, anims, store);
+  store.checkField = [&names](const LoadContext& ctx, const std::string& ptr, std::string_view type,
+                              std::string_view field, const Json& v) { names.Check(ctx, ptr, type, field, v); };
+  // Everything the store reports from here on is listed: what CheckAll finds,
+  // and what only loading by name finds (a folder where a WAV belongs).
+  const size_t mark = store.problems().size();
+  store.CheckAll();
+
+  // What the game itself asks for, by name: a file deleted from the content
+  // is no broken file, so only this finds it.
+  std::vector<std::string> missing;
+  auto require = [&](const Required& r) {
+    const bool ok = r.kind == ResourceKind::Template ? store.LoadTemplate(r.path) != nullptr
+                                                     : store.LoadClip(r.path) != nullptr;
+    if (ok) return;
+    std::error_code ec;
+    const fs::path file = store.FileFor(r.path, r.kind);
+    // A file that is there but broken has been listed under its own name already.
+    if (!fs::exists(file, ec))
+      missing.push_back(file.string() + ": missing: the game loads it as its " + r.what + " \"" + r.path + "\"");
+  };
+  require({"scene", scene, ResourceKind::Template});
+  auto main = store.LoadTemplate(scene);
+  if (main && main->root() && HoldsType(*main->root(), "UIManager"))
+    for (const Required& r : BootResources()) require(r);
+
+  store.checkField = nullptr;
+  problems.insert(problems.end(), store.problems().begin() + static_cast<long>(mark), store.problems().end());
+  problems.insert(problems.end(), missing.begin(), missing.end());
+  for (std::string& p : names.problems) problems.push_back(std::move(p));
+  return problems;
+}
+
+int CheckContent(const fs::path& contentDir, const std::string& scene) {
+  EngineOptions eo;
+  eo.contentDir = contentDir;
+  eo.headless = true;
+  Engine engine(eo);
+  RegisterGameComponents();
+  // Every problem is printed once below, not echoed again by the log.
+  Log::SetEcho(false);
+  std::vector<std::string> problems = ContentProblems(contentDir, scene);
+  Log::SetEcho(true);
+  for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+  if (!problems.empty()) {
+    std::fprintf(stderr, "trawl: %zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s",
+                 contentDir.string().c_str());
+    return 1;
+  }
+  std::printf("content in %s: no problems\n", contentDir.string().c_str());
+  return 0;
+}
+
+}  // namespace trawl
