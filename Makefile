@@ -6,6 +6,9 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Render tests need a display; use a virtual one when there is none.
 XVFB := $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo 'xvfb-run -a -s "-screen 0 1280x1024x24"'))
+# No session bus in the test runs: libdbus would fork a bus launcher, and a fork
+# under the sanitizers while another thread holds their allocator lock hangs.
+NO_BUS := DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/trawl-test-bus
 
 PREFIX ?= /usr/local
 RELEASE_BUILD ?= build-release
@@ -32,12 +35,12 @@ play: build
 	$(BUILD)/trawl $(ARGS)
 
 test: build
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD) && $(NO_BUS) $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 300
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DTRAWL_SANITIZE=ON -DTRAWL_BUILD_BENCH=OFF -DTRAWL_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(ASAN_BUILD) && $(NO_BUS) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
