@@ -7,45 +7,22 @@
 namespace trawl {
 
 void ParticleManager::StartParticle(std::string name, Vec3 position, Quat rotation, float time) {
-  Request r;
-  r.name = std::move(name);
-  r.placeAt = true;
-  r.position = position;
-  r.rotate = true;
-  r.rotation = rotation;
-  r.time = time;
-  Start(std::move(r));
+  Start({.name = std::move(name), .placeAt = true, .position = position, .rotate = true, .rotation = rotation,
+         .time = time});
 }
 
 void ParticleManager::StartParticle(std::string name, Vec3 position, float time, float delay) {
-  Request r;
-  r.name = std::move(name);
-  r.placeAt = true;
-  r.position = position;
-  r.time = time;
-  r.delayed = true;
-  r.delay = delay;
-  Start(std::move(r));
+  Start({.name = std::move(name), .placeAt = true, .position = position, .time = time, .delayed = true,
+         .delay = delay});
 }
 
 void ParticleManager::StartParticle(std::string name, Vec3 position, float time, Transform* parent) {
-  Request r;
-  r.name = std::move(name);
-  r.placeAt = true;
-  r.position = position;
-  r.time = time;
-  r.attached = true;
-  r.parent = parent;
-  Start(std::move(r));
+  Start({.name = std::move(name), .placeAt = true, .position = position, .time = time, .attached = true,
+         .parent = parent});
 }
 
 void ParticleManager::StartParticle(std::string name, float time, Transform* parent) {
-  Request r;
-  r.name = std::move(name);
-  r.time = time;
-  r.attached = true;
-  r.parent = parent;
-  Start(std::move(r));
+  Start({.name = std::move(name), .time = time, .attached = true, .parent = parent});
 }
 
 void ParticleManager::Start(Request r) {

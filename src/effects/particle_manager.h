@@ -27,7 +27,7 @@ class ParticleManager : public SingletonComponent<ParticleManager> {
 
  private:
   struct Request {
-    std::string name;
+    std::string name{};
     bool placeAt = false;
     Vec3 position{0};
     bool rotate = false;
@@ -36,7 +36,7 @@ class ParticleManager : public SingletonComponent<ParticleManager> {
     bool delayed = false;  // waits `delay`, even a delay of 0
     float delay = 0;
     bool attached = false;
-    Ref<Transform> parent;
+    Ref<Transform> parent{};
   };
   void Start(Request r);
   Sequence Run(Request r);
