@@ -4,22 +4,13 @@
 #include "app/game_setup.h"
 #include "core/chronos.h"
 #include "core/debug_util.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace trawl {
 namespace {
 
-class Deferred : public test::EngineTest {
+class Deferred : public test::GameTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    RegisterGameComponents();
-    DebugUtil::isDebugBuild = false;
-  }
-  void TearDown() override {
-    DebugUtil::isDebugBuild = false;
-    EngineTest::TearDown();
-  }
   int ChronosObjects() {
     int n = 0;
     for (auto& o : engine->scene().objects())

@@ -4,23 +4,12 @@
 #include "app/game_setup.h"
 #include "core/chronos.h"
 #include "core/debug_util.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace trawl {
 namespace {
 
-class DebugLog : public test::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    RegisterGameComponents();
-    DebugUtil::isDebugBuild = false;
-  }
-  void TearDown() override {
-    DebugUtil::isDebugBuild = false;
-    EngineTest::TearDown();
-  }
-};
+class DebugLog : public test::GameTest {};
 
 TEST_F(DebugLog, DebugLinesPrintOnlyWithTheSwitchButErrorsAlways) {
   DebugUtil::Log("quiet message");

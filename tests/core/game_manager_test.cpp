@@ -11,23 +11,13 @@
 #include "gameplay/level_controller.h"
 #include "platform/player_prefs.h"
 #include "platform/render/camera.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace trawl {
 namespace {
 
-class Manager : public test::EngineTest {
+class Manager : public test::GameTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    RegisterGameComponents();
-  }
-  // A screen manager that does not boot: these tests drive it by hand.
-  static UIManager* QuietUi(const char* name = "ui") {
-    auto* ui = GameObject::Create(name)->AddComponent<UIManager>();
-    ui->SetEnabled(false);
-    return ui;
-  }
   Prefs& store() { return PlayerPrefs::Store(); }
   // A fresh store reading what is on disk now, as the next run would.
   Prefs Reload() {

@@ -4,23 +4,12 @@
 #include "app/game_setup.h"
 #include "core/debug_util.h"
 #include "core/pre_loader.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace trawl {
 namespace {
 
-class Loader : public test::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    RegisterGameComponents();
-    DebugUtil::isDebugBuild = false;
-  }
-  void TearDown() override {
-    DebugUtil::isDebugBuild = false;
-    EngineTest::TearDown();
-  }
-};
+class Loader : public test::GameTest {};
 
 // Runs a loader sequence on a host component and records what it delivered.
 struct LoadHost : Component {};

@@ -5,24 +5,12 @@
 #include "core/game_manager.h"
 #include "core/singleton_component.h"
 #include "core/ui_manager.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace trawl {
 namespace {
 
-class Singleton : public test::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    RegisterGameComponents();
-  }
-  // A screen manager that does not boot: these tests drive it by hand.
-  static UIManager* QuietUi(const char* name = "ui") {
-    auto* ui = GameObject::Create(name)->AddComponent<UIManager>();
-    ui->SetEnabled(false);
-    return ui;
-  }
-};
+class Singleton : public test::GameTest {};
 
 TEST_F(Singleton, InstanceIsCreatedOnceAndNothingAfterDestruction) {
   GameManager* gm = GameManager::Instance();

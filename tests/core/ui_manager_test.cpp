@@ -15,7 +15,7 @@
 #include "platform/anim/animator.h"
 #include "platform/input.h"
 #include "screens/ui_loading.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace trawl {
 namespace {
@@ -113,19 +113,7 @@ TEST_F(Boot, TheMenuHidesTheLoadingScreenWhileItIsStillClosing) {
   EXPECT_FALSE(ui()->loadingScreen->activeSelf());
 }
 
-class States : public test::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    RegisterGameComponents();
-  }
-  // A screen manager that does not boot: these tests drive it by hand.
-  static UIManager* QuietUi(const char* name = "ui") {
-    auto* ui = GameObject::Create(name)->AddComponent<UIManager>();
-    ui->SetEnabled(false);
-    return ui;
-  }
-};
+class States : public test::GameTest {};
 
 TEST_F(States, StateSwitchRaisesTheBlockerAtOnceAndSwitchesLater) {
   auto* ui = QuietUi();

@@ -14,39 +14,12 @@
 #include "core/game_manager.h"
 #include "platform/audio/audio_system.h"
 #include "support/engine_fixture.h"
+#include "support/recording_audio_backend.h"
 
 namespace trawl {
 namespace {
 
-// What a sound card was asked to do. Loops play until stopped; one-shots
-// end by the engine's own clock.
-class RecordingBackend : public AudioBackend {
- public:
-  struct Call {
-    std::string op;  // Play, Stop, SetVolume
-    VoiceId voice = 0;
-    std::string clip;
-    float volume = 0;
-    bool music = false;
-  };
-  explicit RecordingBackend(std::vector<Call>* log) : log_(log) {}
-  VoiceId Play(const AudioClipData& clip, bool, float volume, bool music) override {
-    log_->push_back({"Play", ++last_, clip.path, volume, music});
-    return last_;
-  }
-  void Stop(VoiceId v) override {
-    stopped_.push_back(v);
-    log_->push_back({"Stop", v, "", 0, false});
-  }
-  void SetVolume(VoiceId v, float volume) override { log_->push_back({"SetVolume", v, "", volume, false}); }
-  bool IsPlaying(VoiceId v) override { return std::find(stopped_.begin(), stopped_.end(), v) == stopped_.end(); }
-  void PauseAll(bool) override {}
-
- private:
-  std::vector<Call>* log_;
-  std::vector<VoiceId> stopped_;
-  VoiceId last_ = 0;
-};
+using test::RecordingBackend;
 
 class AudioManagerTest : public test::EngineTest {
  protected:

@@ -12,42 +12,12 @@
 #include "platform/resources.h"
 #include "platform/wav.h"
 #include "support/engine_fixture.h"
+#include "support/recording_audio_backend.h"
 
 namespace trawl {
 namespace {
 
-// Remembers every request, and keeps loops "playing" until stopped, as a
-// sound card would.
-class RecordingBackend : public AudioBackend {
- public:
-  struct Call {
-    std::string op;  // Play, Stop, SetVolume
-    VoiceId voice = 0;
-    std::string clip;
-    float volume = 0;
-    bool loop = false;
-    bool music = false;
-  };
-  explicit RecordingBackend(std::vector<Call>* log) : log_(log) {}
-
-  VoiceId Play(const AudioClipData& clip, bool loop, float volume, bool music) override {
-    VoiceId v = ++last_;
-    log_->push_back({"Play", v, clip.path, volume, loop, music});
-    return v;
-  }
-  void Stop(VoiceId v) override {
-    stopped_.push_back(v);
-    log_->push_back({"Stop", v, "", 0, false, false});
-  }
-  void SetVolume(VoiceId v, float volume) override { log_->push_back({"SetVolume", v, "", volume, false, false}); }
-  bool IsPlaying(VoiceId v) override { return std::find(stopped_.begin(), stopped_.end(), v) == stopped_.end(); }
-  void PauseAll(bool) override {}
-
- private:
-  std::vector<Call>* log_;
-  std::vector<VoiceId> stopped_;
-  VoiceId last_ = 0;
-};
+using test::RecordingBackend;
 
 std::shared_ptr<AudioClip> MakeClip(const std::string& path, float length) {
   auto c = std::make_shared<AudioClip>();
