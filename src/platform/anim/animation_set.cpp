@@ -45,17 +45,6 @@ void CheckMembers(const Json& j, std::initializer_list<const char*> allowed, Loa
   }
 }
 
-// JSON pointer escaping for member names that carry '/' or '~'.
-std::string Escape(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
-
 bool ParseKey(const Json& k, const AnimTrack& track, AnimKey* out, LoadContext& ctx, const std::string& ptr) {
   const int arity = AnimPropertyArity(track.property);
   if (!k.is_array() || k.empty()) {
@@ -286,7 +275,7 @@ std::shared_ptr<const AnimationSet> ParseAnimationSet(const Json& j, const std::
   for (auto it = j["states"].begin(); it != j["states"].end(); ++it) {
     AnimState s;
     s.name = it.key();
-    if (ParseState(it.value(), &s, ctx, "/states/" + Escape(it.key()))) set->states.emplace(s.name, std::move(s));
+    if (ParseState(it.value(), &s, ctx, "/states/" + JsonPointerStep(it.key()))) set->states.emplace(s.name, std::move(s));
   }
   if (j.contains("default")) {
     const Json& d = j["default"];
@@ -297,7 +286,7 @@ std::shared_ptr<const AnimationSet> ParseAnimationSet(const Json& j, const std::
   }
   for (auto& [name, s] : set->states)
     if (!s.next.empty() && !j["states"].contains(s.next))
-      ctx.Error("/states/" + Escape(name) + "/next", "no state named \"" + s.next + "\"");
+      ctx.Error("/states/" + JsonPointerStep(name) + "/next", "no state named \"" + s.next + "\"");
   if (ctx.failed()) return nullptr;
   return set;
 }
