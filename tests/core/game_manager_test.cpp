@@ -16,17 +16,7 @@
 namespace trawl {
 namespace {
 
-class Manager : public test::GameTest {
- protected:
-  Prefs& store() { return PlayerPrefs::Store(); }
-  // A fresh store reading what is on disk now, as the next run would.
-  Prefs Reload() {
-    Prefs p(dataDir);
-    p.SetLogger([](LogLevel, const std::string&) {});
-    p.Load();
-    return p;
-  }
-};
+class Manager : public test::GameTest {};
 
 TEST_F(Manager, VerticalFieldOfViewFromTheHorizontalOne) {
   EXPECT_NEAR(GameManager::CalcVertivalFOV(40, 9.0f / 16.0f), 65.8, 0.2);

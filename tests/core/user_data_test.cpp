@@ -8,26 +8,12 @@
 #include "core/game_manager.h"
 #include "core/user_data.h"
 #include "platform/player_prefs.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace trawl {
 namespace {
 
-class Progress : public test::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    RegisterGameComponents();
-  }
-  Prefs& store() { return PlayerPrefs::Store(); }
-  // A fresh store reading what is on disk now, as the next run would.
-  Prefs Reload() {
-    Prefs p(dataDir);
-    p.SetLogger([](LogLevel, const std::string&) {});
-    p.Load();
-    return p;
-  }
-};
+class Progress : public test::GameTest {};
 
 TEST_F(Progress, FreshRecordHasTheDocumentedTextAndIsNotStoredUntilASave) {
   UserData d = UserData::Load();

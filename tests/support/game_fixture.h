@@ -4,6 +4,7 @@
 #include "app/game_setup.h"
 #include "core/debug_util.h"
 #include "core/ui_manager.h"
+#include "platform/player_prefs.h"
 #include "support/engine_fixture.h"
 
 namespace trawl::test {
@@ -24,6 +25,14 @@ class GameTest : public EngineTest {
     auto* ui = GameObject::Create(name)->AddComponent<UIManager>();
     ui->SetEnabled(false);
     return ui;
+  }
+  Prefs& store() { return PlayerPrefs::Store(); }
+  // A fresh store reading what is on disk now, as the next run would.
+  Prefs Reload() {
+    Prefs p(dataDir);
+    p.SetLogger([](LogLevel, const std::string&) {});
+    p.Load();
+    return p;
   }
 };
 
