@@ -244,7 +244,8 @@ Buffer BuyButton() {
   // The drawer: a soft wooden knock and a brief rattle, kept in the mids.
   Mix(b, Tone(0.08, [](double t) { return 180.0 + 80.0 * Exp(-t / 0.01); }, [](double t) { return Env(t, 0.002, 0.025); }), 0,
       0.7);
-  Mix(b, Noise(rng, 0.04, Band::Band, [](double) { return 1800.0; }, 2.0, [](double t) { return Env(t, 0.001, 0.008); }),
+  Mix(b, Filtered(Noise(rng, 0.04, Band::Band, [](double) { return 1800.0; }, 2.0, [](double t) { return Env(t, 0.001, 0.008); }),
+                  Band::Low, 3500, 0.7),
       0.005, 0.5);
   // The chime: a major third struck together, quickly damped.
   Mix(b, Bell(NoteHz(84), 0.3, 0.06, {1.0, 2.0, 3.0}, {1.0, 0.25, 0.08}), 0.03, 0.5);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/offline_mix.h"
+
 namespace trawl::backend {
 namespace {
 
@@ -106,6 +108,25 @@ TEST(MasterBus, APileUpIsHeldNearTheLevelOfOneSoundAndReleased) {
   EXPECT_NEAR(one, -18.0, 0.5) << "one sound is left alone";
   EXPECT_LT(pile - one, 3.0) << "ten sounds, 20 dB more, come out no more than 3 dB louder";
   EXPECT_NEAR(after, one, 0.5) << "the gain comes back";
+}
+
+// The leveller turns the whole mix down together while it is loud, so an
+// effect keeps its standing over the music; an effect on its own over the
+// music is turned down a little at most (the fanfares, the loudest moments
+// of play, by about 3 dB), and nothing clips.
+TEST(MasterBus, OneEffectOverTheMusicIsTurnedDownLittle) {
+  const std::string dir = std::string(TRAWL_SOURCE_CONTENT) + "/Audio/SFX/";
+  const test::TimedVoice music{0, dir + "WaterStream_Loop.wav", 1, true};
+  for (const char* clip : {"Accept", "BuyButton", "Coin", "Decline", "Win", "Lose", "Random", "GetSkin", "Finish_Cheer",
+                           "Finish_Hole_01", "WaterSplash", "Collect_Fish", "Bite", "Destroy"}) {
+    SCOPED_TRACE(clip);
+    const std::vector<test::TimedVoice> voices{music, {1.0, dir + clip + ".wav", 1, false}};
+    const test::Mix bare = test::RenderMix(voices, 4.0, true), mixed = test::RenderMix(voices, 4.0);
+    ASSERT_EQ(mixed.error, "");
+    const double was = test::LoudestDb(bare, 1.0, 4.0), is = test::LoudestDb(mixed, 1.0, 4.0);
+    EXPECT_GT(is, was - 3.5) << "from " << was << " dB";
+    EXPECT_EQ(mixed.clipped, 0);
+  }
 }
 
 }  // namespace

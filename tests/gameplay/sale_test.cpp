@@ -243,6 +243,7 @@ TEST_F(Sale, ATenFishSaleOverTheMusicNeverClipsAndIsAsLoudAsOne) {
     boat->fishCount = 0;
     EXPECT_GT(cheer, kSaleAt) << "the sale ends with the cheer";
     plain = test::RenderMix(voices, cheer + 3.5, true).clipped;
+
     return Heard{test::RenderMix(voices, cheer + 3.5), cheer};
   };
   const Heard one = sell(1), ten = sell(10);
