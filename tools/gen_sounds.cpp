@@ -193,6 +193,22 @@ Buffer Blip(double fromHz, double toHz, double seconds) {
       [=](double t) { return Env(t, 0.003, seconds * 0.35); });
 }
 
+// `b` through one more filter stage, to take the edge off noise.
+Buffer Filtered(Buffer b, Band band, double hz, double q) {
+  Svf f;
+  for (double& v : b) {
+    const Svf::Out o = f.Tick(v, hz, q);
+    v = band == Band::Low ? o.low : band == Band::Band ? o.band : o.high;
+  }
+  return b;
+}
+
+// A mallet on a wooden bar: a round fundamental and the bar's fourth-ish
+// overtone, gone in a moment.
+Buffer Marimba(double hz, double decay) {
+  return Struck(hz, 0.05, {{1.0, 1.0, 0.002, decay}, {3.93, 0.25, 0.001, decay * 0.25}, {10.0 / 3.93, 0.06, 0.001, decay * 0.4}});
+}
+
 // Cuts the clip where it has faded to -60 dB and fades both ends, so no
 // clip starts or stops with a click or carries silence.
 void Trim(Buffer& b) {
@@ -221,23 +237,19 @@ Buffer Accept() {
 }
 
 Buffer BuyButton() {
+  // Sold once per fish, every 0.15 s: a short "ka-ching" that is over
+  // before the next has built up, not a ringing register.
   Rng rng(23);
-  Buffer b = Silence(1.6);
-  // The drawer: a dull knock and a rattle.
-  Mix(b, Tone(0.1, [](double t) { return 160.0 + 90.0 * Exp(-t / 0.01); }, [](double t) { return Env(t, 0.001, 0.03); }), 0,
-      0.8);
-  Mix(b, Noise(rng, 0.06, Band::Band, [](double) { return 2600.0; }, 1.2, [](double t) { return Env(t, 0.001, 0.012); }), 0,
-      0.9);
-  Mix(b, Noise(rng, 0.05, Band::Band, [](double) { return 3400.0; }, 1.5, [](double t) { return Env(t, 0.001, 0.01); }),
-      0.035, 0.7);
-  // The chime.
-  Mix(b, Bell(1567.98, 0.8, 0.3), 0.07, 0.55);
-  Mix(b, Bell(2093.0, 0.75, 0.36), 0.13, 0.6);
-  // Coins settling.
-  for (int i = 0; i < 7; ++i) {
-    const double at = rng.Range(0.08, 0.4), hz = rng.Range(4200, 6800);
-    Mix(b, Bell(hz, 0.12, 0.03, {1.0, 1.51}, {1.0, 0.4}), at, 0.12);
-  }
+  Buffer b = Silence(0.5);
+  // The drawer: a soft wooden knock and a brief rattle, kept in the mids.
+  Mix(b, Tone(0.08, [](double t) { return 180.0 + 80.0 * Exp(-t / 0.01); }, [](double t) { return Env(t, 0.002, 0.025); }), 0,
+      0.7);
+  Mix(b, Filtered(Noise(rng, 0.04, Band::Band, [](double) { return 1800.0; }, 2.0, [](double t) { return Env(t, 0.001, 0.008); }),
+                  Band::Low, 3500, 0.7),
+      0.005, 0.5);
+  // The chime: a major third struck together, quickly damped.
+  Mix(b, Bell(NoteHz(84), 0.3, 0.06, {1.0, 2.0, 3.0}, {1.0, 0.25, 0.08}), 0.03, 0.5);
+  Mix(b, Bell(NoteHz(88), 0.3, 0.055, {1.0, 2.0, 3.0}, {1.0, 0.2, 0.06}), 0.045, 0.45);
   return b;
 }
 
@@ -281,36 +293,44 @@ Buffer Win() {
 }
 
 Buffer Lose() {
-  Buffer b = Silence(2.4);
-  const std::vector<double> notes = {NoteHz(67), NoteHz(66), NoteHz(65), NoteHz(64)};
+  // "Wah, wah, wah, waaah": four falling semitones on a muted horn at
+  // singing pitch, a mallet an octave up to keep it light rather than glum.
+  Buffer b = Silence(2.2);
+  const std::vector<double> notes = {67, 66, 65, 64};
   for (size_t i = 0; i < notes.size(); ++i) {
     const bool last = i + 1 == notes.size();
-    const double len = last ? 0.95 : 0.3;
-    Buffer n = Horn(notes[i] / 2, len, 0.04, last ? 0.45 : 0.08, last ? 0.012 : 0.0);
-    // A closing mute on each note makes the "wah".
+    const double len = last ? 0.9 : 0.28;
+    Buffer n = Horn(NoteHz(notes[i]), len, 0.03, last ? 0.45 : 0.07, last ? 0.01 : 0.0);
+    // The mute opening and closing on each note makes the "wah".
     Svf f;
     for (size_t s = 0; s < n.size(); ++s) {
       const double t = Time(s);
-      const double open = 400 + 1400 * Smoothstep(0.0, 0.08, t) * (1.0 - 0.6 * Smoothstep(0.1, len, t));
-      n[s] = f.Tick(n[s], open, 1.4).low;
+      const double open = 700 + 2300 * Smoothstep(0.0, 0.07, t) * (1.0 - 0.55 * Smoothstep(0.1, len, t));
+      n[s] = f.Tick(n[s], open, 2.0).low;
     }
     Mix(b, n, i * 0.3, 0.9);
+    Mix(b, Marimba(NoteHz(notes[i] + 12), last ? 0.25 : 0.12), i * 0.3, 0.25);
   }
   return b;
 }
 
 Buffer Random() {
+  // A roll of wooden notes that slows down and settles on a bright pair,
+  // like a wheel coming to rest.
   Rng rng(57);
-  Buffer b = Silence(0.9);
-  Mix(b, Noise(
-             rng, 0.75, Band::Band, [](double t) { return 300.0 * Exp(Smoothstep(0.0, 0.45, t) * 2.6); }, 2.2,
-             [](double t) { const double x = Clamp(t / 0.7, 0.0, 1.0); return Sin(kPi * x) * Sin(kPi * x); }),
-      0, 2.0);
-  Mix(b, Tone(
-             0.7, [](double t) { return 300.0 + 900.0 * Smoothstep(0.0, 0.6, t); },
-             [](double t) { const double x = Clamp(t / 0.7, 0.0, 1.0); return 0.25 * Sin(kPi * x); }),
-      0);
-  for (int i = 0; i < 9; ++i) Mix(b, Noise(rng, 0.02, Band::Band, [](double) { return 5000.0; }, 3.0, [](double t) { return Env(t, 0.0005, 0.003); }), 0.04 + i * 0.06, 0.5);
+  Buffer b = Silence(1.5);
+  const int scale[] = {72, 74, 76, 79, 81, 84};
+  double at = 0;
+  int last = -1;
+  for (int i = 0; i < 7; ++i) {
+    int k = static_cast<int>(rng.Range(0.0, 5.999));
+    if (k == last) k = (k + 1) % 6;
+    last = k;
+    Mix(b, Marimba(NoteHz(scale[k]), 0.09), at, 0.5);
+    at += 0.055 + 0.01 * i;
+  }
+  Mix(b, Marimba(NoteHz(84), 0.1), at + 0.03, 0.6);
+  Mix(b, Marimba(NoteHz(88), 0.1), at + 0.03, 0.45);
   return b;
 }
 
@@ -384,18 +404,23 @@ Buffer FinishHole() {
 }
 
 Buffer WaterSplash() {
+  // A plop and a wash of water with a few bubbles; the noise is kept under
+  // a couple of kilohertz (a splash, not a hiss).
   Rng rng(97);
-  Buffer b = Silence(1.4);
+  Buffer b = Silence(0.9);
   auto splash = [&](double len, double decay, double top) {
-    return Noise(
-        rng, len, Band::Low, [=](double t) { return 700.0 + top * Exp(-t / 0.12); }, 0.8,
-        [=](double t) { return Env(t, 0.006, decay); });
+    return Filtered(Noise(
+                        rng, len, Band::Low, [=](double t) { return 400.0 + top * Exp(-t / 0.06); }, 0.7,
+                        [=](double t) { return Env(t, 0.008, decay); }),
+                    Band::Low, 4000, 0.7);
   };
-  Mix(b, splash(0.8, 0.18, 6000), 0, 1.0);
-  Mix(b, splash(0.5, 0.08, 4000), 0.1, 0.5);
-  for (int i = 0; i < 9; ++i) {
-    const double at = rng.Range(0.08, 0.6), f0 = rng.Range(500, 1200);
-    Mix(b, Blip(f0, f0 * rng.Range(1.6, 2.4), rng.Range(0.02, 0.045)), at, rng.Range(0.1, 0.25));
+  Mix(b, splash(0.6, 0.12, 2600), 0, 1.0);
+  Mix(b, splash(0.4, 0.06, 1600), 0.07, 0.5);
+  Mix(b, Tone(0.12, [](double t) { return 260.0 + 300.0 * Exp(-t / 0.02); }, [](double t) { return Env(t, 0.003, 0.04); }),
+      0.0, 0.6);
+  for (int i = 0; i < 10; ++i) {
+    const double at = rng.Range(0.05, 0.5), f0 = rng.Range(500, 1100);
+    Mix(b, Blip(f0, f0 * rng.Range(1.6, 2.4), rng.Range(0.02, 0.05)), at, rng.Range(0.15, 0.3));
   }
   return b;
 }
@@ -427,17 +452,24 @@ Buffer Bite() {
 }
 
 Buffer Destroy() {
+  // A bump and a wooden crunch. Everything eases in over several
+  // milliseconds and stays in the low and middle range, so a hit is felt
+  // without a crack in the ear.
   Rng rng(113);
-  Buffer b = Silence(1.4);
-  Mix(b, Noise(rng, 0.9, Band::Low, [](double t) { return 400.0 + 2600.0 * Exp(-t / 0.1); }, 0.8, [](double t) { return Env(t, 0.003, 0.2); }),
-      0, 1.0);
-  Mix(b, Tone(0.5, [](double t) { return 45.0 + 50.0 * Exp(-t / 0.05); }, [](double t) { return Env(t, 0.003, 0.12); }), 0,
-      0.8);
-  for (int k = 0; k < 46; ++k) {
+  Buffer b = Silence(1.0);
+  Mix(b, Tone(0.5, [](double t) { return 50.0 + 70.0 * Exp(-t / 0.04); }, [](double t) { return Env(t, 0.008, 0.12); }), 0,
+      0.6);
+  Mix(b, Filtered(Noise(
+                      rng, 0.6, Band::Low, [](double t) { return 300.0 + 1500.0 * Exp(-t / 0.08); }, 0.8,
+                      [](double t) { return Env(t, 0.01, 0.14); }),
+                  Band::Low, 2500, 0.7),
+      0, 0.9);
+  for (int k = 0; k < 24; ++k) {
     const double u = rng.Uniform();
-    const double at = 0.55 * u * u, hz = rng.Range(900, 4200), len = rng.Range(0.004, 0.014);
-    Mix(b, Noise(rng, len * 4, Band::Band, [=](double) { return hz; }, 2.0, [=](double t) { return Env(t, 0.0005, len); }),
-        at, rng.Range(0.3, 0.9) * (1.0 - 0.7 * u));
+    const double at = 0.02 + 0.4 * u * u, hz = rng.Range(500, 1800), len = rng.Range(0.006, 0.015);
+    Mix(b, Filtered(Noise(rng, len * 4, Band::Band, [=](double) { return hz; }, 3.0, [=](double t) { return Env(t, 0.002, len); }),
+                    Band::Low, 2800, 0.7),
+        at, rng.Range(0.5, 1.0) * (1.0 - 0.7 * u));
   }
   return b;
 }
@@ -483,18 +515,21 @@ Buffer WaterStreamLoop() {
   }
 
   // Tune: C major pentatonic over a slow I - vi - IV - V of soft bass notes.
+  // It runs a quarter beat late against the loop, so the loop point falls
+  // between notes, in the ring of the last one, never on an attack.
+  const double late = kBeat / 4;
   const int scale[] = {60, 62, 64, 67, 69, 72, 74, 76};
   const int roots[] = {48, 45, 41, 43};
   for (int bar = 0; bar < kBeats / 4; ++bar) {
-    Mix(loop, Pluck(NoteHz(roots[bar % 4]), 3.5, 1.4), bar * 4 * kBeat, 0.38, true);
-    Mix(loop, Pluck(NoteHz(roots[bar % 4] + 7), 3.0, 1.0), bar * 4 * kBeat + 2 * kBeat, 0.2, true);
+    Mix(loop, Pluck(NoteHz(roots[bar % 4]), 3.5, 1.4), late + bar * 4 * kBeat, 0.38, true);
+    Mix(loop, Pluck(NoteHz(roots[bar % 4] + 7), 3.0, 1.0), late + bar * 4 * kBeat + 2 * kBeat, 0.2, true);
   }
   int degree = 3;
   for (int half = 0; half < kBeats * 2; ++half) {
     const bool strong = half % 2 == 0;
     if (rng.Uniform() > (strong ? 0.62 : 0.22)) continue;
     degree = static_cast<int>(Clamp(degree + static_cast<int>(rng.Range(-2.0, 2.99)), 0, 7));
-    Mix(loop, Pluck(NoteHz(scale[degree]), 2.4, 0.9), half * kBeat / 2, strong ? 0.32 : 0.22, true);
+    Mix(loop, Pluck(NoteHz(scale[degree]), 2.4, 0.9), late + half * kBeat / 2, strong ? 0.32 : 0.22, true);
   }
   return loop;
 }

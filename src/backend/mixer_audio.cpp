@@ -12,6 +12,7 @@
 #include <map>
 
 #include "backend/log.h"
+#include "backend/master_bus.h"
 
 namespace trawl::backend {
 
@@ -168,12 +169,22 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* warning, bool allowDum
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return fail("the audio driver is 'dummy' (no device)");
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // Float mixing: the voices enter at MasterBus::kHeadroom and lose no
+  // precision there; SDL converts to whatever the device takes.
+  if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
     std::string why = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return fail("no audio device (" + why + ")");
   }
   std::unique_ptr<MixerAudio> audio(new MixerAudio());
+  int rate = 44100, outChannels = 2;
+  Uint16 format = AUDIO_F32SYS;
+  Mix_QuerySpec(&rate, &format, &outChannels);
+  audio->floatMix_ = format == AUDIO_F32SYS;
+  audio->outChannels_ = std::max(1, outChannels);
+  audio->bus_ = std::make_unique<MasterBus>(audio->outChannels_, rate);
+  if (!audio->floatMix_) audio->block_.assign(static_cast<size_t>(4096 * audio->outChannels_), 0.0f);
+  Mix_SetPostMix(&MixerAudio::PostMix, audio.get());
   audio->channels_ = Mix_AllocateChannels(kInitialChannels);
   Mix_ReserveChannels(1);  // channel 0 is the music's
   audio->channelVoice_.assign(static_cast<size_t>(audio->channels_), 0);
@@ -183,9 +194,44 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* warning, bool allowDum
 
 MixerAudio* MixerAudio::Current() { return current; }
 
+void MixerAudio::PostMix(void* self, uint8_t* stream, int bytes) {
+  auto* audio = static_cast<MixerAudio*>(self);
+  const size_t channels = static_cast<size_t>(audio->outChannels_);
+  if (audio->floatMix_) {
+    auto* samples = reinterpret_cast<float*>(stream);
+    const size_t frames = static_cast<size_t>(bytes) / sizeof(float) / channels;
+    audio->bus_->Process(samples, frames);
+    if (audio->tap_) audio->tap_(samples, frames, audio->outChannels_);
+    return;
+  }
+  // A device that would not mix in float: the voices are summed at full
+  // level in 16 bits (so a pile-up may still saturate there), and the bus
+  // still levels and limits what comes out.
+  auto* samples = reinterpret_cast<int16_t*>(stream);
+  const size_t count = static_cast<size_t>(bytes) / sizeof(int16_t);
+  std::vector<float>& block = audio->block_;  // sized at open; a larger buffer goes in pieces
+  const size_t piece = block.size() / channels * channels;
+  for (size_t at = 0; at < count; at += piece) {
+    const size_t n = std::min(piece, count - at);
+    for (size_t i = 0; i < n; ++i) block[i] = samples[at + i] / 32768.0f * MasterBus::kHeadroom;
+    audio->bus_->Process(block.data(), n / channels);
+    for (size_t i = 0; i < n; ++i) samples[at + i] = static_cast<int16_t>(std::lround(block[i] * 32767.0f));
+    if (audio->tap_) audio->tap_(block.data(), n / channels, audio->outChannels_);
+  }
+}
+
+void MixerAudio::SetOutputTap(Tap tap) {
+  // Unhooking takes the device's lock, so the callback is not running while
+  // the tap changes.
+  Mix_SetPostMix(nullptr, nullptr);
+  tap_ = std::move(tap);
+  Mix_SetPostMix(&MixerAudio::PostMix, this);
+}
+
 MixerAudio::~MixerAudio() {
   MixerAudio* self = this;
   current.compare_exchange_strong(self, nullptr);
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   chunks_.clear();
   Mix_CloseAudio();
@@ -199,6 +245,11 @@ Mix_Chunk* MixerAudio::Chunk(const AudioClipData& clip) {
   Mix_Chunk* c = Mix_LoadWAV(clip.file.c_str());
   if (!c) {
     Log(LogLevel::Warning, "clip '" + clip.path + "' (" + clip.file + ") does not load: " + Mix_GetError());
+  } else if (floatMix_) {
+    // The chunk is already in the device's format; scaling it once here is
+    // the per-voice headroom the bus expects.
+    auto* samples = reinterpret_cast<float*>(c->abuf);
+    for (size_t i = 0; i < c->alen / sizeof(float); ++i) samples[i] *= MasterBus::kHeadroom;
   }
   // A failed file stays null so it is reported once, not on every play.
   return chunks_.emplace(clip.file, std::unique_ptr<Mix_Chunk, ChunkDeleter>(c)).first->second.get();

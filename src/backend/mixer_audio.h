@@ -2,7 +2,11 @@
 // Sound through SDL2_mixer. Effects take any free channel (more channels are
 // added when all are busy, so a one-shot never cuts another); music has a
 // channel of its own, reserved so effects never land on it, and loops there
-// as a chunk so that muting (volume 0) keeps its position.
+// as a chunk so that muting (volume 0) keeps its position. Everything the
+// channels sum goes through one MasterBus on its way out, so a pile-up of
+// effects never clips.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +18,8 @@
 struct Mix_Chunk;
 
 namespace trawl::backend {
+
+class MasterBus;
 
 class MixerAudio : public AudioBackend {
  public:
@@ -47,9 +53,15 @@ class MixerAudio : public AudioBackend {
   int ChannelCount() const { return channels_; }
   bool Paused() const { return paused_; }
 
+  // Called on the audio thread with every finished block (interleaved
+  // frames, -1..1) as it goes to the device; for tests. Null removes it.
+  using Tap = std::function<void(const float* samples, size_t frames, int channels)>;
+  void SetOutputTap(Tap tap);
+
  private:
   MixerAudio() = default;
   Mix_Chunk* Chunk(const AudioClipData& clip);
+  static void PostMix(void* self, uint8_t* stream, int bytes);
   int ChannelOf(VoiceId v) const;
 
   struct ChunkDeleter {
@@ -60,6 +72,13 @@ class MixerAudio : public AudioBackend {
   int channels_ = 0;
   VoiceId lastVoice_ = 0;
   bool paused_ = false;
+  // Audio thread state: the bus, the block in float when the device mixes
+  // in 16-bit, and the tap (swapped under the device lock).
+  std::unique_ptr<MasterBus> bus_;
+  bool floatMix_ = false;
+  int outChannels_ = 2;
+  std::vector<float> block_;
+  Tap tap_;
 };
 
 }  // namespace trawl::backend

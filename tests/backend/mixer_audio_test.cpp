@@ -8,16 +8,19 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "backend/master_bus.h"
 #include "platform/wav.h"
 
 namespace trawl::backend {
@@ -64,6 +67,31 @@ TEST_F(MixerAudioTest, OneShotsOverlapAndNeverCutEachOther) {
   audio->Stop(voices[3]);
   EXPECT_FALSE(audio->IsPlaying(voices[3]));
   EXPECT_TRUE(audio->IsPlaying(voices[4]));
+}
+
+// Two dozen loud voices at once sum to six times full scale; what reaches the
+// device stays under the ceiling and is still loud.
+TEST_F(MixerAudioTest, APileOfLoudVoicesReachesTheDeviceUnclipped) {
+  std::mutex lock;
+  std::vector<float> heard;
+  audio->SetOutputTap([&](const float* samples, size_t frames, int channels) {
+    std::lock_guard<std::mutex> hold(lock);
+    heard.insert(heard.end(), samples, samples + frames * static_cast<size_t>(channels));
+  });
+  for (int i = 0; i < 24; ++i) audio->Play(Clip("long.wav"), false, 1, false);
+  for (int i = 0; i < 100; ++i) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (heard.size() >= 2 * 44100 / 4) break;  // a quarter of a second
+    }
+    SDL_Delay(10);
+  }
+  audio->SetOutputTap(nullptr);
+  ASSERT_GE(heard.size(), 2u * 44100 / 4) << "the device never played";
+  float peak = 0;
+  for (float s : heard) peak = std::max(peak, std::fabs(s));
+  EXPECT_LE(peak, MasterBus::kCeiling);
+  EXPECT_GT(peak, 0.3f) << "the pile is still heard";
 }
 
 TEST_F(MixerAudioTest, MusicLoopsOnItsOwnChannelAndMuteKeepsItRunning) {

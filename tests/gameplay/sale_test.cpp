@@ -1,6 +1,12 @@
 // The fisherman's walk and the sale of the catch into the aquarium.
+#include <iostream>
+
+#include "effects/audio_manager.h"
 #include "gameplay/gameplay_fixture.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_system.h"
+#include "support/offline_mix.h"
+#include "support/recording_audio_backend.h"
 
 namespace trawl {
 namespace {
@@ -44,6 +50,7 @@ class Sale : public test::GameplayTest {
   LevelController* stage = nullptr;
   PlayerControl* boat = nullptr;
   CameraMovement* cam = nullptr;
+  std::vector<test::RecordingBackend::Call> calls;  // outlives the engine's sound card
 };
 
 TEST_F(Sale, FishermanStepsAshoreAndWalksToTheSellPoint) {
@@ -191,6 +198,65 @@ TEST_F(Sale, TraderReactionsReplaceTheWalkAndStillWin) {
     cam->ResetCamera();
     Log::Clear();
   }
+}
+
+// The sale stacks one "BuyButton" per fish every 0.15 s and a splash per
+// landing over the water loop. Recorded as the game asks for them and mixed
+// as the sound card mixes them, a full net must neither clip nor come out
+// louder than selling a single fish.
+TEST_F(Sale, ATenFishSaleOverTheMusicNeverClipsAndIsAsLoudAsOne) {
+  engine->Service<AudioSystem>().SetBackend(std::make_unique<test::RecordingBackend>(&calls));
+  auto* audio = GameObject::Create("Managers")->AddComponent<AudioManager>();
+  SequenceHandle load = StartSequence(audio, audio->Preload());
+  for (int i = 0; i < 120 && load.running(); ++i) Frames(1);
+  ASSERT_FALSE(load.running());
+  audio->PlayBGM(BGM::WATER);
+  ASSERT_EQ(calls.size(), 1u);
+  const test::TimedVoice music{0, calls[0].file, calls[0].volume, true};
+  constexpr double kSaleAt = 1.0;  // into the render: the music is under way
+
+  struct Heard {
+    test::Mix mix;
+    double end = 0;  // when the hand-overs are over and the cheer starts
+  };
+  int plain = 0;  // what a bare sum would clip, for the record
+  auto sell = [&](int fish) {
+    calls.clear();
+    Catch(fish);
+    Fisherman();
+    const double t0 = engine->time();
+    std::vector<test::TimedVoice> voices{music};
+    double cheer = -1;
+    size_t seen = 0;
+    StartSequence(boat, boat->SellFish());
+    while (engine->time() - t0 < 4) {
+      for (; seen < calls.size(); ++seen) {
+        const auto& c = calls[seen];
+        if (c.op != "Play") continue;
+        const double at = kSaleAt + engine->time() - t0;
+        voices.push_back({at, c.file, c.volume, c.loop});
+        if (cheer < 0 && c.clip == "Audio/SFX/Finish_Cheer") cheer = at;
+      }
+      Frames(1);
+    }
+    boat->fishes.clear();
+    boat->fishCount = 0;
+    EXPECT_GT(cheer, kSaleAt) << "the sale ends with the cheer";
+    plain = test::RenderMix(voices, cheer + 3.5, true).clipped;
+
+    return Heard{test::RenderMix(voices, cheer + 3.5), cheer};
+  };
+  const Heard one = sell(1), ten = sell(10);
+  ASSERT_EQ(one.mix.error, "");
+  ASSERT_EQ(ten.mix.error, "");
+  const double oneDb = test::LoudestDb(one.mix, kSaleAt, one.end);
+  const double tenDb = test::LoudestDb(ten.mix, kSaleAt, ten.end);
+  std::cout << "sale loudness (loudest 400 ms): one fish " << oneDb << " dB, ten fish " << tenDb << " dB; clipped "
+            << one.mix.clipped << " / " << ten.mix.clipped << " samples (a bare 16-bit sum of ten: " << plain << ")\n";
+  EXPECT_EQ(one.mix.clipped, 0);
+  EXPECT_EQ(ten.mix.clipped, 0);
+  EXPECT_NEAR(tenDb, oneDb, 1.0);
+  EXPECT_GT(oneDb, -30.0) << "the sale is heard at all";
 }
 
 }  // namespace

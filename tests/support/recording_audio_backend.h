@@ -18,19 +18,20 @@ class RecordingBackend : public AudioBackend {
     float volume = 0;
     bool loop = false;
     bool music = false;
+    std::string file;  // the WAV behind the clip (Play only)
   };
   explicit RecordingBackend(std::vector<Call>* log) : log_(log) {}
 
   VoiceId Play(const AudioClipData& clip, bool loop, float volume, bool music) override {
     VoiceId v = ++last_;
-    log_->push_back({"Play", v, clip.path, volume, loop, music});
+    log_->push_back({"Play", v, clip.path, volume, loop, music, clip.file});
     return v;
   }
   void Stop(VoiceId v) override {
     stopped_.push_back(v);
-    log_->push_back({"Stop", v, "", 0, false, false});
+    log_->push_back({"Stop", v, "", 0, false, false, ""});
   }
-  void SetVolume(VoiceId v, float volume) override { log_->push_back({"SetVolume", v, "", volume, false, false}); }
+  void SetVolume(VoiceId v, float volume) override { log_->push_back({"SetVolume", v, "", volume, false, false, ""}); }
   bool IsPlaying(VoiceId v) override { return std::find(stopped_.begin(), stopped_.end(), v) == stopped_.end(); }
   void PauseAll(bool) override {}
 

@@ -19,6 +19,7 @@
 
 #include "backend/obj_loader.h"
 #include "platform/wav.h"
+#include "../../tools/sound_analysis.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -35,6 +36,8 @@ using trawl::ReadWav;
 using trawl::WavFile;
 using trawl::WavFormat;
 using trawl::WavRead;
+namespace sound = trawl::sound;
+using sound::Db;
 
 namespace {
 
@@ -366,25 +369,6 @@ Wav ReadSamples(const fs::path& p) {
   return w;
 }
 
-double Db(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-9)); }
-
-// Loudness of what is heard: RMS over the 10 ms blocks within 20 dB of the loudest.
-double HeardRmsDb(const std::vector<double>& x) {
-  const size_t block = 441;
-  std::vector<double> power;
-  for (size_t i = 0; i + block <= x.size(); i += block) {
-    double s = 0;
-    for (size_t j = i; j < i + block; ++j) s += x[j] * x[j];
-    power.push_back(s / block);
-  }
-  const double top = power.empty() ? 0 : *std::max_element(power.begin(), power.end());
-  double sum = 0;
-  int n = 0;
-  for (double p : power)
-    if (p >= top / 100) sum += p, ++n;
-  return n ? Db(std::sqrt(sum / n)) : -180;
-}
-
 class Clip : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Clip, IsMono16BitAt44100AndAsLoudAsTheRest) {
@@ -409,7 +393,7 @@ TEST_P(Clip, IsMono16BitAt44100AndAsLoudAsTheRest) {
   double peak = 0;
   for (double s : w.samples) peak = std::max(peak, std::fabs(s));
   EXPECT_LE(Db(peak), -0.99) << "peak " << Db(peak) << " dBFS";
-  EXPECT_NEAR(HeardRmsDb(w.samples), -18.0, 1.0);
+  EXPECT_NEAR(sound::HeardDb(w.samples), -18.0, 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllClips, Clip, ::testing::ValuesIn(kClips), [](const auto& info) { return info.param; });
@@ -438,6 +422,72 @@ TEST(Music, LoopHasNoSeam) {
   }
   EXPECT_GT(local, 0.0);
   EXPECT_LE(std::fabs(x.front() - x.back()), local);
+  // Nor may the level jump there: the loop point sits in the ring of a
+  // note, never on an attack.
+  EXPECT_LE(std::fabs(sound::SeamStepDb(x, 0.1)), 1.0) << "the last 0.1 s against the first";
+}
+
+// What each effect must be to sit well in play, judged on the committed
+// files: hiss (energy above 5 kHz under the whole clip's), length, onset and
+// timbre.
+struct Shape {
+  std::string clip;
+  double maxHissDb = 0;     // energy above 5 kHz at most this far under the total
+  double maxSeconds = 4;
+  double minAttackMs = 0;   // from audible to full level
+  double maxOnsetHissDb = 0;  // the same within the first 50 ms
+  double minCentroidHz = 0;
+  int minPartials = 0;      // spectral peaks within 30 dB of the strongest
+};
+
+TEST(Effects, HaveTheShapeTheirUseNeeds) {
+  const Shape shapes[] = {
+      {"WaterSplash", -20, 0.8},  // a splash, not a hiss
+      {"Random", -20},
+      {"BuyButton", -20, 0.5},  // sounded once per fish sold, 0.15 s apart
+      {"Destroy", -20, 1.0, 8, -25},  // felt as a bump, no crack at the start
+      {"Lose", 0, 2.5, 0, 0, 400, 10},  // a phrase with some colour, not a dull pure tone
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.clip);
+    const Wav w = ReadSamples(kSource / "content/Audio/SFX" / (s.clip + ".wav"));
+    ASSERT_EQ(w.error, "");
+    EXPECT_LE(sound::BandBelowTotalDb(w.samples, 5000), s.maxHissDb);
+    EXPECT_LE(sound::Seconds(w.samples), s.maxSeconds);
+    EXPECT_GE(sound::AttackMs(w.samples), s.minAttackMs);
+    EXPECT_LE(sound::BandBelowTotalDb(w.samples, 5000, 0, 2205), s.maxOnsetHissDb);
+    EXPECT_GE(sound::CentroidHz(w.samples), s.minCentroidHz);
+    EXPECT_GE(sound::StrongPeaks(w.samples), s.minPartials);
+    EXPECT_EQ(sound::Clipped(w.samples), 0);
+  }
+}
+
+// The measures themselves, on signals whose answer is known.
+TEST(SoundAnalysis, MeasuresKnownSignals) {
+  const size_t n = 44100;
+  std::vector<double> low(n), high(n), pure(n), ramp(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double t = i / 44100.0;
+    low[i] = 0.5 * std::sin(2 * M_PI * 440 * t);
+    high[i] = 0.5 * std::sin(2 * M_PI * 440 * t) + 0.05 * std::sin(2 * M_PI * 8000 * t);  // 20 dB under
+    pure[i] = low[i];
+    ramp[i] = low[i] * std::min(1.0, t / 0.05);  // 50 ms fade-in
+  }
+  EXPECT_LT(sound::BandBelowTotalDb(low), -60);
+  EXPECT_NEAR(sound::BandBelowTotalDb(high), -20, 0.5);
+  EXPECT_NEAR(sound::CentroidHz(pure), 440, 25);
+  EXPECT_EQ(sound::StrongPeaks(pure), 1);
+  EXPECT_EQ(sound::StrongPeaks(high), 2);
+  EXPECT_LT(sound::AttackMs(low), 2);
+  EXPECT_NEAR(sound::AttackMs(ramp), 50, 6);  // audible at -40 dB (0.5 ms), full within 1 dB (44.6 ms)
+  EXPECT_NEAR(sound::HeardDb(low), Db(0.5 / std::sqrt(2.0)), 0.1);
+  EXPECT_EQ(sound::Clipped(low), 0);
+  std::vector<double> loud = low;
+  loud[100] = 1.0, loud[200] = -1.0;
+  EXPECT_EQ(sound::Clipped(loud), 2);
+  std::vector<double> step = low;
+  for (size_t i = n / 2; i < n; ++i) step[i] *= 2;  // +6 dB halfway
+  EXPECT_NEAR(sound::SeamStepDb(step), -6.02, 0.05) << "the end is louder than the start";
 }
 
 }  // namespace
