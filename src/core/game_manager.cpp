@@ -109,6 +109,7 @@ Sequence GameManager::LoadLevel() {
 void GameManager::FinishGame(bool win) {
   if (!IsGameplay) return;
   IsGameplay = false;
+  tempBanked = false;
   if (IFinishGame) StopSequence(IFinishGame);
   IFinishGame = StartSequence(this, _FinishGame(win));
 }
@@ -143,8 +144,13 @@ void GameManager::SettlePendingWin() {
 
 void GameManager::BankTempMoney() {
   if (tempBanked) return;
-  ledger.SettleLoss(TempMoney);
+  ledger.BankCoins(TempMoney);
   tempBanked = true;
+}
+
+void GameManager::SettleLoss(int coins) {
+  TempMoney = coins;
+  BankTempMoney();
 }
 
 void GameManager::SaveSkinBought() { ledger.SaveSkinBought(); }

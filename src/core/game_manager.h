@@ -48,8 +48,7 @@ class GameManager : public SingletonComponent<GameManager> {
   bool IsGameplay = false;
   // A won game whose level and coins are not settled yet.
   bool winPending = false;
-  // TempMoney is in the saved money already (the result screen clears it
-  // when it opens).
+  // This game's TempMoney is in the saved money already.
   bool tempBanked = false;
 
   void FirstTick() override;
@@ -66,6 +65,8 @@ class GameManager : public SingletonComponent<GameManager> {
   void SettlePendingWin();
   // Banks TempMoney into the saved money unless it is there already.
   void BankTempMoney();
+  // A lost game pays `coins` whatever the catch earned, saved at once.
+  void SettleLoss(int coins);
 
   // The net's capacity under the current upgrade and switches.
   int NetCapacity() const { return ledger.NetCapacity(isTraderFail); }

@@ -45,7 +45,7 @@ void ProgressLedger::SettleWin(int stageCoins) {
   Save();
 }
 
-void ProgressLedger::SettleLoss(int coins) {
+void ProgressLedger::BankCoins(int coins) {
   Bank(coins);
   Save();
 }

@@ -50,8 +50,8 @@ class ProgressLedger {
   // A won stage: the level and the win count advance and its coins are
   // banked, together.
   void SettleWin(int stageCoins);
-  // A lost stage's consolation.
-  void SettleLoss(int coins);
+  // Coins banked without a level advance: a lost stage's consolation.
+  void BankCoins(int coins);
   enum class Upgrade { INCOME, RANGE };
   // Pays for one level of `which` and raises it; false (nothing changes)
   // when the coins shown do not cover the price.

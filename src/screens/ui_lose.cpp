@@ -18,10 +18,8 @@ void UILose::EnableUI() {
   PlaySound(SFX::LOSE);
   // Whatever the catch earned, a lost stage pays the same, saved as the
   // screen opens; the button's coin flight only shows it arriving.
-  gm->TempMoney = CONSOLATION;
+  gm->SettleLoss(CONSOLATION);
   ShowTotals(gm->TempMoney);
-  gm->tempBanked = false;
-  gm->BankTempMoney();
   if (gm->SkinUnlock() < 5) {
     if (GameObject* block = progressBlock()) block->SetActive(true);
     // The boat being earned, as on the win screen.

@@ -21,7 +21,6 @@ void UIWin::EnableUI() {
   GameManager* gm = GameManager::Instance();
   PlaySound(SFX::WIN);
   ShowTotals(gm->TempMoney);
-  gm->tempBanked = false;  // banked with the level, a second from now
   SetActive(getSkin, false);
   if (gm->SkinUnlock() >= 5) {
     // Every skin is earned: no progress to show, and the button stays.

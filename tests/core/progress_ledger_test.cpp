@@ -39,7 +39,7 @@ TEST_F(Ledger, EachVerbIsOneWriteOfTheWholeChange) {
          d.winLevel += 1;
          d.money += 170;
        }},
-      {"settle a loss", [](ProgressLedger& l) { l.SettleLoss(10); }, [](UserData& d) { d.money += 10; }},
+      {"bank a loss's coins", [](ProgressLedger& l) { l.BankCoins(10); }, [](UserData& d) { d.money += 10; }},
       {"buy income", [](ProgressLedger& l) { EXPECT_TRUE(l.BuyUpgrade(ProgressLedger::Upgrade::INCOME)); },
        [](UserData& d) {
          d.money -= 400;
@@ -143,7 +143,7 @@ TEST_F(Ledger, CountersStopAtTheTopOfTheIntRange) {
   EXPECT_EQ(l.record.winLevel, INT_MAX);
   EXPECT_EQ(l.record.money, INT_MAX);
   EXPECT_EQ(l.Unshown(), 5) << "only what the balance took in is still to be shown";
-  l.SettleLoss(10);
+  l.BankCoins(10);
   EXPECT_EQ(l.record.money, INT_MAX);
   l.record.skinUnlock = INT_MAX;
   l.record.totalSkin = INT_MAX;
@@ -167,7 +167,7 @@ TEST_F(Ledger, ShownMoneyTrailsTheSavedTotalUntilTheCoinsLand) {
   EXPECT_EQ(l.ShownMoney(), 120);
   l.ShowCoins(1000);  // never past the total
   EXPECT_EQ(l.ShownMoney(), 225);
-  l.SettleLoss(10);
+  l.BankCoins(10);
   EXPECT_EQ(l.ShownMoney(), 225);
   l.ShowAllCoins();
   EXPECT_EQ(l.ShownMoney(), 235);
@@ -177,7 +177,7 @@ TEST_F(Ledger, ShownMoneyTrailsTheSavedTotalUntilTheCoinsLand) {
   EXPECT_EQ(l.ShownMoney(), 7);
   // A purchase is judged on the coins the player sees.
   l.record.money = 300;
-  l.SettleLoss(0);
+  l.BankCoins(0);
   l.SettleWin(100);  // 400 saved, 300 shown
   l.record.upgradeIncome = 2;
   EXPECT_FALSE(l.BuyUpgrade(ProgressLedger::Upgrade::INCOME));
