@@ -38,8 +38,10 @@ awk -v start=$start 'BEGIN {
   }
 }' >"$TMP_ROOT/buy.trawl"
 
+printf 'until UIManager.mainMenu.activeSelf true 60\nget GameManager.Money\nget GameManager.UpgradeIncome\n' >"$TMP_ROOT/read.trawl"
+
 found=0 with_purchases=0 bad=0
-check_found() {  # check_found OUT ERR ROUND
+check_found() {  # check_found OUT ERR RUN
   local money level residue
   money=$(sed -n 's/^{"path":"GameManager.Money","value":\([0-9-]*\)}$/\1/p' "$1" | head -1)
   level=$(sed -n 's/^{"path":"GameManager.UpgradeIncome","value":\([0-9-]*\)}$/\1/p' "$1" | head -1)
@@ -49,7 +51,8 @@ check_found() {  # check_found OUT ERR ROUND
   fi
   [ -n "$money" ] && [ -n "$level" ] || return 0  # killed before it read anything
   found=$((found + 1))
-  [ "$3" -eq 1 ] && return 0  # the fresh record, before any purchase
+  # The fresh record: no run has got as far as its first set yet.
+  [ "$money" -eq 100 ] && [ "$level" -eq 1 ] && return 0
   [ "$money" -lt "$start" ] && with_purchases=$((with_purchases + 1))
   residue=$(((start - money) % cycle))
   if [ "$money" -gt "$start" ] || [ "$level" -lt 1 ] || [ "$level" -gt 10 ] ||
@@ -59,18 +62,26 @@ check_found() {  # check_found OUT ERR ROUND
   fi
 }
 
+# How long a boot takes here (a sanitizer build is several times slower), so
+# that the kills land among the purchases rather than in the boot.
+boot_start=$(date +%s%N)
+"$TRAWL" --headless --script "$TMP_ROOT/read.trawl" --data-dir "$data" >"$TMP_ROOT/run.out" 2>"$TMP_ROOT/run.err" ||
+  fail "the first run did not reach the menu: $(cat "$TMP_ROOT/run.err")"
+boot_ms=$((($(date +%s%N) - boot_start) / 1000000))
+check_found "$TMP_ROOT/run.out" "$TMP_ROOT/run.err" 0
+
 start_ns=$(date +%s%N)
 for ((r = 1; r <= rounds + 1; r++)); do
   if [ "$r" -le "$rounds" ]; then
     "$TRAWL" --headless --script "$TMP_ROOT/buy.trawl" --data-dir "$data" >"$TMP_ROOT/run.out" 2>"$TMP_ROOT/run.err" &
     child=$!
-    # The boot takes about half a second; then a purchase every few ms.
-    sleep "$(printf '0.%03d' $((600 + RANDOM % 400)))"
+    # Past the boot, then somewhere among purchases a few ms apart.
+    wait_ms=$((boot_ms + 100 + RANDOM % 400))
+    sleep "$((wait_ms / 1000)).$(printf '%03d' $((wait_ms % 1000)))"
     kill -KILL "$child" 2>/dev/null
     wait "$child" 2>/dev/null
   else
     # The last run only reads what the last kill left.
-    printf 'until UIManager.mainMenu.activeSelf true 20\nget GameManager.Money\nget GameManager.UpgradeIncome\n' >"$TMP_ROOT/read.trawl"
     "$TRAWL" --headless --script "$TMP_ROOT/read.trawl" --data-dir "$data" >"$TMP_ROOT/run.out" 2>"$TMP_ROOT/run.err" ||
       fail "the last run did not reach the menu: $(cat "$TMP_ROOT/run.err")"
   fi
@@ -78,5 +89,5 @@ for ((r = 1; r <= rounds + 1; r++)); do
 done
 elapsed_ms=$((($(date +%s%N) - start_ns) / 1000000))
 [ "$with_purchases" -gt 0 ] || fail "no kill landed during the purchases (the boot took longer than every wait?)"
-echo "purchase kill soak: $rounds kills in ${elapsed_ms} ms; $found runs read the record, $with_purchases found purchases made, $bad found a purchase half saved"
+echo "purchase kill soak: $rounds kills in ${elapsed_ms} ms (a boot takes ${boot_ms} ms); $found runs read the record, $with_purchases found purchases made, $bad found a purchase half saved"
 finish
