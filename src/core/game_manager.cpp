@@ -42,11 +42,7 @@ Sequence GameManager::Preload() {
     else Log::Error("the template \"Prefabs/UI/SaveNotice\" is missing or broken; save failures are only logged");
   }
 
-  userData = UserData::Load();
-
-  skinBought.assign(6, false);
-  skinBought[0] = true;
-  LoadSkinBought();
+  ledger.Load();
 
   if (auto t = store.LoadTemplate(std::string(Const::RENDER_PATH) + "CameraShop")) {
     GameObject* rig = Instantiate(*t->root());
@@ -113,36 +109,53 @@ Sequence GameManager::LoadLevel() {
 void GameManager::FinishGame(bool win) {
   if (!IsGameplay) return;
   IsGameplay = false;
+  tempBanked = false;
   if (IFinishGame) StopSequence(IFinishGame);
   IFinishGame = StartSequence(this, _FinishGame(win));
 }
 
 Sequence GameManager::_FinishGame(bool win) {
   if (win) {
-    TempMoney = economy::AddCoins(TempMoney, economy::WinBonus(UpgradeIncome()));
+    TempMoney = economy::AddCoins(TempMoney, ledger.WinBonus());
+    winPending = true;
     co_await WaitForSeconds(1.5f);
     UIManager::Instance()->UIState(UISTATE::WIN, 0);
     co_await WaitForSeconds(1.0f);
-    AddLatestLevel();
+    // The win screen's button may have settled it already.
+    SettlePendingWin();
   } else {
     co_await WaitForSeconds(1.0f);
     UIManager::Instance()->UIState(UISTATE::LOSE, 0);
   }
 }
 
+// The coins are banked with the level, so no moment exists at which one is
+// saved and the other is not; the coin flight on the result screen only
+// moves what the counter shows.
 void GameManager::AddLatestLevel() {
-  SetLevel(Level() + 1);
-  SetWinLevel(WinLevel() + 1);
+  ledger.SettleWin(tempBanked ? 0 : TempMoney);
+  tempBanked = true;
+  winPending = false;
 }
 
-void GameManager::SaveSkinBought() {
-  for (size_t i = 0; i < skinBought.size(); ++i) PrefsExt::SetBool("SaveSkinBought" + std::to_string(i), skinBought[i]);
+void GameManager::SettlePendingWin() {
+  if (winPending) AddLatestLevel();
 }
 
-void GameManager::LoadSkinBought() {
-  for (size_t i = 0; i < skinBought.size(); ++i)
-    skinBought[i] = PrefsExt::GetBool("SaveSkinBought" + std::to_string(i), skinBought[i]);
+void GameManager::BankTempMoney() {
+  if (tempBanked) return;
+  ledger.BankCoins(TempMoney);
+  tempBanked = true;
 }
+
+void GameManager::SettleLoss(int coins) {
+  TempMoney = coins;
+  BankTempMoney();
+}
+
+void GameManager::SaveSkinBought() { ledger.SaveSkinBought(); }
+
+void GameManager::LoadSkinBought() { ledger.LoadSkinBought(); }
 
 void GameManager::SaveWeaponBought() {
   for (size_t i = 0; i < weaponBought.size(); ++i)
@@ -167,7 +180,7 @@ void GameManager::Fields(FieldTable<GameManager>& t) {
   t.Add("skinPreview", &GameManager::skinPreview);
   t.Add("getSkin", &GameManager::getSkin);
   t.Add("optimizer", &GameManager::optimizer);
-  t.Add("skinBought", &GameManager::skinBought);
+  t.Property("skinBought", [](GameManager& g) { return g.skinBought; });
   t.Add("weaponBought", &GameManager::weaponBought);
   t.Add("LevelController", &GameManager::LevelController);
   t.Add("TempMoney", &GameManager::TempMoney);

@@ -146,10 +146,10 @@ bool UserData::FromJson(const std::string& text, UserData* out, std::string* pro
   return true;
 }
 
-void UserData::Save() const {
-  PlayerPrefs::Store().SetString(kKey, ToJson());
-  PlayerPrefs::SaveNow();
-}
+// The store writes at the end of the frame: whatever the game changed in one
+// frame (a price and the level it bought, a level and its coins) reaches the
+// disk in one crash-safe write, never as two with a gap between.
+void UserData::Save() const { PlayerPrefs::Store().SetString(kKey, ToJson()); }
 
 UserData UserData::Load() {
   Prefs& p = PlayerPrefs::Store();

@@ -27,7 +27,8 @@ class UserData {
   // ever overwritten.
   static constexpr const char* kDamagedKey = "_data.damaged";
 
-  // Writes the record under "_data" and flushes the store to disk.
+  // Puts the record under "_data"; the store writes it to disk by the end of
+  // the frame (and on quit).
   void Save() const;
   // Reads "_data": missing or empty gives a fresh record (not stored until the
   // first save). Anything else that is not a record of the right types (not

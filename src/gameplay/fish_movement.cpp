@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/economy.h"
 #include "core/game_manager.h"
 #include "gameplay/feedback.h"
 #include "gameplay/level_controller.h"
@@ -16,8 +15,7 @@ namespace trawl {
 using gameplay::Particles;
 
 int FishMovement::Capacity() {
-  GameManager* gm = GameManager::Instance();
-  return economy::NetCapacity(gm->UpgradeRange(), gm->isTraderFail);
+  return GameManager::Instance()->NetCapacity();
 }
 
 void FishMovement::NewSpeed() {

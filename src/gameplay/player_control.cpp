@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "core/chronos.h"
-#include "core/economy.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "gameplay/camera_movement.h"
@@ -247,7 +246,7 @@ Sequence PlayerControl::SellFish() {
       f->SetRotation(Identity());
       f->localPosition = {0, 0.8f, -0.3f};
     }
-    gm->TempMoney = economy::AddCoins(gm->TempMoney, economy::FishSalePrice(gm->UpgradeIncome()));
+    gm->TempMoney = gm->ledger.SellFish(gm->TempMoney);
     if (player) Particles()->StartParticle("SellFish", 0.917f, player.get());
     PlaySFX(SFX::BUY);
     if (fish && player) {

@@ -27,7 +27,9 @@ void SkinPreview::Tick() {
   t->localRotation = glm::normalize(t->localRotation * Euler(angles));
 }
 
-void GetSkin::ChangeSkin() { ShowOnly(skins, GameManager::Instance()->SkinUnlock()); }
+// The models are listed by skin number, as everywhere else; the reveal
+// shows the one five wins are earning, never the one already owned.
+void GetSkin::ChangeSkin() { ShowOnly(skins, GameManager::Instance()->ledger.SkinBeingEarned()); }
 
 void GetSkin::Tick() {
   Transform* t = transform();

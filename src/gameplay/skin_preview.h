@@ -22,7 +22,7 @@ class SkinPreview : public Component {
 
 class GetSkin : public Component {
  public:
-  std::vector<Ref<GameObject>> skins;
+  std::vector<Ref<GameObject>> skins;  // one model per skin, by skin number
   static constexpr float ROTATION_SPEED = 50;  // degrees per second
 
   void ChangeSkin();

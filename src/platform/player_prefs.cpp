@@ -30,6 +30,7 @@ Prefs& PlayerPrefs::Loaded() {
 bool PlayerPrefs::Save() {
   Prefs& p = Loaded();
   if (p.Save()) {
+    ++writes_;
     failing_ = false;
     retryDelay_ = 0;
     return true;

@@ -37,6 +37,8 @@ class PlayerPrefs : public EngineService {
   std::optional<std::string> TakeSaveFailure();
   // Whether the last save failed.
   bool Failing() const { return failing_; }
+  // How many times the store was written to disk since the start.
+  int Writes() const { return writes_; }
 
  private:
   Prefs& Loaded();
@@ -45,6 +47,7 @@ class PlayerPrefs : public EngineService {
   Prefs prefs_;
   bool loaded_ = false;
   bool failing_ = false;
+  int writes_ = 0;
   std::optional<std::string> untold_;
   double retryAt_ = 0;     // real time of the next end-of-frame retry
   double retryDelay_ = 0;  // grows while saves keep failing

@@ -7,10 +7,7 @@
 namespace trawl {
 
 void SkinButton::UnlockSkin() {
-  GameManager* gm = GameManager::Instance();
-  if (skinID < 0 || static_cast<size_t>(skinID) >= gm->skinBought.size()) return;
-  gm->skinBought[static_cast<size_t>(skinID)] = true;
-  gm->SaveSkinBought();
+  GameManager::Instance()->ledger.MarkSkinOwned(skinID);
 }
 
 void SkinButton::Fields(FieldTable<SkinButton>& t) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/economy.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "effects/particle_manager.h"
@@ -17,8 +16,7 @@
 namespace trawl {
 
 int UIGameplay::Capacity() {
-  GameManager* gm = GameManager::Instance();
-  return economy::NetCapacity(gm->UpgradeRange(), gm->isTraderFail);
+  return GameManager::Instance()->NetCapacity();
 }
 
 std::string UIGameplay::FishCountText(int fish, int capacity, bool traderFail) {

@@ -16,13 +16,14 @@ void UILose::OnCreate() {
 void UILose::EnableUI() {
   GameManager* gm = GameManager::Instance();
   PlaySound(SFX::LOSE);
-  // Whatever the catch earned, a lost stage pays the same.
-  gm->TempMoney = CONSOLATION;
+  // Whatever the catch earned, a lost stage pays the same, saved as the
+  // screen opens; the button's coin flight only shows it arriving.
+  gm->SettleLoss(CONSOLATION);
   ShowTotals(gm->TempMoney);
   if (gm->SkinUnlock() < 5) {
     if (GameObject* block = progressBlock()) block->SetActive(true);
-    // Half the unlock index, rounded down: the lose screen's own icon order.
-    ShowSkinIcon(gm->SkinUnlock() / 2);
+    // The boat being earned, as on the win screen.
+    ShowSkinIcon(gm->SkinUnlock());
     int progress = gm->WinLevel() % 5;
     if (fill) fill->fillAmount = static_cast<float>(progress) / 5;
     SetText(fillText, PercentText(progress * 20));

@@ -1,6 +1,5 @@
 #include "screens/ui_menu.h"
 
-#include "core/economy.h"
 #include "core/game_manager.h"
 #include "effects/particle_manager.h"
 #include "gameplay/level_controller.h"
@@ -93,21 +92,17 @@ void UIMenu::Shop() {
 void UIMenu::UpgradeIncome() {
   ButtonFeedback(SFX::BUY);
   GameManager* gm = GameManager::Instance();
-  int price = Price(gm->UpgradeIncome());
-  if (gm->Money() < price) return;
-  gm->SetMoney(gm->Money() - price);
+  // The price and the level in one save: no moment has the coins spent and
+  // the level unchanged.
+  if (!gm->ledger.BuyUpgrade(ProgressLedger::Upgrade::INCOME)) return;
   UpgradeEffect("Upgrade_Yellow");
-  gm->SetUpgradeIncome(gm->UpgradeIncome() + 1);
   EnableUI();
 }
 
 void UIMenu::UpgradeRange() {
   ButtonFeedback(SFX::BUY);
   GameManager* gm = GameManager::Instance();
-  int price = Price(gm->UpgradeRange());
-  if (gm->Money() < price) return;
-  gm->SetMoney(gm->Money() - price);
-  gm->SetUpgradeRange(gm->UpgradeRange() + 1);
+  if (!gm->ledger.BuyUpgrade(ProgressLedger::Upgrade::RANGE)) return;
   UpgradeEffect("Upgrade");
   // The net of the boat waiting behind the menu grows at once.
   if (gm->LevelController && gm->LevelController->playerSkin) gm->LevelController->playerSkin->UpgradeSize();

@@ -2,7 +2,7 @@
 // The main menu: money, level, play, settings, shop and the two upgrades.
 #include <string>
 
-#include "core/economy.h"
+#include "core/progress_ledger.h"
 #include "core/ui_screen.h"
 
 namespace trawl {
@@ -30,9 +30,9 @@ class UIMenu : public UIScreen {
   Ref<RichTextLabel> needIncome;
   Ref<RichTextLabel> needRange;
 
-  static constexpr int MAX_LEVEL = 10;
+  static constexpr int MAX_LEVEL = ProgressLedger::UPGRADE_MAX;
   // Coins for the next level of an upgrade now at `level`.
-  static int Price(int level) { return economy::UpgradePrice(level); }
+  static int Price(int level) { return ProgressLedger::UpgradePrice(level); }
   static bool CanBuy(int level, int money) { return level < MAX_LEVEL && money >= Price(level); }
   static std::string LevelText(const char* name, int level);
   static std::string PriceText(int level);

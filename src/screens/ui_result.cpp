@@ -30,6 +30,10 @@ GameObject* UIResult::progressBlock() const { return ParentObject(fill.get()); }
 void UIResult::Continue() {
   ButtonFeedback();
   GameManager* gm = GameManager::Instance();
+  // The coins are saved before they fly: a press before the level advance
+  // settles the win now, and whatever is not banked yet is banked.
+  gm->SettlePendingWin();
+  gm->BankTempMoney();
   temp = gm->TempMoney / 6;
   tempTotalCoin = economy::AddCoins(gm->Money(), gm->TempMoney);
   GetMoneyAnimation();
@@ -61,12 +65,13 @@ void UIResult::CoinArrived(const std::shared_ptr<int>& j) {
   PlaySound(SFX::COIN);
   if (static_cast<size_t>(*j) < getCoin.size() && getCoin[static_cast<size_t>(*j)])
     getCoin[static_cast<size_t>(*j)]->gameObject()->SetActive(false);
-  GameManager* gm = GameManager::Instance();
-  if (*j == 5) gm->SetMoney(tempTotalCoin);
-  else gm->SetMoney(gm->Money() + temp);
+  // The coins are saved already: each one only moves what the counter shows.
+  ProgressLedger& ledger = GameManager::Instance()->ledger;
+  if (*j == 5) ledger.ShowAllCoins();
+  else ledger.ShowCoins(temp);
   *j += 1;
   VibrateTap();
-  SetText(playerCoin, std::to_string(gm->Money()));
+  SetText(playerCoin, std::to_string(GameManager::Instance()->Money()));
   // The counter gives a little bump for every coin it takes in.
   if (GameObject* counter = coinObj ? ParentObject(coinObj->transform()) : nullptr) {
     Transform* t = counter->transform();

@@ -64,15 +64,12 @@ Sequence UIShop::Init() {
     co_await WaitForPhysicsTick();
     if (b && b->selectedSkinToggle) b->selectedSkinToggle->SetGroup(toggleGroup.get());
   }
-  // The lock display follows the reveal order, not the bought flags: each
-  // reveal counted in TotalSkin opens the next entry of skinOrder.
+  // Locks follow what is owned. (Counting reveals along a fixed order would
+  // lock a boat the player earned after a restart and open one never earned.)
   GameManager* gm = GameManager::Instance();
-  for (size_t p = 0; p < skinOrder.size(); ++p) {
-    char c = skinOrder[p];
-    if (c < '0' || c > '9') continue;
-    int d = c - '0';
-    if (gm->TotalSkin() < static_cast<int>(p)) ShowLocked(d);
-    else ShowUnlocked(d);
+  for (size_t i = 0; i < skin.size(); ++i) {
+    if (gm->ledger.Owned(static_cast<int>(i))) ShowUnlocked(static_cast<int>(i));
+    else ShowLocked(static_cast<int>(i));
   }
   for (size_t i = 0; i < skinButton.size(); ++i)
     if (SkinButton* b = skinButton[i].get(); b && b->selectedSkinToggle) {
@@ -80,6 +77,10 @@ Sequence UIShop::Init() {
       b->selectedSkinToggle->AddListener([this, id](bool on) { ChangeSkin(on, id); });
     }
   SwitchOn(gm->SkinUsed());
+  // A toggle already on (as content leaves the first) sends no change, so
+  // the chosen entry's look and the preview are set here as well.
+  SetBackground(gm->SkinUsed(), SELECTED);
+  if (gm->skinPreview) gm->skinPreview->SetSkin(gm->SkinUsed());
   if (backHome) backHome->AddListener([this] { Home(); });
 }
 
@@ -94,23 +95,22 @@ void UIShop::ChangeSkin(bool act, int skinID) {
   if (gameObject()->activeInHierarchy()) ButtonFeedback();
   GameManager* gm = GameManager::Instance();
   SetBackground(gm->SkinUsed(), UNLOCKED);
-  gm->SetSkinUsed(skinID);
+  gm->ledger.ChooseSkin(skinID);
   SetBackground(skinID, SELECTED);
+  // The preview always shows the boat chosen, so the shop opened after a
+  // reveal turns the new boat.
+  if (gm->skinPreview) gm->skinPreview->SetSkin(skinID);
   // On the win screen the stage is about to be replaced, and the next one
   // puts on SkinUsed by itself.
   UIManager* ui = UIManager::Instance();
   if (ui && ui->currState == UISTATE::WIN) return;
   if (gm->LevelController) gm->LevelController->ChangeSkin(skinID);
-  if (gm->skinPreview) gm->skinPreview->SetSkin(skinID);
 }
 
 void UIShop::UnlockTreasureSkin() {
   GameManager* gm = GameManager::Instance();
-  int n = gm->SkinUnlock() + 1;
-  if (n >= 0 && static_cast<size_t>(n) < gm->skinBought.size()) gm->skinBought[static_cast<size_t>(n)] = true;
-  gm->SetTotalSkin(gm->TotalSkin() + 1);
-  gm->SaveSkinBought();
-  gm->SetSkinUsed(n);
+  int n = gm->ledger.UnlockRevealedSkin();
+  if (n < 0) return;  // every skin is earned already
   for (size_t i = 0; i < gm->skinBought.size(); ++i)
     if (gm->skinBought[i]) ShowUnlocked(static_cast<int>(i));
   SwitchOn(gm->SkinUsed());

@@ -19,6 +19,8 @@ class ToggleGroup;
 class UIShop : public UIScreen {
  public:
   Ref<Button> backHome;
+  // The order reveals once unlocked entries in; the locks now follow the
+  // bought flags. Kept so shop content that names it still loads.
   std::string skinOrder = "021453";
   Ref<RichTextLabel> playerCoin;
   std::vector<std::string> skinSpr;  // unlocked, selected, locked backgrounds

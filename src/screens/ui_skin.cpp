@@ -4,20 +4,25 @@
 #include "core/ui_manager.h"
 #include "platform/fields.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text_label.h"
 #include "screens/ui_common.h"
 #include "screens/ui_shop.h"
 
 namespace trawl {
 
 namespace {
-bool Owned(int skin) {
-  const auto& bought = GameManager::Instance()->skinBought;
-  return skin >= 0 && static_cast<size_t>(skin) < bought.size() && bought[static_cast<size_t>(skin)];
-}
+bool Owned(int skin) { return GameManager::Instance()->ledger.Owned(skin); }
 }  // namespace
 
 void UISkin::OnCreate() {
   if (cont) cont->AddListener([this] { Continue(); });
+}
+
+void UISkin::Reveal() {
+  int skin = GameManager::Instance()->ledger.SkinBeingEarned();
+  if (boatName && skin >= 0 && static_cast<size_t>(skin) < boatNames.size())
+    boatName->text = boatNames[static_cast<size_t>(skin)];
+  PlaySound(SFX::GETSKIN);
 }
 
 void UISkin::Continue() {
@@ -25,8 +30,7 @@ void UISkin::Continue() {
   GameManager* gm = GameManager::Instance();
   UIManager* ui = UIManager::Instance();
   if (auto* shop = ui ? dynamic_cast<UIShop*>(ui->uiShop.get()) : nullptr) shop->UnlockTreasureSkin();
-  gm->SetSkinUnlock(gm->SkinUnlock() + 1);
-  gm->SetWinLevel(0);
+  gm->ledger.RestartSkinProgress();
   gameObject()->SetActive(false);
 }
 
@@ -57,6 +61,9 @@ bool UISkin::CheckTreasureSkin() {
 
 void UISkin::Fields(FieldTable<UISkin>& t) {
   t.Add("cont", &UISkin::cont);
+  t.Add("boatName", &UISkin::boatName);
+  t.Add("boatNames", &UISkin::boatNames);
+  t.Message("Reveal", &UISkin::Reveal);
   t.Message("Continue", &UISkin::Continue);
   t.Message("CheckSkin", &UISkin::CheckSkin);
 }

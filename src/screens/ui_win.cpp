@@ -9,6 +9,7 @@
 #include "platform/ui/rich_text_label.h"
 #include "platform/ui/ui_tweens.h"
 #include "screens/ui_common.h"
+#include "screens/ui_skin.h"
 
 namespace trawl {
 
@@ -34,7 +35,9 @@ void UIWin::EnableUI() {
   int w = gm->WinLevel();
   if (fill) fill->fillAmount = static_cast<float>(w % 5) / 5;
   SetText(fillText, PercentText(w % 5 * 20));
-  float end = (w + 1) % 5 == 0 ? 1.0f : static_cast<float>((w + 1) % 5) / 5;
+  // (w % 5 + 1) rather than (w + 1): the count may stand at the top of the int range.
+  int next = w % 5 + 1;
+  float end = next == 5 ? 1.0f : static_cast<float>(next) / 5;
   if (fill) DoFillAmount(fill.get(), end, 1.0f);
   if (gm->getSkin) gm->getSkin->ChangeSkin();
   StartSequence(this, FillText());
@@ -49,7 +52,10 @@ Sequence UIWin::FillText() {
   co_await WaitForPhysicsTick();
   if (cont) cont->gameObject()->SetActive(true);
   // By now the win has been counted (1 s after the screen showed).
-  if (GameManager::Instance()->WinLevel() % 5 == 0) SetActive(getSkin, true);
+  if (GameManager::Instance()->WinLevel() % 5 == 0 && getSkin) {
+    getSkin->SetActive(true);
+    if (auto* panel = getSkin->GetComponent<UISkin>()) panel->Reveal();
+  }
 }
 
 void UIWin::Fields(FieldTable<UIWin>& t) {

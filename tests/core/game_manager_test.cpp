@@ -59,13 +59,15 @@ TEST_F(Manager, LossShowsTheLoseScreenAfterOneSecond) {
   EXPECT_EQ(UIManager::Instance()->currState, UISTATE::LOSE);
 }
 
-TEST_F(Manager, EveryPropertyWriteSavesTheWholeRecordToDisk) {
+TEST_F(Manager, EveryPropertyWriteSavesTheWholeRecordByTheEndOfTheFrame) {
   GameManager* gm = GameManager::Instance();
   gm->userData = UserData::Load();
   gm->SetMoney(100);  // same value: still rewritten
+  Frames(1);
   EXPECT_EQ(Reload().GetString("_data"), gm->userData.ToJson());
   gm->SetLevel(7);
   gm->SetTutorial(false);
+  Frames(1);
   UserData back;
   std::string why;
   ASSERT_TRUE(UserData::FromJson(Reload().GetString("_data"), &back, &why)) << why;

@@ -66,6 +66,7 @@ TEST_F(Progress, DamagedRecordIsKeptAsideAndNeverOverwritten) {
   GameManager* gm = GameManager::Instance();
   gm->userData = d;
   gm->SetMoney(300);
+  Frames(1);
   Prefs disk = Reload();
   EXPECT_EQ(disk.GetString("_data.damaged"), "{\"money\": oops");
   EXPECT_NE(disk.GetString("_data").find("\"money\":300"), std::string::npos);

@@ -60,13 +60,19 @@ TEST_F(Skins, ShopPreviewShowsExactlyTheChosenModel) {
   EXPECT_EQ(p->prevSkinIndex, -1);
 }
 
-TEST_F(Skins, NewSkinTurntableShowsTheNextUnlock) {
+// The models are listed by skin number; skinUnlock counts skins earned, so
+// the one being earned is the next. (It showed skins[skinUnlock]: the dinghy
+// the player owns on the first reveal.)
+TEST_F(Skins, NewSkinTurntableShowsTheBoatBeingEarned) {
   GameObject* table = GameObject::Create("Turntable");
   GetSkin* g = table->AddComponent<GetSkin>();
   for (int i = 0; i < 6; ++i) g->skins.push_back(GameObject::Create("Skin" + std::to_string(i), table->transform()));
-  gm->userData.skinUnlock = 3;
-  g->ChangeSkin();
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(g->skins[static_cast<size_t>(i)]->activeSelf(), i == 3);
+  for (int unlock = 0; unlock < 5; ++unlock) {
+    SCOPED_TRACE(unlock);
+    gm->userData.skinUnlock = unlock;
+    g->ChangeSkin();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(g->skins[static_cast<size_t>(i)]->activeSelf(), i == unlock + 1);
+  }
 }
 
 TEST_F(Skins, TurntablesSpinAtFiftyDegreesASecondOfScaledTime) {

@@ -1,5 +1,5 @@
 // The lose screen after a real loss: the fixed consolation, the skin
-// progress as it stands with its own icon choice, and the retry button.
+// progress as it stands with the boat being earned, and the retry button.
 #include <gtest/gtest.h>
 
 #include "platform/ui/button.h"
@@ -7,6 +7,7 @@
 #include "platform/ui/rich_text_label.h"
 #include "screens/booted_game.h"
 #include "screens/ui_lose.h"
+#include "screens/ui_win.h"
 
 namespace trawl {
 namespace {
@@ -52,9 +53,15 @@ TEST_F(Lose, PaysTenWhateverTheCatchAndShowsTheProgressStandingStill) {
   EXPECT_EQ(gm()->Level(), 2);  // a loss does not advance
 }
 
-TEST_F(Lose, IconIsHalfTheUnlockIndexRoundedDown) {
+// Three skins earned: the fourth after the dinghy, the sailboat, is being
+// earned, as the win screen shows it. (The icon was skinSpr[3 / 2]: the
+// tugboat, owned already.)
+TEST_F(Lose, IconShowsTheBoatBeingEarned) {
   ASSERT_NO_FATAL_FAILURE(LoseWith(0, 3));
-  EXPECT_EQ(lose->skinIcon->sprite, lose->skinSpr[1]);
+  EXPECT_EQ(lose->skinIcon->sprite, "skin_sailboat");
+  auto* win = dynamic_cast<UIWin*>(ui()->uiWin.get());
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(lose->skinSpr, win->skinSpr);
   EXPECT_TRUE(lose->fill->transform()->parent()->gameObject()->activeSelf());
 }
 

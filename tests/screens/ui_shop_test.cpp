@@ -1,5 +1,4 @@
-// The shop on the real content: the lock display in reveal order at
-// start-up, choosing a skin, and the reveal's unlock while the win shows.
+// The shop on the real content: the locks by the bought flags at start-up, choosing a skin, and the reveal's unlock while the win shows.
 #include <set>
 
 #include <gtest/gtest.h>
@@ -69,17 +68,20 @@ TEST_F(Shop, FreshSaveShowsTheFirstSkinChosenAndTheOthersLocked) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(shop->skinButton[static_cast<size_t>(i)]->skinID, i);
 }
 
-TEST_F(Shop, AfterARestartTheLocksFollowTheRevealOrder) {
+TEST_F(Shop, AfterARestartTheLocksFollowTheBoughtFlags) {
   struct Case {
     int totalSkin, used;
     std::set<int> bought, unlocked;
   };
-  // One reveal gave skin 1, but the order opens entry 2 next: skin 1 shows
-  // locked, and stays chosen.
+  // One reveal gave skin 1: it is open after the restart (counting reveals
+  // along the order "021453" opened skin 2, never earned, and locked skin 1).
+  // A reveal count that disagrees with the flags does not open anything.
   const Case cases[] = {
-      {1, 1, {1}, {0, 2}},
+      {1, 1, {1}, {0, 1}},
       {2, 2, {1, 2}, {0, 1, 2}},
       {5, 3, {1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
+      {4, 0, {1}, {0, 1}},
+      {0, 0, {4}, {0, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.totalSkin);
@@ -87,6 +89,7 @@ TEST_F(Shop, AfterARestartTheLocksFollowTheRevealOrder) {
     EXPECT_EQ(Unlocked(), c.unlocked);
     EXPECT_EQ(Selected(), c.used);
     EXPECT_EQ(gm()->SkinUsed(), c.used);
+    EXPECT_EQ(gm()->skinPreview->activeSkinIndex, c.used);
     // The choice restored on the hidden shop made no sound and no buzz.
     EXPECT_EQ(Heard(SFX::ACCEPT), 0);
     EXPECT_EQ(Felt(), 0);

@@ -9,6 +9,7 @@
 #include "gameplay/skin_preview.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text_label.h"
 #include "platform/ui/toggle.h"
 #include "screens/booted_game.h"
 #include "screens/skin_button.h"
@@ -90,9 +91,15 @@ TEST_F(NewSkin, ClaimingTheFirstRevealUnlocksWearsAndRestartsTheProgress) {
   gm()->AddLatestLevel();  // the fifth win
   Seconds(0.5);
   ASSERT_TRUE(win->getSkin->activeSelf());
+  // The reveal turns and names the boat being earned, with its fanfare.
+  // (It turned the dinghy the player owns, unnamed and silent.)
+  EXPECT_EQ(Heard(SFX::GETSKIN), 1);
+  ASSERT_TRUE(panel->boatName);
+  EXPECT_EQ(panel->boatName->text, "SPEEDBOAT");
+  ASSERT_EQ(gm()->getSkin->skins.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(gm()->getSkin->skins[static_cast<size_t>(i)]->activeSelf(), i == 1) << i;
   ASSERT_TRUE(gm()->LevelController && gm()->LevelController->playerSkin);
   Ref<GameObject> boatBefore = gm()->LevelController->playerSkin->currSkin;
-  int previewBefore = gm()->skinPreview->activeSkinIndex;
   Forget();
   ASSERT_NO_FATAL_FAILURE(Tap(panel->cont.get()));
   EXPECT_EQ(Heard(SFX::ACCEPT), 1);
@@ -111,10 +118,11 @@ TEST_F(NewSkin, ClaimingTheFirstRevealUnlocksWearsAndRestartsTheProgress) {
   EXPECT_FALSE(shop->skinButton[0]->selectedSkinToggle->isOn);
   EXPECT_EQ(shop->skinImg[1]->sprite, shop->skinSpr[1]);
   EXPECT_EQ(shop->skinImg[0]->sprite, shop->skinSpr[0]);
-  // Not on the stage that is about to go, nor on the hidden preview.
+  // Not on the stage that is about to go; the shop's preview turns it
+  // already (it went on turning the dinghy until the next boot).
   Seconds(0.1);
   EXPECT_EQ(gm()->LevelController->playerSkin->currSkin, boatBefore);
-  EXPECT_EQ(gm()->skinPreview->activeSkinIndex, previewBefore);
+  EXPECT_EQ(gm()->skinPreview->activeSkinIndex, 1);
   // The next stage wears it.
   ASSERT_NO_FATAL_FAILURE(Tap(win->cont.get()));
   Seconds(2);
@@ -123,6 +131,8 @@ TEST_F(NewSkin, ClaimingTheFirstRevealUnlocksWearsAndRestartsTheProgress) {
   Enter(UISTATE::SHOP);
   EXPECT_TRUE(shop->skinButton[1]->selectedSkinToggle->isOn);
   EXPECT_FALSE(shop->skinButton[0]->selectedSkinToggle->isOn);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(gm()->skinPreview->skinObj[static_cast<size_t>(i)]->activeSelf(), i == 1) << "preview model " << i;
 }
 
 }  // namespace
