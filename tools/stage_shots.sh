@@ -111,7 +111,7 @@ if [ -n "$shark" ]; then
   {
     echo "teleport $sx $sz"
     echo "until Predator.isAttack true 2"
-    echo "wait 0.55   # turned toward the net, lunging"
+    echo "wait 0.4   # turned toward the net, lunging"
     shot shark
     echo "until Predator.exclamation.activeSelf false 3"
   } >>"$tmp/script.trawl"
