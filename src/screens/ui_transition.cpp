@@ -52,6 +52,7 @@ void UITransition::Uncover() {
 }
 
 Sequence UITransition::_StartTransition(float delay, bool retry) {
+  CatchTaps(true);  // held from the call on, through any delay, until the next screen is in
   co_await WaitForSecondsRealtime(delay);
   Cover();
   co_await WaitForSecondsRealtime(0.3f);
