@@ -5,6 +5,7 @@
 // golden bytes: the boat and its net are in view and drawn (not fog or sky),
 // water fills the lower half, and the camera stands where it stood on the
 // first stage. Then a fifth win shows the new boat's reveal.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -192,6 +193,46 @@ TEST(RenderedSession, ThreeStagesInARowAreFramedAndDrawnAsTheFirst) {
   }
 
   if (!HasFailure()) fs::remove_all(dir);  // kept to look at otherwise
+}
+
+// A fifth win reveals a new boat on a turntable; it must turn the boat this
+// win earns, the one after those already unlocked, and no other.
+TEST(RenderedSession, AFifthWinRevealsTheBoatItEarns) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (make test runs under Xvfb)";
+  fs::path dir = test::MakeTempDir("trawl-reveal");
+  std::ostringstream script;
+  script << "until UIManager.mainMenu.activeSelf true 20\n"
+         << "set GameManager.WinLevel 4\n"
+         << "autoplay on\n"
+         << "until UIWin.getSkin.activeSelf true 300\n"
+         << "autoplay off\n"
+         << "get GameManager.SkinUnlock\n";
+  for (int s = 0; s < 6; ++s) script << "get GetSkin.skins[" << s << "].activeSelf\n";
+  script << "wait 0.5\n"
+         << "screenshot \"" << (dir / "reveal.png").string() << "\"\n";
+  std::vector<nlohmann::json> values;
+  ASSERT_NO_FATAL_FAILURE(RunScript(dir, script.str(), &values));
+  ASSERT_EQ(values.size(), 7u);
+  int unlocked = values[0].get<int>();
+  ASSERT_GE(unlocked, 0);
+  ASSERT_LT(unlocked, 5);
+  for (int s = 0; s < 6; ++s)
+    EXPECT_EQ(values[1 + s].get<bool>(), s == unlocked + 1)
+        << "skin " << s << " on the turntable with " << unlocked << " unlocked before this reveal";
+
+  // The card in the middle shows the turntable's picture: a boat's strong
+  // colours, not only the pale card and its rays.
+  backend::Image img;
+  std::string error;
+  ASSERT_TRUE(backend::ReadPng((dir / "reveal.png").string(), &img, &error)) << error;
+  int strong = 0, all = 0;
+  for (int y = kHeight / 2 - 120; y < kHeight / 2 + 120; ++y)
+    for (int x = kWidth / 2 - 120; x < kWidth / 2 + 120; ++x, ++all) {
+      const uint8_t* px = &img.rgba[(size_t(y) * img.width + x) * 4];
+      if (std::max({px[0], px[1], px[2]}) - std::min({px[0], px[1], px[2]}) > 90) ++strong;
+    }
+  EXPECT_GT(double(strong) / all, 0.03) << "no boat on the reveal card: see " << dir / "reveal.png";
+  if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace
