@@ -4,8 +4,9 @@ ASAN_BUILD ?= build-asan
 WERROR ?= OFF
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-# Render tests need a display; use a virtual one when there is none.
-XVFB := $(if $(DISPLAY),,$(shell command -v xvfb-run >/dev/null 2>&1 && echo 'xvfb-run -a -s "-screen 0 1280x1024x24"'))
+# Render tests need a display; the wrapper uses a virtual one when there is
+# none, looking for xvfb-run only when the tests run (after `deps`).
+XVFB := bash $(CURDIR)/scripts/with-display
 # No session bus in the test runs: libdbus would fork a bus launcher, and a fork
 # under the sanitizers while another thread holds their allocator lock hangs.
 NO_BUS := DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/trawl-test-bus
@@ -17,7 +18,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 0
 FUZZ ?= $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 
-.PHONY: all deps build play test test-asan bench install fuzz clean
+.PHONY: all deps configure build play test test-asan bench install fuzz clean
 
 all: build
 
@@ -27,11 +28,15 @@ deps:
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DTRAWL_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
-build: deps $(BUILD)/CMakeCache.txt
+configure: deps $(BUILD)/CMakeCache.txt
 	cmake -S . -B $(BUILD) -DTRAWL_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only the game: the tests, benchmarks and fuzz targets are not needed to play.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target trawl
 	$(BUILD)/trawl $(ARGS)
 
 test: build

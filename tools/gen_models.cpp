@@ -667,6 +667,9 @@ Mesh Buoy() {
 
 // The shark, facing +z: grey back, white belly, a tall dorsal fin, a
 // crescent tail and side fins. The body's centre line is y = 0.
+// It patrols 0.55 under the surface, and the water is opaque: the dark fin
+// is what the player sees of it, so it stands well clear of the water, and a
+// ring of foam marks where it cuts the surface.
 Mesh Shark() {
   Mesh m;
   struct S {
@@ -679,13 +682,32 @@ Mesh Shark() {
   Loft(m, rings, pal::kShark, true, true);
   m.Recolour([](V3 c, Col col) { return c.y < -0.12 ? pal::kBelly : col; });
   const Col fin = Shade(pal::kShark, 0.9);
-  // Dorsal fin: a thick sail swept back.
+  // Dorsal fin: a thick dark sail swept back, reaching 1.2 above the surface.
   {
-    const double w = 0.06;
-    const V3 base0{0, 0.36, 0.45}, base1{0, 0.36, -0.35}, tip{0, 1.25, -0.45};
-    m.Tri(base0 + V3{-w, 0, 0}, base1 + V3{-w, 0, 0}, tip, fin);
-    m.Tri(base0 + V3{w, 0, 0}, base1 + V3{w, 0, 0}, tip, fin);
-    m.Quad(base0 + V3{-w, 0, 0}, base0 + V3{w, 0, 0}, base1 + V3{w, 0, 0}, base1 + V3{-w, 0, 0}, fin);
+    const double w = 0.1;
+    const Col dorsal = Hex(0x3B4654);
+    const V3 base0{0, 0.34, 0.62}, base1{0, 0.34, -0.45}, tip{0, 1.75, -0.6};
+    m.Tri(base0 + V3{-w, 0, 0}, base1 + V3{-w, 0, 0}, tip, dorsal);
+    m.Tri(base0 + V3{w, 0, 0}, base1 + V3{w, 0, 0}, tip, dorsal);
+    m.Quad(base0 + V3{-w, 0, 0}, base0 + V3{w, 0, 0}, base1 + V3{w, 0, 0}, base1 + V3{-w, 0, 0}, dorsal);
+    m.Tri(base1 + V3{-w, 0, 0}, base1 + V3{w, 0, 0}, tip, dorsal);
+    m.Tri(base0 + V3{w, 0, 0}, base0 + V3{-w, 0, 0}, tip, dorsal);
+  }
+  // Foam where the fin cuts the surface (0.55 above the centre line): a
+  // flat ring, wider behind the fin like a wake.
+  {
+    const double y = 0.63;
+    const int n = 12;
+    for (int i = 0; i < n; ++i) {
+      const double a0 = 2 * kPi * i / n, a1 = 2 * kPi * (i + 1) / n;
+      auto at = [&](double a, double r) {
+        const double back = Cos(a) < 0 ? 1.8 : 1.0;  // stretched toward the tail
+        return V3{r * Sin(a), y, -0.05 + r * Cos(a) * back};
+      };
+      // Both faces: it is seen from above, and from below at the lunge.
+      m.Quad(at(a0, 0.22), at(a0, 0.6), at(a1, 0.6), at(a1, 0.22), pal::kWhite);
+      m.Quad(at(a1, 0.22), at(a1, 0.6), at(a0, 0.6), at(a0, 0.22), pal::kWhite);
+    }
   }
   // Tail: a tall upper lobe and a short lower one.
   m.Poly({{0, 0.05, -1.4}, {0, 0.85, -2.0}, {0, 0.7, -1.75}, {0, 0.1, -1.55}}, fin);

@@ -538,6 +538,15 @@ void Autoplay::Step() {
   if (tapped) nextTapAt_ = now + cooldown;
 }
 
+bool Autoplay::BetweenStages() const {
+  if (inStage_) return false;
+  auto* ui = FindObjectOfType<UIManager>(true);
+  if (!ui || !ui->menuReached) return false;
+  if ((ui->transition && ui->transition->activeInHierarchy()) || (ui->raycast && ui->raycast->activeInHierarchy()))
+    return false;
+  return ui->currState == UISTATE::MENU || ui->currState == UISTATE::CTA;
+}
+
 std::string Autoplay::Stuck() const {
   if (waitingFor_.empty() || !Engine::Exists()) return "";
   return "waiting for " + waitingFor_ + " since " + std::to_string(Engine::Get().unscaledTime() - waitingSince_) +

@@ -42,6 +42,10 @@ class Autoplay {
   // Told of each stage played while the bot was on.
   std::function<void(const StageResult&)> onStageEnd;
   const std::vector<StageResult>& results() const { return results_; }
+  // True when no stage is under way and the menu (or the call-to-action
+  // screen) is back with no screen change running: the last result screen
+  // has paid out and the level has moved on, so a run can end here.
+  bool BetweenStages() const;
   // Why the bot is waiting, when it has been waiting long ("" otherwise).
   std::string Stuck() const;
 

@@ -44,7 +44,8 @@ bool ReadScriptFile(const std::filesystem::path& file, std::string* text, std::s
 namespace {
 
 // `--headless --autoplay --stages N`: the bot plays until N stages ended,
-// printing one JSON line for each.
+// printing one JSON line for each, and the last result screen has paid out
+// (a run that quit at the last sale would never bank that stage).
 int RunBotStages(Autoplay& bot, int stages) {
   Engine& engine = Engine::Get();
   int played = 0;
@@ -58,7 +59,7 @@ int RunBotStages(Autoplay& bot, int stages) {
   constexpr double kNoProgress = 600;
   double lastProgress = 0;
   int lastPlayed = 0;
-  while (played < stages) {
+  while (played < stages || !bot.BetweenStages()) {
     engine.Frame(Engine::kHeadlessStep);
     if (std::string why = BootError(); !why.empty()) {
       std::cerr << "trawl: the game cannot start: " << why << "\n";

@@ -128,7 +128,8 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
       return 1;
     }
     if (cl.frames && frames >= *cl.frames) break;
-    if (cl.stages && stagesPlayed >= *cl.stages) break;
+    // Only once the last result screen has paid out and the menu is back.
+    if (cl.stages && stagesPlayed >= *cl.stages && bot.BetweenStages()) break;
     if (observer && !observer(engine, *window)) break;
     if (device.targetFrameRate != pacedRate) {
       pacedRate = device.targetFrameRate;

@@ -57,14 +57,29 @@ Sequence GameManager::Preload() {
   co_await WaitForPhysicsTick();
 }
 
+namespace {
+
+void PlaceCameraForPlay(Transform* camera, Transform* rig) {
+  const Vec3 start{3, 15, -19};
+  // The camera rides on the rig, which stands wherever the last stage left it
+  // (at the dock after a win). Moving the camera alone would leave that
+  // distance in its offset from the rig, and every later stage would be
+  // framed from far off, looking at fog. Moving the rig keeps the camera
+  // where it sits at boot relative to the rig.
+  bool carried = false;
+  for (Transform* t = camera->parent(); rig && t; t = t->parent()) carried = carried || t == rig;
+  if (carried) rig->SetPosition(rig->position() + (start - camera->position()));
+  else camera->SetPosition(start);
+  camera->SetEulerAngles({30, -5, 0});
+}
+
+}  // namespace
+
 Sequence GameManager::LoadLevel() {
   IsGameplay = false;
   TempMoney = 0;
   if (camMove) camMove->ResetCamera();
-  if (cam) {
-    cam->transform()->SetPosition({3, 15, -19});
-    cam->transform()->SetEulerAngles({30, -5, 0});
-  }
+  if (cam) PlaceCameraForPlay(cam->transform(), camMove ? camMove->transform() : nullptr);
 
   if (LevelController) {
     Destroy(LevelController->gameObject());

@@ -14,7 +14,19 @@ void UITransition::StartTransition(UISTATE state) { StartSequence(this, _StartTr
 void UITransition::StartTransitionTreasure(UISTATE state) { StartSequence(this, _StartTransitionTreasure(state)); }
 void UITransition::StartTransitionPlay() { StartSequence(this, _StartTransitionPlay()); }
 
+void UITransition::CatchTaps(bool on) {
+  if (auto* catcher = GetComponent<Image>()) catcher->raycastTarget = on;
+}
+
+void UITransition::Reveal(UISTATE state) {
+  // The input blocker that UIState raises holds the pointer until the switch
+  // has run, so no tap reaches the old screen in between.
+  UIManager::Instance()->UIState(state, 0);
+  CatchTaps(false);
+}
+
 void UITransition::Cover() {
+  CatchTaps(true);
   if (!background) return;
   Transform* bg = background->transform();
   KillTweens(bg);
@@ -40,13 +52,13 @@ void UITransition::Uncover() {
 }
 
 Sequence UITransition::_StartTransition(float delay, bool retry) {
+  CatchTaps(true);  // held from the call on, through any delay, until the next screen is in
   co_await WaitForSecondsRealtime(delay);
   Cover();
   co_await WaitForSecondsRealtime(0.3f);
   GameManager* gm = GameManager::Instance();
   co_await gm->LoadLevel();
-  if (retry) UIManager::Instance()->UIState(UISTATE::INGAME, 0);
-  else UIManager::Instance()->UIState(gm->isCallToAction ? UISTATE::CTA : UISTATE::MENU, 0);
+  Reveal(retry ? UISTATE::INGAME : gm->isCallToAction ? UISTATE::CTA : UISTATE::MENU);
   co_await WaitForSecondsRealtime(0.1f);
   if (logo) DoFade(logo.get(), 0, 0.3f).SetUpdate(UpdateMode::Unscaled);
   co_await WaitForSecondsRealtime(0.1f);
@@ -64,7 +76,7 @@ Sequence UITransition::_StartTransition(UISTATE) {
   Cover();
   co_await WaitForSecondsRealtime(0.3f);
   co_await GameManager::Instance()->LoadLevel();
-  UIManager::Instance()->UIState(UISTATE::INGAME, 0);
+  Reveal(UISTATE::INGAME);
   co_await WaitForSecondsRealtime(0.1f);
   Uncover();
 }
@@ -72,14 +84,14 @@ Sequence UITransition::_StartTransition(UISTATE) {
 Sequence UITransition::_StartTransitionTreasure(UISTATE state) {
   Cover();
   co_await WaitForSecondsRealtime(0.5f);
-  UIManager::Instance()->UIState(state, 0);
+  Reveal(state);
   Uncover();
 }
 
 Sequence UITransition::_StartTransitionPlay() {
   Cover();
   co_await WaitForSecondsRealtime(0.5f);
-  UIManager::Instance()->UIState(UISTATE::INGAME, 0);
+  Reveal(UISTATE::INGAME);
   if (GameManager* gm = GameManager::Instance(); gm && gm->cam) {
     DoMove(gm->cam->transform(), {0, 4.65f, -15}, 0);
     DoRotate(gm->cam->transform(), {11, 0, 0}, 0);

@@ -26,6 +26,11 @@ class UITransition : public TransitionScreen {
  private:
   void Cover();
   void Uncover();
+  // The screen's full-size catcher keeps taps off the screens it hides while
+  // it closes; once the next screen is switched in, taps belong to it.
+  void CatchTaps(bool on);
+  // Asks for `state` and hands the pointer to it.
+  void Reveal(UISTATE state);
 };
 
 }  // namespace trawl

@@ -4,9 +4,13 @@
 // ends in play with the boat released only once the view is open.
 #include <gtest/gtest.h>
 
+#include "gameplay/camera_movement.h"
 #include "gameplay/level_controller.h"
+#include "platform/render/camera.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "screens/booted_game.h"
+#include "screens/ui_menu.h"
 #include "screens/ui_transition.h"
 
 namespace trawl {
@@ -99,6 +103,66 @@ TEST_F(Transition, ADelayShowsNothingOfTheCoverUntilItHasPassed) {
   EXPECT_LT(bgScale(), 6.0f);  // closing now
   Seconds(1.5);
   EXPECT_FALSE(ui()->transition->activeSelf());
+  EXPECT_EQ(ui()->currState, UISTATE::MENU);
+}
+
+// After a win the rig stands at the dock, following the fisherman; the
+// reload must frame the next stage exactly as the first one was framed.
+TEST_F(Transition, TheStageAfterAWinIsFramedAsTheFirstOneWas) {
+  ASSERT_NO_FATAL_FAILURE(BootFresh());
+  ASSERT_TRUE(gm()->cam && gm()->camMove && gm()->Player);
+  Transform* cam = gm()->cam->transform();
+  const Vec3 firstOffset = cam->position() - gm()->Player->position();
+  const Vec3 firstLocal = cam->localPosition;
+
+  GameObject* fisherman = GameObject::Create("fisherman");
+  fisherman->transform()->SetPosition({1.5f, 1.2f, 118});
+  gm()->Player = fisherman->transform();
+  gm()->camMove->offset = {0.85f, 3, -7};  // the result framing
+  Seconds(2);
+  ASSERT_GT(gm()->camMove->transform()->position().z, 100);  // at the dock
+
+  ui()->StartTransition(0, false);
+  for (int i = 0; i < 300 && ui()->transition->activeSelf(); ++i) Frames(1);
+  ASSERT_FALSE(ui()->transition->activeSelf());
+  Seconds(1);  // the rig's sideways glide settles
+  ASSERT_TRUE(gm()->Player);
+  EXPECT_NE(gm()->Player.get(), fisherman->transform());
+  Vec3 offset = cam->position() - gm()->Player->position();
+  EXPECT_NEAR(glm::distance(offset, firstOffset), 0, 1e-2) << "camera at " << cam->position().x << ", "
+                                                           << cam->position().y << ", " << cam->position().z;
+  EXPECT_NEAR(glm::distance(cam->localPosition, firstLocal), 0, 1e-4);
+  EXPECT_NEAR(cam->eulerAngles().x, 30, 1e-2);
+}
+
+// The cover swallows taps while it closes; once the screen it leads to is
+// switched in, a tap on that screen's button works at once, while the cover
+// is still opening.
+TEST_F(Transition, TheNextScreenTakesTapsAsSoonAsItIsSwitchedIn) {
+  ASSERT_NO_FATAL_FAILURE(BootFresh());
+  auto* menu = dynamic_cast<UIMenu*>(ui()->uiMenu.get());
+  ASSERT_TRUE(menu && menu->play);
+  ui()->StartTransition(0, false);
+  Seconds(0.2);
+  Tap(menu->play.get());  // the menu is still up under the closing cover
+  Frames(2);
+  EXPECT_NE(ui()->currState, UISTATE::TUTORIAL) << "a tap went through the closing cover";
+
+  ui()->currState = UISTATE::INGAME;  // marks the transition's own switch
+  for (int i = 0; i < 300 && ui()->currState != UISTATE::MENU; ++i) Frames(1);
+  ASSERT_EQ(ui()->currState, UISTATE::MENU);
+  ASSERT_TRUE(ui()->transition->activeSelf());
+  Tap(menu->play.get());
+  Frames(2);
+  EXPECT_EQ(ui()->currState, UISTATE::TUTORIAL);
+  Seconds(1);
+  EXPECT_FALSE(ui()->transition->activeSelf());
+  // The next cover blocks again.
+  Enter(UISTATE::MENU);
+  ui()->StartTransition(0, false);
+  Seconds(0.2);
+  Tap(menu->play.get());
+  Frames(2);
   EXPECT_EQ(ui()->currState, UISTATE::MENU);
 }
 

@@ -24,12 +24,24 @@ code=$?
   run:    $want
   replay: $got"
 
-# --stages ends a headless bot run and reports each stage.
-out=$("$TRAWL" --headless --autoplay --stages 1 --seed 5 --data-dir "$(fresh_data_dir)" 2>"$TMP_ROOT/stages.err")
+# --stages ends a headless bot run and reports each stage, once the last
+# win has been paid out: the next run starts on the next level with the coins.
+stages_data=$(fresh_data_dir)
+out=$("$TRAWL" --headless --autoplay --stages 1 --seed 5 --data-dir "$stages_data" 2>"$TMP_ROOT/stages.err")
 code=$?
 [ "$code" = 0 ] || fail "--autoplay --stages 1 exited $code: $(cat "$TMP_ROOT/stages.err")"
 [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || fail "--stages 1 printed more than one stage: $out"
 printf '%s' "$out" | grep -q '"stage":1,"level":1,"result":"WIN"' || fail "--stages 1 did not report a won stage 1: $out"
+cat >"$TMP_ROOT/after_stages.trawl" <<'TRAWL'
+until UIManager.mainMenu.activeSelf true 20
+expect GameManager.Level 2
+expect GameManager.WinLevel 1
+get GameManager.Money
+TRAWL
+run_trawl_script "$TMP_ROOT/after_stages.trawl" "$stages_data"
+# A fresh save holds 100 coins; a won stage 1 pays at least its win bonus of 120.
+money=$(sed -n 's/^{"path":"GameManager.Money","value":\([0-9]*\)}$/\1/p' "$RUN_OUT")
+[ -n "$money" ] && [ "$money" -ge 220 ] || fail "after --stages 1 the save holds $money coins, not the 100 plus the win"
 
 # A damaged line stops the replay before anything runs.
 { head -n 2 "$record"; echo '{"dt": 0.5}'; } >"$TMP_ROOT/broken.jsonl"

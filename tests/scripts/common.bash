@@ -20,6 +20,11 @@ fresh_data_dir() {
   mktemp -d "$TMP_ROOT/data.XXXXXX"
 }
 
+# png_size FILE -> "W H" from the IHDR chunk.
+png_size() {
+  od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
+}
+
 fail() {
   echo "FAIL: $*" >&2
   FAILURES=$((FAILURES + 1))

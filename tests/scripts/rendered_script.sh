@@ -18,11 +18,6 @@ screenshot "$TMP_ROOT/leave.png"
 dump
 TRAWL
 
-# png_size FILE -> "W H" from the IHDR chunk.
-png_size() {
-  od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
-}
-
 "$TRAWL" --headless --script "$TMP_ROOT/shot.trawl" --screen 540x960 --seed 5 --data-dir "$(fresh_data_dir)" \
   >"$TMP_ROOT/headless.out" 2>"$TMP_ROOT/headless.err" || fail "the headless run failed: $(cat "$TMP_ROOT/headless.err")"
 [ -e "$TMP_ROOT/menu.png" ] && fail "a headless run wrote a screenshot"

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -274,6 +275,49 @@ TEST(Stages, TheCurveRisesWithBreathersAndBringsHazardsInTurn) {
     EXPECT_GT(mean(block, length), mean(block - 5, length)) << "stages " << block + 1 << " to " << block + 5;
     EXPECT_GT(mean(block, danger), mean(block - 5, danger)) << "stages " << block + 1 << " to " << block + 5;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The water is opaque and a shark swims under it: all a player sees of one
+// on patrol is what of its model stands above the surface (y = 0), so its fin
+// must stand clear of it along every route.
+TEST(Stages, EverySharksFinStandsClearOfTheWaterAlongItsRoute) {
+  const Json shark = Load(kContent / "Prefabs/Hazards/Shark.json");
+  ASSERT_FALSE(shark.is_discarded());
+  std::string mesh;
+  double modelY = 0;  // the model's place on the shark's moving body
+  for (const Json& bone : shark["children"])
+    if (bone.value("name", "") == "Bone")
+      for (const Json& c : bone["children"])
+        if (c.value("name", "") == "Model") {
+          modelY = PositionOf(c).y;
+          mesh = (*ComponentOf(c, "MeshRenderer"))["fields"]["mesh"];
+        }
+  ASSERT_FALSE(mesh.empty());
+  std::ifstream obj(kContent / (mesh + ".obj"));
+  double top = -1e9;
+  for (std::string tag; obj >> tag;) {
+    if (tag == "v") {
+      double x, y, z;
+      obj >> x >> y >> z;
+      top = std::max(top, y);
+    }
+    obj.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  ASSERT_GT(top, -1e9) << mesh << " has no vertices";
+  int routes = 0;
+  for (const Stage& s : Stages())
+    for (const auto& route : s.routes) {
+      ++routes;
+      double lowest = 1e9;
+      for (const Vec& p : route) lowest = std::min(lowest, p.y);
+      EXPECT_GE(lowest + modelY + top, 1.0) << "Stage" << s.number << ": the fin stands only "
+                                            << lowest + modelY + top << " above the water on a patrol";
+    }
+  EXPECT_GT(routes, 0);
 }
 
 }  // namespace
