@@ -57,6 +57,7 @@ void Engine::ReportMissingService(const char* type) {
 }
 
 Engine::~Engine() {
+  ending_ = true;
   scene_.DestroyAll();
   scheduler_.reset();
   // Services go in reverse order of creation: later ones may use earlier ones.

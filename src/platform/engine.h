@@ -60,6 +60,9 @@ class Engine {
 
   static Engine& Get();
   static bool Exists();
+  // True while the engine is being taken down: its scene is going object by
+  // object, and nothing should be looked up or made anew.
+  bool ending() const { return ending_; }
 
   const EngineOptions& options() const { return options_; }
   Scene& scene() { return scene_; }
@@ -172,6 +175,7 @@ class Engine {
   double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, accumulator_ = 0;
   int64_t frameCount_ = 0, physicsTicks_ = 0;
   bool inPhysics_ = false;
+  bool ending_ = false;
   glm::ivec2 screen_;
 };
 
