@@ -110,7 +110,7 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
                 << " (run it under xvfb-run, or add --headless to go without screenshots)\n";
       return kExitFailed;
     }
-    for (const std::string& w : window->Warnings()) std::cerr << "trawl: " << w << "\n";
+    for (const std::string& w : window->Warnings()) Log::Warning(w);
     if (window->ScreenSize() != cl.screen) {
       std::cerr << "trawl: --script: the renderer drew at " << window->ScreenSize().x << "x" << window->ScreenSize().y
                 << ", not the script's " << cl.screen.x << "x" << cl.screen.y << " screen\n";
