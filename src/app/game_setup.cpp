@@ -1,7 +1,5 @@
 #include "app/game_setup.h"
 
-#include <mutex>
-
 #include "core/core_components.h"
 #include "core/ui_manager.h"
 #include "effects/effects_components.h"
@@ -13,13 +11,10 @@
 namespace trawl {
 
 void RegisterGameComponents() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    RegisterCoreComponents();
-    RegisterGameplayComponents();
-    RegisterEffectsComponents();
-    RegisterScreenComponents();
-  });
+  RegisterCoreComponents();
+  RegisterGameplayComponents();
+  RegisterEffectsComponents();
+  RegisterScreenComponents();
 }
 
 bool StartGame(const std::string& path, std::string* error) {

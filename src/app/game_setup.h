@@ -5,8 +5,8 @@
 
 namespace trawl {
 
-// Registers every component type of the game. Runs once per process; later
-// calls return at once (tests make many engines, the types stay).
+// Registers every component type of the game with the running engine; each
+// engine needs it once (calling it again changes nothing).
 void RegisterGameComponents();
 // Registers the game's types and clones a scene template (the game's is
 // "Scenes/Main") into the live scene; the boot starts on the next frame.

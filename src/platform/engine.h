@@ -27,6 +27,7 @@ namespace trawl {
 
 class Scheduler;
 class Log;
+class Registry;
 
 enum class Phase {
   PhysicsStep,     // inside each fixed step, after the components' physics ticks
@@ -67,6 +68,10 @@ class Engine {
   const EngineOptions& options() const { return options_; }
   Scene& scene() { return scene_; }
   Scheduler& scheduler() { return *scheduler_; }
+  // The component types this engine knows (Registry::Get() is this one's).
+  // Each engine starts with the engine layer's own; the program adds its
+  // types to every engine it makes, so no run sees another's.
+  Registry& registry() { return *registry_; }
 
   // One frame with the given real time step (seconds; capped at 0.1).
   void Frame(double realDelta);
@@ -166,6 +171,8 @@ class Engine {
   void Walk(F&& f);
 
   EngineOptions options_;
+  // Before the scene: components and templates look their types up until the last one goes.
+  std::unique_ptr<Registry> registry_;
   Scene scene_{true};
   std::unique_ptr<Scheduler> scheduler_;
   std::vector<std::unique_ptr<EngineService>> serviceOrder_;
