@@ -269,10 +269,7 @@ std::vector<std::string> ContentProblems(const fs::path& contentDir, const std::
 }
 
 int CheckContent(const fs::path& contentDir, const std::string& scene) {
-  EngineOptions eo;
-  eo.contentDir = contentDir;
-  eo.headless = true;
-  Engine engine(eo);
+  Engine engine(SessionOptions(contentDir, {}));
   RegisterGameComponents();
   // Every problem is printed once below, not echoed again by the log.
   Log::SetEcho(false);

@@ -10,6 +10,17 @@
 
 namespace trawl {
 
+EngineOptions SessionOptions(const std::filesystem::path& contentDir, const std::filesystem::path& dataDir,
+                             uint64_t seed, glm::ivec2 screen, bool headless) {
+  EngineOptions eo;
+  eo.contentDir = contentDir;
+  eo.dataDir = dataDir;
+  eo.seed = seed;
+  eo.screen = screen;
+  eo.headless = headless;
+  return eo;
+}
+
 void RegisterGameComponents() {
   RegisterCoreComponents();
   RegisterGameplayComponents();

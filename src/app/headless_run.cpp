@@ -118,13 +118,7 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
     }
   }
 
-  EngineOptions eo;
-  eo.contentDir = contentDir;
-  eo.dataDir = dataDir;
-  eo.seed = cl.seed;
-  eo.screen = cl.screen;
-  eo.headless = cl.mode == RunMode::Headless;
-  Engine engine(eo);
+  Engine engine(SessionOptions(contentDir, dataDir, cl.seed, cl.screen, cl.mode == RunMode::Headless));
   // Loads finish as they do headless, so every frame holds the same state.
   engine.Service<ResourceStore>().waitForWorkers = true;
   // Warnings and errors still reach stderr; chatter would bury the driver's notes.
