@@ -54,6 +54,8 @@ void Chain(Content& c, const std::string& dir, int depth, int own) {
 
 void Load(benchmark::State& state, const fs::path& dir, const std::string& path) {
   Log::SetEcho(false);
+  // The component types a template names are the running engine's.
+  Engine engine(EngineOptions{});
   size_t objects = 0;
   for (auto _ : state) {
     ResourceStore store(dir);

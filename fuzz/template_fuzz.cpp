@@ -119,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EngineOptions eo = w.engine->options();
     w.engine.reset();
     w.engine = std::make_unique<Engine>(eo);
+    RegisterGameComponents();  // each engine has its own types
     ContentProblems(w.content, "Prefabs/T0");
   }
   return 0;

@@ -47,15 +47,17 @@ constexpr float kInputs[] = {-0.5f, -0.33f, -0.18f, -0.08f, 0.0f, 0.08f, 0.18f, 
 // When a plan changes from its first offset to its second.
 constexpr float kSwitches[] = {0.3f, 0.8f, 1.6f};
 
-struct HazardKind {
-  const char* tag;
-  float weight;
-};
-// The tags whose touch costs the boat: a sinking is worse than a dent, a
-// shark's bite costs only fish.
-constexpr HazardKind kHazards[] = {
-    {"Rock", 1.0f}, {"Obstacle", 1.0f}, {"BigRock", 2.0f}, {"Kraken", 2.0f}, {"Shark", 0.6f},
-};
+// How much touching something costs the plan: a sinking is worse than a
+// dent, a shark's bite costs only fish; 0 for what does the boat no harm.
+float HazardWeight(const std::string& tag) {
+  switch (boat_model::HarmOf(boat_model::ContactOf(tag))) {
+    case boat_model::Harm::Health: return 1.0f;
+    case boat_model::Harm::Sinking: return 2.0f;
+    case boat_model::Harm::Fish: return 0.6f;
+    case boat_model::Harm::None: return 0.0f;
+  }
+  return 0.0f;
+}
 
 float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
   glm::vec2 ab = b - a;
@@ -80,6 +82,24 @@ GameObject* ButtonObject(const Ref<T>& b) {
 }
 
 }  // namespace
+
+Autoplay::Boat Autoplay::BoatOf(const PlayerControl& boat) {
+  Boat b;
+  Transform* t = boat.transform();
+  b.position = XZ(t->position());
+  Vec3 f = t->forward();
+  b.yaw = glm::degrees(std::atan2(f.x, f.z));
+  // The controller sets the body's velocity to its pitched heading times
+  // speed x step; the water takes the part along the ground.
+  b.speed = glm::length(glm::vec2(f.x, f.z)) * boat.speed * kTick;
+  b.turnInput = boat.turnInput;
+  b.turnScale = boat.speed * kTick * boat.turnSpeed;
+  return b;
+}
+
+boat_model::Pose Autoplay::Advance(const Boat& boat, boat_model::Pose pose, float input) {
+  return boat_model::Step(pose, input, input * boat.turnScale, boat.speed, kTick);
+}
 
 float Autoplay::Clearance(const Obstacle& o, glm::vec2 p, float t) {
   glm::vec2 c = o.centre + o.velocity * t;
@@ -179,19 +199,15 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
   auto simulate = [&](float first, float switchAt, float then) {
     std::fill(hazardMin.begin(), hazardMin.end(), std::numeric_limits<float>::max());
     std::fill(fishMin.begin(), fishMin.end(), std::numeric_limits<float>::max());
-    glm::vec2 p = boat.position;
-    float yaw = boat.yaw;
+    boat_model::Pose pose{boat.position, boat.yaw};
+    const glm::vec2& p = pose.position;
     float cost = 0;
     for (int k = 0; k < ticks; ++k) {
       float t = static_cast<float>(k) * kTick;
       // The first tick still steers by what the boat holds now: new input
       // reaches it a tick late.
       float u = k == 0 ? boat.turnInput : (t < switchAt ? first : then);
-      if ((p.x > boat.rightLimit && u > 0) || (p.x < boat.leftLimit && u < 0)) u = 0;
-      float rad = glm::radians(yaw);
-      glm::vec2 forward(std::sin(rad), std::cos(rad));
-      yaw = LerpAngle(yaw, u * 2 * boat.maxYaw, boat.easing);
-      p += forward * boat.speed * kTick;
+      pose = Advance(boat, pose, u);
       if ((k + 1) % kTicksPerCheck) continue;
       float at = t + kTick;
       for (size_t h = 0; h < near.size(); ++h) {
@@ -266,13 +282,11 @@ void Autoplay::Gather(PlayerControl& boat, std::vector<Obstacle>* hazards, std::
   for (Collider* c : e.scene().FindObjectsOfType<Collider>()) {
     if (c->IsDestroyed() || !c->enabled()) continue;
     GameObject* go = c->gameObject();
-    const HazardKind* kind = nullptr;
-    for (const HazardKind& k : kHazards)
-      if (go->tag == k.tag) kind = &k;
-    if (!kind) continue;
+    const float weight = HazardWeight(go->tag);
+    if (weight <= 0) continue;
     Transform* t = c->transform();
     Obstacle o;
-    o.weight = kind->weight;
+    o.weight = weight;
     o.centre = XZ(t->TransformPoint(c->center));
     if (o.centre.y < boatZ - 10) continue;
     const Vec3 scale = t->lossyScale();
@@ -390,17 +404,7 @@ void Autoplay::Steer(PlayerControl& boat) {
   }
   if (--framesToReplan_ <= 0) {
     framesToReplan_ = kReplanFrames;
-    Boat b;
-    Transform* t = boat.transform();
-    b.position = XZ(t->position());
-    Vec3 f = t->forward();
-    b.yaw = glm::degrees(std::atan2(f.x, f.z));
-    b.speed = glm::length(glm::vec2(f.x, f.z)) * boat.speed * kTick;
-    b.turnInput = boat.turnInput;
-    b.rightLimit = PlayerControl::kRightLimit;
-    b.leftLimit = PlayerControl::kLeftLimit;
-    b.maxYaw = PlayerControl::kMaxYaw;
-    b.easing = PlayerControl::kYawEasing;
+    Boat b = BoatOf(boat);
     std::vector<Obstacle> hazards;
     std::vector<Target> fish;
     Gather(boat, &hazards, &fish);

@@ -14,6 +14,8 @@
 
 #include <glm/glm.hpp>
 
+#include "gameplay/boat_model.h"
+
 namespace trawl {
 
 class Collider;
@@ -69,15 +71,21 @@ class Autoplay {
     glm::vec2 position{0};
     glm::vec2 velocity{0};
   };
+  // The boat as the planner sees it; how it answers the input is the
+  // controller's own rule (gameplay/boat_model.h).
   struct Boat {
     glm::vec2 position{0};
     float yaw = 0;         // degrees, 0 along +z, positive toward +x
     float speed = 0;       // world units a second along the ground
     float turnInput = 0;   // what it steers by now
-    float rightLimit = 15, leftLimit = -14.5f;
-    float maxYaw = 25;     // at full input
-    float easing = 0.25f;  // share of the way to the goal yaw per physics tick
+    float turnScale = 1;   // the controller's speed x step x turn speed: a turn's sign at the banks
+    // Where the banks are, for the plan's costs (the turn past them is the model's).
+    float rightLimit = boat_model::kRightLimit, leftLimit = boat_model::kLeftLimit;
   };
+  // The boat's controller as the planner reads it.
+  static Boat BoatOf(const PlayerControl& boat);
+  // One physics tick of the boat held at `input`, as the planner forecasts it.
+  static boat_model::Pose Advance(const Boat& boat, boat_model::Pose pose, float input);
   // The long view: for every point of the course ahead, what the cheapest
   // way on from there to the finish costs, around the hazards that stay put.
   // The short plans end where this is low, so a wall with one gap far ahead

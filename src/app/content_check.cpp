@@ -1,6 +1,9 @@
 #include "app/content_check.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -10,6 +13,7 @@
 #include "backend/primitives.h"
 #include "backend/sprite_atlas.h"
 #include "core/const.h"
+#include "core/singleton_component.h"
 #include "core/ui_manager.h"
 #include "effects/audio_manager.h"
 #include "platform/anim/animation_set.h"
@@ -149,6 +153,79 @@ class NameChecks {
   std::map<std::string, std::string> meshes_;
 };
 
+// A manager the game reaches through Instance() must be in the content once:
+// a second one (on an effect, a stage, a screen) is made at run time beside
+// the scene's and is a different record of the game. Each scene is a run of
+// its own, so the count is per scene, over the scene and every template that
+// is not a scene (any of those may be cloned into it). A nested instance is
+// counted in its own file.
+std::vector<std::string> SecondInstances(const fs::path& contentDir) {
+  struct Place {
+    std::string file, pointer;
+  };
+  std::map<std::string, bool> single;  // type name -> is a single-instance type
+  auto isSingle = [&](const std::string& type) {
+    auto [it, fresh] = single.try_emplace(type, false);
+    if (fresh)
+      if (const ComponentType* ct = Registry::Get().Find(type); ct && ct->factory) {
+        std::unique_ptr<Component> probe = ct->factory();
+        it->second = dynamic_cast<SingleInstanceComponent*>(probe.get()) != nullptr;
+      }
+    return it->second;
+  };
+  std::function<void(const Json&, const std::string&, const std::string&, std::map<std::string, std::vector<Place>>&)>
+      walk = [&](const Json& node, const std::string& file, const std::string& ptr,
+                 std::map<std::string, std::vector<Place>>& out) {
+        if (!node.is_object() || node.contains("instance")) return;
+        if (auto c = node.find("components"); c != node.end() && c->is_array())
+          for (size_t i = 0; i < c->size(); ++i) {
+            const Json& comp = (*c)[i];
+            if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string()) continue;
+            const std::string type = comp["type"].get<std::string>();
+            if (isSingle(type)) out[type].push_back({file, ptr + "/components/" + std::to_string(i)});
+          }
+        if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
+          for (size_t i = 0; i < ch->size(); ++i) walk((*ch)[i], file, ptr + "/children/" + std::to_string(i), out);
+      };
+
+  std::map<std::string, std::map<std::string, std::vector<Place>>> scenes;  // file -> type -> places
+  std::map<std::string, std::vector<Place>> shared;                          // type -> places outside scenes
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(contentDir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const fs::path rel = fs::relative(it->path(), contentDir, ec);
+    if (rel.empty() || *rel.begin() == "Sprites" || *rel.begin() == "Animations") continue;
+    if (it->is_regular_file(ec) && rel.extension() == ".json") files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());  // the same report whatever order the folder lists in
+  for (const fs::path& f : files) {
+    std::ifstream in(f, std::ios::binary);
+    // A file that does not parse is reported by the template check.
+    Json doc = Json::parse(in, nullptr, false);
+    if (doc.is_discarded()) continue;
+    const fs::path rel = fs::relative(f, contentDir, ec);
+    const bool scene = !rel.empty() && *rel.begin() == "Scenes";
+    walk(doc, f.string(), "", scene ? scenes[f.string()] : shared);
+  }
+  if (scenes.empty()) scenes[""];  // no scene: the templates alone
+
+  std::vector<std::string> problems;
+  std::set<std::pair<std::string, std::string>> told;
+  for (auto& [sceneFile, own] : scenes) {
+    std::map<std::string, std::vector<Place>> all = own;
+    for (auto& [type, places] : shared) all[type].insert(all[type].end(), places.begin(), places.end());
+    for (auto& [type, places] : all)
+      for (size_t i = 1; i < places.size(); ++i) {
+        if (!told.insert({places[i].file, places[i].pointer}).second) continue;
+        problems.push_back(places[i].file + ": " + places[i].pointer + ": a second " + type +
+                           " (there is one per run; the first is in " + places[0].file + " at " +
+                           places[0].pointer + ")");
+      }
+  }
+  return problems;
+}
+
 }  // namespace
 
 std::vector<std::string> ContentProblems(const fs::path& contentDir, const std::string& scene) {
@@ -187,14 +264,12 @@ std::vector<std::string> ContentProblems(const fs::path& contentDir, const std::
   problems.insert(problems.end(), store.problems().begin() + static_cast<long>(mark), store.problems().end());
   problems.insert(problems.end(), missing.begin(), missing.end());
   for (std::string& p : names.problems) problems.push_back(std::move(p));
+  for (std::string& p : SecondInstances(contentDir)) problems.push_back(std::move(p));
   return problems;
 }
 
 int CheckContent(const fs::path& contentDir, const std::string& scene) {
-  EngineOptions eo;
-  eo.contentDir = contentDir;
-  eo.headless = true;
-  Engine engine(eo);
+  Engine engine(SessionOptions(contentDir, {}));
   RegisterGameComponents();
   // Every problem is printed once below, not echoed again by the log.
   Log::SetEcho(false);

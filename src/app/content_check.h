@@ -11,7 +11,8 @@ namespace trawl {
 // where there is one): templates, clips and animation sets that do not load;
 // the scene `scene` and, when it boots the game, the screens, sounds, stages
 // and rigs the boot loads; names in templates of animation sets, clips,
-// models and sprites that are not there; a broken sprite atlas. Needs an
+// models and sprites that are not there; a broken sprite atlas; a second
+// single-instance manager (GameManager, UIManager, ...) anywhere. Needs an
 // engine over `contentDir` with the game's components registered.
 std::vector<std::string> ContentProblems(const std::filesystem::path& contentDir, const std::string& scene);
 

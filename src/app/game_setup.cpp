@@ -1,7 +1,5 @@
 #include "app/game_setup.h"
 
-#include <mutex>
-
 #include "core/core_components.h"
 #include "core/ui_manager.h"
 #include "effects/effects_components.h"
@@ -12,14 +10,22 @@
 
 namespace trawl {
 
+EngineOptions SessionOptions(const std::filesystem::path& contentDir, const std::filesystem::path& dataDir,
+                             uint64_t seed, glm::ivec2 screen, bool headless) {
+  EngineOptions eo;
+  eo.contentDir = contentDir;
+  eo.dataDir = dataDir;
+  eo.seed = seed;
+  eo.screen = screen;
+  eo.headless = headless;
+  return eo;
+}
+
 void RegisterGameComponents() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    RegisterCoreComponents();
-    RegisterGameplayComponents();
-    RegisterEffectsComponents();
-    RegisterScreenComponents();
-  });
+  RegisterCoreComponents();
+  RegisterGameplayComponents();
+  RegisterEffectsComponents();
+  RegisterScreenComponents();
 }
 
 bool StartGame(const std::string& path, std::string* error) {

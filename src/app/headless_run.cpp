@@ -111,7 +111,7 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
                 << " (run it under xvfb-run, or add --headless to go without screenshots)\n";
       return kExitFailed;
     }
-    for (const std::string& w : window->Warnings()) std::cerr << "trawl: " << w << "\n";
+    for (const std::string& w : window->Warnings()) Log::Warning(w);
     if (window->ScreenSize() != cl.screen) {
       std::cerr << "trawl: --script: the renderer drew at " << window->ScreenSize().x << "x" << window->ScreenSize().y
                 << ", not the script's " << cl.screen.x << "x" << cl.screen.y << " screen\n";
@@ -119,13 +119,7 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
     }
   }
 
-  EngineOptions eo;
-  eo.contentDir = contentDir;
-  eo.dataDir = dataDir;
-  eo.seed = cl.seed;
-  eo.screen = cl.screen;
-  eo.headless = cl.mode == RunMode::Headless;
-  Engine engine(eo);
+  Engine engine(SessionOptions(contentDir, dataDir, cl.seed, cl.screen, cl.mode == RunMode::Headless));
   // Loads finish as they do headless, so every frame holds the same state.
   engine.Service<ResourceStore>().waitForWorkers = true;
   // Warnings and errors still reach stderr; chatter would bury the driver's notes.

@@ -440,13 +440,7 @@ int RunReplay(const CommandLine& cl, const std::filesystem::path& contentDir) {
     }
   }
 
-  EngineOptions eo;
-  eo.contentDir = contentDir;
-  eo.dataDir = dataDir;
-  eo.seed = rec.seed;
-  eo.screen = rec.screen;
-  eo.headless = cl.headless;
-  Engine engine(eo);
+  Engine engine(SessionOptions(contentDir, dataDir, rec.seed, rec.screen, cl.headless));
   engine.Service<ResourceStore>().waitForWorkers = true;
   Log::SetEchoLevel(LogLevel::Warning);
   if (window) {

@@ -42,12 +42,9 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   }
   for (const std::string& w : window->Warnings()) Log::Warning(w);
 
-  EngineOptions eo;
-  eo.contentDir = contentDir;
-  eo.dataDir = dataDir;
-  eo.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  eo.screen = window->ScreenSize();
-  eo.headless = false;
+  const EngineOptions eo = SessionOptions(
+      contentDir, dataDir, static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
+      window->ScreenSize(), false);
   // Declared after the window so it ends first: it holds the window's sound device.
   Engine engine(eo);
   // Each of the boot's loads then lands on the first physics tick after it

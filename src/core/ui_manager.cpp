@@ -2,6 +2,7 @@
 
 #include "core/chronos.h"
 #include "core/game_manager.h"
+#include "core/object_helpers.h"
 #include "core/pre_loader.h"
 #include "core/ui_screen.h"
 #include "effects/audio_manager.h"
@@ -61,7 +62,7 @@ Sequence UIManager::LoadScreen(const char* name, Ref<GameObject>* slot, bool act
 }
 
 Sequence UIManager::Boot() {
-  // 1. The loading screen.
+  // The loading screen first, so that the bar shows while the rest loads.
   if (!loadingScreen) {
     co_await LoadScreen(kScreens[0].name, &loadingScreen, true);
     if (!bootError.empty()) co_return;
@@ -70,17 +71,16 @@ Sequence UIManager::Boot() {
   }
   uiLoading = PreLoader::Get<LoadingScreen>(loadingScreen.get());
 
-  // 2. - 12. The other screens, one after another, inactive; some steps
-  // first advance the bar.
+  // The other screens, one after another, inactive; some first advance the bar.
   for (size_t i = 1; i < std::size(kScreens); ++i) {
     const ScreenStep& step = kScreens[i];
     if (step.barBefore > 0 && uiLoading) uiLoading->AddLoadingBar(step.barBefore);
     co_await LoadScreen(step.name, &(this->*step.slot), false);
     if (!bootError.empty()) co_return;
-    // 3. The loading screen draws above the menu; later screens stay inactive behind it.
+    // The loading screen draws above the menu; later screens stay inactive behind it.
     if (step.slot == &UIManager::mainMenu) loadingScreen->transform()->SetAsLastSibling();
   }
-  // 13.
+  // Each screen's controller, found once, with the bar advancing between groups.
   if (uiLoading) uiLoading->AddLoadingBar(0.1f);
   uiMenu = PreLoader::Get<UIScreen>(mainMenu.get());
   uiGameplay = PreLoader::Get<UIScreen>(gameplay.get());
@@ -93,23 +93,23 @@ Sequence UIManager::Boot() {
   uiTransition = PreLoader::Get<TransitionScreen>(transition.get());
   if (uiLoading) uiLoading->AddLoadingBar(0.1f);
   co_await WaitForPhysicsTick();
-  // 14.
+  // A breath for the screens' first ticks before the managers prepare.
   if (uiLoading) uiLoading->AddLoadingBar(0.3f);
   co_await WaitForPhysicsTick();
-  // 15. - 16.
+  // The clips, then the game manager: frame rate, saved progress, skin rigs, the first stage.
   co_await AudioManager::Instance()->Preload();
   co_await GameManager::Instance()->Preload();
-  // 17.
+  // The settings' toggles and the shop's cards from the saved progress.
   if (uiSettings) co_await uiSettings->Prepare();
   if (uiShop) co_await uiShop->Prepare();
-  // 18.
+  // The bar's last step, held full for a second.
   if (uiLoading) uiLoading->AddLoadingBar(0.1f);
   co_await WaitForSeconds(1.0f);
-  // 19.
+  // Off the loading screen into the menu.
   if (uiLoading) uiLoading->FadeAnimation();
   UIState(UISTATE::MENU, 0.4f);
   co_await WaitForSeconds(0.4f);
-  // 20.
+  // The music starts once the menu is up.
   AudioManager::Instance()->PlayBGM(BGM::WATER);
   bootDone_ = true;
 }
@@ -122,16 +122,8 @@ void UIManager::UIState(UISTATE state, float duration) {
 }
 
 namespace {
-void SetOn(const Ref<GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-GameObject* RigOf(Component* c) {
-  if (!c) return nullptr;
-  Transform* p = c->transform()->parent();
-  return p ? p->gameObject() : nullptr;
-}
 void SetRig(Component* c, bool on) {
-  if (GameObject* rig = RigOf(c)) rig->SetActive(on);
+  if (GameObject* rig = ParentObject(c)) rig->SetActive(on);
 }
 }  // namespace
 
@@ -144,64 +136,64 @@ void UIManager::SwitchState(UISTATE state) {
       SetRig(newSkinRig, false);
       SetRig(shopRig, false);
       if (uiMenu) uiMenu->EnableUI();
-      SetOn(loadingScreen, false);
-      SetOn(leave, false);
-      SetOn(mainMenu, true);
-      SetOn(gameplay, false);
-      SetOn(shop, false);
-      SetOn(settings, false);
-      SetOn(win, false);
-      SetOn(lose, false);
-      SetOn(cta, false);
+      SetActive(loadingScreen, false);
+      SetActive(leave, false);
+      SetActive(mainMenu, true);
+      SetActive(gameplay, false);
+      SetActive(shop, false);
+      SetActive(settings, false);
+      SetActive(win, false);
+      SetActive(lose, false);
+      SetActive(cta, false);
       menuReached = true;
       break;
     case UISTATE::LEAVE:
-      SetOn(leave, true);
+      SetActive(leave, true);
       break;
     case UISTATE::INGAME:
       if (uiGameplay) uiGameplay->EnableUI();
-      SetOn(tutorial, false);
+      SetActive(tutorial, false);
       Time::SetTimeScale(1);
-      SetOn(mainMenu, false);
-      if (!(gm && gm->disableUIGameplay)) SetOn(gameplay, true);
-      SetOn(shop, false);
+      SetActive(mainMenu, false);
+      if (!(gm && gm->disableUIGameplay)) SetActive(gameplay, true);
+      SetActive(shop, false);
       break;
     case UISTATE::SETTINGS:
-      SetOn(settings, true);
+      SetActive(settings, true);
       break;
     case UISTATE::WIN:
       SetRig(newSkinRig, true);
-      SetOn(win, true);
+      SetActive(win, true);
       if (uiWin) uiWin->EnableUI();
       Time::SetTimeScale(1);
-      SetOn(gameplay, false);
-      SetOn(lose, false);
+      SetActive(gameplay, false);
+      SetActive(lose, false);
       break;
     case UISTATE::LOSE:
-      SetOn(lose, true);
+      SetActive(lose, true);
       if (uiLose) uiLose->EnableUI();
       Time::SetTimeScale(1);
-      SetOn(gameplay, false);
-      SetOn(win, false);
+      SetActive(gameplay, false);
+      SetActive(win, false);
       break;
     case UISTATE::SHOP:
       SetRig(shopRig, true);
       if (uiShop) uiShop->EnableUI();
-      SetOn(shop, true);
+      SetActive(shop, true);
       break;
     case UISTATE::TUTORIAL:
-      SetOn(tutorial, true);
-      SetOn(mainMenu, false);
-      SetOn(shop, false);
+      SetActive(tutorial, true);
+      SetActive(mainMenu, false);
+      SetActive(shop, false);
       break;
     case UISTATE::CTA:
-      SetOn(win, false);
-      SetOn(lose, false);
-      SetOn(cta, true);
+      SetActive(win, false);
+      SetActive(lose, false);
+      SetActive(cta, true);
       break;
   }
   currState = state;
-  SetOn(raycast, false);
+  SetActive(raycast, false);
 }
 
 void UIManager::Tick() {
@@ -227,16 +219,16 @@ void UIManager::Tick() {
 }
 
 void UIManager::StartTransition(float delay, bool loadStage) {
-  SetOn(transition, true);
+  SetActive(transition, true);
   if (uiTransition) StartSequence(uiTransition.get(), uiTransition->_StartTransition(delay, loadStage));
 }
 
 void UIManager::StartTransitionPlay() {
-  SetOn(transition, true);
+  SetActive(transition, true);
   if (uiTransition) StartSequence(uiTransition.get(), uiTransition->_StartTransitionPlay());
 }
 
-void UIManager::RaycastTarget(bool act) { SetOn(raycast, act); }
+void UIManager::RaycastTarget(bool act) { SetActive(raycast, act); }
 
 void UIManager::Fields(FieldTable<UIManager>& t) {
   t.Add("canvas", &UIManager::canvas);

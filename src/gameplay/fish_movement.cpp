@@ -118,7 +118,7 @@ void FishMovement::OnTrigger(Component& other) {
   // Already riding in the net: touching it again on the way in is not a second catch.
   if (stopMove) return;
   GameManager* gm = GameManager::Instance();
-  PlayerControl* boat = gm->LevelController ? gm->LevelController->playerControl.get() : nullptr;
+  PlayerControl* boat = StageBoat(gm);
   if (!boat) return;
   if (static_cast<int>(boat->fishes.size()) >= Capacity()) return;
   for (auto& v : vfx)

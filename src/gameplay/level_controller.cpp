@@ -91,4 +91,8 @@ void LevelController::Fields(FieldTable<LevelController>& t) {
   t.Message("ChangeSkin", &LevelController::ChangeSkin);
 }
 
+PlayerControl* StageBoat(const GameManager* gm) {
+  return gm && gm->LevelController ? gm->LevelController->playerControl.get() : nullptr;
+}
+
 }  // namespace trawl

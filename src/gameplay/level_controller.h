@@ -10,6 +10,7 @@
 
 namespace trawl {
 
+class GameManager;
 class PlayerControl;
 class PlayerSkin;
 
@@ -45,5 +46,9 @@ class LevelController : public Component {
  private:
   void SpawnFish();
 };
+
+// The boat of the stage `gm` is playing: none without a stage or before its
+// boat is built.
+PlayerControl* StageBoat(const GameManager* gm);
 
 }  // namespace trawl

@@ -58,11 +58,7 @@ void PlayerControl::Tick() {
   }
   if (!isHold) return;
   deltaX = Input::PointerPosition().x - startX;
-  float ratio = screenX > 0 ? deltaX / screenX : 0;
-  // The input is the offset from where the drag began: half a screen is a full turn.
-  turnInput = ratio;
-  if (turnInput * 50 > 25) turnInput = 0.5f;
-  if (turnInput * 50 < -25) turnInput = -0.5f;
+  turnInput = boat_model::DragInput(deltaX, screenX);
 }
 
 void PlayerControl::PhysicsTick() {
@@ -74,10 +70,8 @@ void PlayerControl::PhysicsTick() {
   if (isDie || isFinish) return;
   Vec3 forward = transform()->forward();
   float turn = turnInput * speed * Time::fixedDeltaTime() * turnSpeed;
-  float x = transform()->position().x;
-  // Past a bank only steering back toward the middle is allowed.
-  if ((x > kRightLimit && turn > 0) || (x < kLeftLimit && turn < 0)) turnInput = 0;
-  float yaw = LerpAngle(transform()->eulerAngles().y, turnInput * 2 * kMaxYaw, kYawEasing);
+  turnInput = boat_model::BankedInput(transform()->position().x, turnInput, turn);
+  float yaw = boat_model::NextYaw(transform()->eulerAngles().y, turnInput);
   // The boat leans into the turn by as much as it turns.
   transform()->SetEulerAngles({kPitch, yaw, yaw});
   if (rb) rb->SetVelocity(forward * speed * Time::fixedDeltaTime());
@@ -129,24 +123,24 @@ void PlayerControl::RemoveRandomFish(int count) {
 
 void PlayerControl::OnTrigger(Component& other) {
   GameObject* go = other.gameObject();
-  const std::string& tag = go->tag;
-  if (tag == "Finish") {
-    FinishGlide();
-  } else if (tag == "Shark") {
-    if (Predator* p = gameplay::GetComponentInParent<Predator>(go))
-      if (net) p->Attack(net->transform());
-  } else if (tag == "Kraken") {
-    if (Kraken* k = gameplay::GetComponentInParent<Kraken>(go)) k->Attack();
-    Ref<PlayerControl> self(this);
-    Chronos::WaitOnSecond([self] {
-      if (self) self->Sink();
-    }, 2);
-  } else if (tag == "Obstacle") {
-    Hit(other, "Obs_Hit");
-  } else if (tag == "Rock") {
-    Hit(other, "Rock_Hit");
-  } else if (tag == "BigRock") {
-    Sink();
+  switch (boat_model::ContactOf(go->tag)) {
+    case boat_model::Contact::Finish: FinishGlide(); break;
+    case boat_model::Contact::Shark:
+      if (Predator* p = gameplay::GetComponentInParent<Predator>(go))
+        if (net) p->Attack(net->transform());
+      break;
+    case boat_model::Contact::Kraken: {
+      if (Kraken* k = gameplay::GetComponentInParent<Kraken>(go)) k->Attack();
+      Ref<PlayerControl> self(this);
+      Chronos::WaitOnSecond([self] {
+        if (self) self->Sink();
+      }, 2);
+      break;
+    }
+    case boat_model::Contact::Obstacle: Hit(other, "Obs_Hit"); break;
+    case boat_model::Contact::Rock: Hit(other, "Rock_Hit"); break;
+    case boat_model::Contact::BigRock: Sink(); break;
+    case boat_model::Contact::None: break;
   }
 }
 

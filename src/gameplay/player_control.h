@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/boat_model.h"
 #include "platform/fields.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
@@ -43,11 +44,12 @@ class PlayerControl : public Component {
   Ref<Image> hpFill;
   Ref<Image> hpFillWhite;
 
-  static constexpr float kPitch = -7.423f;
-  static constexpr float kMaxYaw = 25;  // degrees either side at full input
-  static constexpr float kRightLimit = 15;
-  static constexpr float kLeftLimit = -14.5f;
-  static constexpr float kYawEasing = 0.25f;
+  // The steering rule is gameplay/boat_model.h, shared with the bot.
+  static constexpr float kPitch = boat_model::kPitch;
+  static constexpr float kMaxYaw = boat_model::kMaxYaw;
+  static constexpr float kRightLimit = boat_model::kRightLimit;
+  static constexpr float kLeftLimit = boat_model::kLeftLimit;
+  static constexpr float kYawEasing = boat_model::kYawEasing;
 
   void OnCreate() override;
   void Tick() override;

@@ -59,14 +59,14 @@ void Predator::Attack(Transform* target) {
     gameplay::Vibrate(25);
     GameManager* gm = GameManager::Instance();
     if (gm->Player) Particles()->StartParticle("Remove", 1.16f, gm->Player.get());
-    PlayerControl* boat = gm->LevelController ? gm->LevelController->playerControl.get() : nullptr;
+    PlayerControl* boat = StageBoat(gm);
     if (boat && boat->net) Particles()->StartParticle("Shark_Bites", boat->net->transform()->position(), 2.0f, 0.1f);
     DoMove(self->bone.get(), bite, 0.75f).OnComplete([self] {
       if (!self) return;
       self->MovePosition();
       if (self->exclamation) self->exclamation->SetActive(false);
       GameManager* gm = GameManager::Instance();
-      if (PlayerControl* boat = gm->LevelController ? gm->LevelController->playerControl.get() : nullptr)
+      if (PlayerControl* boat = StageBoat(gm))
         boat->RemoveRandomFish(3);
     });
   });

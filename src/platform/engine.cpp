@@ -27,9 +27,13 @@ std::vector<std::function<void()>>& shutdownHooks() {
 }
 }  // namespace
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)), screen_(options_.screen) {
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), registry_(std::make_unique<Registry>()), screen_(options_.screen) {
   assert(!current && "only one engine at a time");
   current = this;
+  // What the last engine left behind is not this run's: its log, its input,
+  // its random draws.
+  Log::Reset();
   RegisterPlatformComponents();
   Random::Seed(options_.seed);
   Input::Reset();
@@ -57,6 +61,7 @@ void Engine::ReportMissingService(const char* type) {
 }
 
 Engine::~Engine() {
+  ending_ = true;
   scene_.DestroyAll();
   scheduler_.reset();
   // Services go in reverse order of creation: later ones may use earlier ones.

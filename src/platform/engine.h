@@ -27,6 +27,7 @@ namespace trawl {
 
 class Scheduler;
 class Log;
+class Registry;
 
 enum class Phase {
   PhysicsStep,     // inside each fixed step, after the components' physics ticks
@@ -60,10 +61,17 @@ class Engine {
 
   static Engine& Get();
   static bool Exists();
+  // True while the engine is being taken down: its scene is going object by
+  // object, and nothing should be looked up or made anew.
+  bool ending() const { return ending_; }
 
   const EngineOptions& options() const { return options_; }
   Scene& scene() { return scene_; }
   Scheduler& scheduler() { return *scheduler_; }
+  // The component types this engine knows (Registry::Get() is this one's).
+  // Each engine starts with the engine layer's own; the program adds its
+  // types to every engine it makes, so no run sees another's.
+  Registry& registry() { return *registry_; }
 
   // One frame with the given real time step (seconds; capped at 0.1).
   void Frame(double realDelta);
@@ -163,6 +171,8 @@ class Engine {
   void Walk(F&& f);
 
   EngineOptions options_;
+  // Before the scene: components and templates look their types up until the last one goes.
+  std::unique_ptr<Registry> registry_;
   Scene scene_{true};
   std::unique_ptr<Scheduler> scheduler_;
   std::vector<std::unique_ptr<EngineService>> serviceOrder_;
@@ -172,6 +182,7 @@ class Engine {
   double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, accumulator_ = 0;
   int64_t frameCount_ = 0, physicsTicks_ = 0;
   bool inPhysics_ = false;
+  bool ending_ = false;
   glm::ivec2 screen_;
 };
 

@@ -302,6 +302,10 @@ void Input::Reset() {
   pending = Pending{};
   noted.clear();
   notedPad = SteeringSource{};
+  // A recorder or a closed live input belongs to the run that set it.
+  recorder = nullptr;
+  liveClosed = false;
+  playing = false;
 }
 
 }  // namespace trawl

@@ -80,6 +80,8 @@ class Input {
   // Engine, frame step 2: `dt` (real seconds since the last sample) ramps the
   // steering drag; `screen` (pixels) sets where it starts and how far it goes.
   static void Sample(double dt = 0, glm::vec2 screen = glm::vec2(0));
+  // Nothing held or queued, no recorder, live input open: each engine does it
+  // as it starts and as it ends, so no run sees another's input.
   static void Reset();
 
   // Recording: each sample hands its InputFrame to `sink` (unset: nothing is

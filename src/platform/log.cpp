@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <unordered_set>
 
 namespace trawl {
 namespace {
@@ -10,6 +11,7 @@ std::vector<LogEntry> store;
 bool echo = true;
 LogLevel echoLevel = LogLevel::Message;
 LogSink sink;
+std::unordered_set<std::string> seenKeys;
 constexpr size_t kMaxEntries = 10000;  // a long session must not grow without bound
 }  // namespace
 
@@ -37,10 +39,23 @@ void Log::Write(LogLevel level, const std::string& s) {
   if (extra) extra(level, s);
 }
 
+void Log::WriteOnce(LogLevel level, const std::string& key, const std::string& s) {
+  {
+    std::lock_guard lock(mu);
+    if (!seenKeys.insert(key).second) return;
+  }
+  Write(level, s);
+}
+
 const std::vector<LogEntry>& Log::entries() { return store; }
 void Log::Clear() {
   std::lock_guard lock(mu);
   store.clear();
+}
+void Log::Reset() {
+  std::lock_guard lock(mu);
+  store.clear();
+  seenKeys.clear();
 }
 void Log::SetEcho(bool e) { echo = e; }
 void Log::SetEchoLevel(LogLevel l) { echoLevel = l; }

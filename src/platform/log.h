@@ -1,9 +1,10 @@
 #pragma once
-// The engine's log: message, warning and error levels. Everything is kept in
-// memory (tests and the driver read it) and written to stderr unless muted.
-// The level and the sink type are shared by everything that reports problems
-// to someone else: the prefs store and the backend take a LogSink, and the
-// program points those wherever it likes (usually here).
+// The one log: message, warning and error levels. Every layer writes here
+// (the backend's and the debug utility's front doors forward to it), and
+// only this writes log lines to stderr. Everything is kept in memory (tests
+// read it) and echoed to stderr unless muted. The entries belong to one run:
+// each engine starts the log afresh. The prefs store takes a LogSink, so that
+// a tool may point it elsewhere; by default it writes here too.
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,9 +29,14 @@ class Log {
   static void Warning(const std::string& s) { Write(LogLevel::Warning, s); }
   static void Error(const std::string& s) { Write(LogLevel::Error, s); }
   static void Write(LogLevel level, const std::string& s);
+  // Writes only the first time `key` is seen in this run: a missing sprite
+  // drawn every frame is told once.
+  static void WriteOnce(LogLevel level, const std::string& key, const std::string& s);
 
   static const std::vector<LogEntry>& entries();
   static void Clear();
+  // A new run: no entries and no keys seen (each engine does it as it starts).
+  static void Reset();
   // Echo to stderr (on by default; tests may turn it off).
   static void SetEcho(bool echo);
   // Lowest level echoed to stderr.

@@ -10,9 +10,7 @@ constexpr double kFirstRetry = 1.0;
 constexpr double kLongestRetry = 30.0;
 }  // namespace
 
-PlayerPrefs::PlayerPrefs() : prefs_(Engine::Get().options().dataDir) {
-  prefs_.SetLogger([](LogLevel level, const std::string& text) { Log::Write(level, "prefs: " + text); });
-}
+PlayerPrefs::PlayerPrefs() : prefs_(Engine::Get().options().dataDir) {}
 
 PlayerPrefs::~PlayerPrefs() {
   // The last chance for anything set after the final frame.

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <iostream>
 #include <limits>
 #include <utility>
 
@@ -163,9 +162,7 @@ bool LinkUnsupported(std::error_code ec) {
 Prefs::Prefs(std::filesystem::path dataDir, FileSystem& fs)
     : dir_(std::move(dataDir)),
       fs_(fs),
-      logger_([](LogLevel level, const std::string& message) {
-        std::cerr << "trawl: prefs: " << LogLevelName(level) << ": " << message << '\n';
-      }),
+      logger_([](LogLevel level, const std::string& message) { Log::Write(level, "prefs: " + message); }),
       clock_([] { return std::chrono::system_clock::now(); }) {}
 
 std::string Prefs::ChecksumText(const Entries& entries) {

@@ -109,7 +109,7 @@ class Prefs {
   // True when Save will refuse to write (see the top of this file).
   bool Poisoned() const { return !poison_.empty(); }
 
-  // Default: "trawl: prefs: <level>: <message>" on stderr.
+  // Default: the log (platform/log.h), as "prefs: <message>".
   void SetLogger(LogSink logger);
   // The time used to name files moved aside; the system clock by default.
   void SetClock(Clock clock);

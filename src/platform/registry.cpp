@@ -2,14 +2,12 @@
 
 #include <cassert>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace trawl {
 
-Registry& Registry::Get() {
-  static Registry r;
-  return r;
-}
+Registry& Registry::Get() { return Engine::Get().registry(); }
 
 void Registry::Add(ComponentType ct) {
   if (auto it = byName_.find(ct.name); it != byName_.end()) {

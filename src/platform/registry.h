@@ -1,6 +1,7 @@
 #pragma once
-// Maps component type names to factories and field tables. Process-wide:
-// types do not change between engines (tests create many engines).
+// Maps component type names to factories and field tables. Each engine has
+// its own (Get() is the running engine's), so the types one run registers,
+// under whatever names, are not seen by the next (tests make many engines).
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ const FieldTableBase& ComponentTableOf() {
 
 class Registry {
  public:
+  // The running engine's registry.
   static Registry& Get();
 
   // Registering the same type under the same name again does nothing;

@@ -1,19 +1,15 @@
 #include "screens/ui_common.h"
 
 #include "core/ui_manager.h"
-#include "effects/audio_manager.h"
+#include "gameplay/feedback.h"
 #include "platform/anim/animator.h"
-#include "platform/device.h"
-#include "platform/engine.h"
 #include "platform/ui/rich_text_label.h"
 
 namespace trawl {
 
-void PlaySound(SFX sfx) {
-  if (AudioManager* a = AudioManager::Instance()) a->PlaySFX(sfx);
-}
+void PlaySound(SFX sfx) { gameplay::PlaySFX(sfx); }
 
-void VibrateTap() { Engine::Get().Service<Device>().Vibrate(25); }
+void VibrateTap() { gameplay::Vibrate(25); }
 
 void ButtonFeedback(SFX sfx) {
   PlaySound(sfx);
@@ -30,16 +26,6 @@ void SetText(const Ref<RichTextLabel>& label, const std::string& text) {
 
 void PlayAnim(const Ref<Animator>& anim, const char* state) {
   if (anim) anim->Play(state);
-}
-
-void SetActive(const Ref<GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-
-GameObject* ParentObject(const Component* c) {
-  if (!c) return nullptr;
-  Transform* p = c->transform()->parent();
-  return p ? p->gameObject() : nullptr;
 }
 
 std::string CoinText(int amount) { return "<sprite=22> " + std::to_string(amount); }

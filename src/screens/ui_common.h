@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/const.h"
+#include "core/object_helpers.h"  // SetActive, ParentObject
 #include "platform/object.h"
 
 namespace trawl {
@@ -20,9 +21,6 @@ void VibrateTap();
 void RequestState(UISTATE state, float delay = 0);
 void SetText(const Ref<RichTextLabel>& label, const std::string& text);
 void PlayAnim(const Ref<Animator>& anim, const char* state);
-void SetActive(const Ref<GameObject>& go, bool on);
-// The parent object of a component (the group a widget sits in), if any.
-GameObject* ParentObject(const Component* c);
 // The coin sprite followed by the amount.
 std::string CoinText(int amount);
 

@@ -1,8 +1,12 @@
 // The bot's steering plan on hand-made courses: it turns away from what is
-// ahead, toward fish, for a far gap in a wall in time, and stays off the banks.
+// ahead, toward fish, for a far gap in a wall in time, and stays off the banks;
+// and its forecast of the boat is the course the real boat sails.
 #include "app/autoplay.h"
 
 #include <gtest/gtest.h>
+
+#include "gameplay/gameplay_fixture.h"
+#include "platform/input.h"
 
 namespace trawl {
 namespace {
@@ -37,9 +41,9 @@ Course Follow(Autoplay::Boat b, const std::vector<Obstacle>& hazards, float fini
     auto map = Autoplay::MapCourse(b, hazards, fish, finishZ + 10);
     float u = Autoplay::Plan(b, hazards, fish, &map);
     for (int tick = 0; tick < 5; ++tick) {
-      float rad = glm::radians(b.yaw);
-      b.yaw += (u * 2 * b.maxYaw - b.yaw) * b.easing;
-      b.position += glm::vec2(std::sin(rad), std::cos(rad)) * b.speed * 0.02f;
+      const boat_model::Pose next = Autoplay::Advance(b, {b.position, b.yaw}, u);
+      b.position = next.position;
+      b.yaw = next.yaw;
       for (const Obstacle& o : hazards) nearest = std::min(nearest, Autoplay::Clearance(o, b.position, 0));
       if (!fish.empty()) closest = std::min(closest, glm::length(b.position - fish[0].position));
     }
@@ -101,6 +105,55 @@ TEST(AutoplayClearance, ShapesAndMotion) {
   EXPECT_NEAR(Autoplay::Clearance(shark, {5, 0}, 1), -1, 1e-4) << "where it will be in a second";
   shark.uncertain = true;
   EXPECT_NEAR(Autoplay::Clearance(shark, {5, 3}, 1), 1.5f, 1e-4) << "and a little further, as it may turn";
+}
+
+// The bot steers by forecasting the boat; a forecast that drifts from what
+// the controller does (another turn rate, other banks, another reading of
+// the drag) plans courses the boat does not sail. Here the real boat is
+// steered the way the bot steers it, through the pointer, over both banks,
+// and every physics tick lands where the forecast said.
+class BotForecast : public test::GameplayTest {};
+
+TEST_F(BotForecast, EveryTickLandsWhereTheBotForecastIt) {
+  PlayerControl* boat = MakeBoat({12, 0, 0});
+  boat->speed = 500;  // 10 units a second, as the stages drive
+  boat->transform()->SetEulerAngles({PlayerControl::kPitch, 0, 0});
+  gm->IsGameplay = true;
+  Frames(1);
+  const float w = static_cast<float>(engine->screenSize().x);
+  const float pressX = w * 0.5f;
+  Input::QueuePointer({PointerEvent::Type::Press, {pressX, 1100}});
+  Frames(1);
+
+  const Autoplay::Boat read = Autoplay::BoatOf(*boat);
+  boat_model::Pose forecast{read.position, read.yaw};
+  struct Leg {
+    float offset;  // the drag as a share of the screen width, as the bot holds it
+    int frames;
+  };
+  // Into the right bank, across to the left one, then the smaller offsets.
+  const Leg legs[] = {{0.5f, 90}, {-0.5f, 600}, {0.0f, 30}, {0.18f, 40}, {-0.33f, 40}, {0.33f, 60}, {-0.08f, 30}};
+  float held = 0;  // what the boat steers by: a move reaches it after the frame's physics
+  float minX = 1e9f, maxX = -1e9f;
+  for (const Leg& leg : legs) {
+    Input::QueuePointer({PointerEvent::Type::Move, {pressX + leg.offset * w, 1100}});
+    for (int f = 0; f < leg.frames; ++f) {
+      const int64_t before = engine->physicsTickCount();
+      Frames(1);
+      for (int64_t k = before; k < engine->physicsTickCount(); ++k) forecast = Autoplay::Advance(read, forecast, held);
+      held = leg.offset;
+      const Vec3 at = boat->transform()->position();
+      const float yaw = boat->transform()->eulerAngles().y;
+      ASSERT_NEAR(at.x, forecast.position.x, 0.02) << "offset " << leg.offset << ", frame " << f;
+      ASSERT_NEAR(at.z, forecast.position.y, 0.02) << "offset " << leg.offset << ", frame " << f;
+      ASSERT_NEAR(DeltaAngle(forecast.yaw, yaw), 0, 0.01) << "offset " << leg.offset << ", frame " << f;
+      minX = std::min(minX, at.x);
+      maxX = std::max(maxX, at.x);
+    }
+  }
+  // Past the banks only turning back is allowed: both were crossed.
+  EXPECT_GT(maxX, PlayerControl::kRightLimit);
+  EXPECT_LT(minX, PlayerControl::kLeftLimit);
 }
 
 }  // namespace

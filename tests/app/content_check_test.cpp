@@ -63,6 +63,13 @@ class ContentCheck : public ::testing::Test {
     RegisterGameComponents();
     return ContentProblems(content, "Scenes/Main");
   }
+  // The check over a fresh copy of the game's content with `put` applied.
+  std::vector<std::string> CheckWith(const std::function<void(const fs::path& content)>& put) {
+    fs::remove_all(content);
+    fs::copy(TRAWL_SOURCE_CONTENT, content, fs::copy_options::recursive);
+    put(content);
+    return Check();
+  }
   static std::string Join(const std::vector<std::string>& v) {
     std::string s;
     for (auto& p : v) s += p + "\n";
@@ -142,17 +149,71 @@ TEST_F(ContentCheck, EachFaultIsReportedWithItsFile) {
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.name);
-    fs::remove_all(content);
-    fs::copy(TRAWL_SOURCE_CONTENT, content, fs::copy_options::recursive);
-    f.put(content);
     std::vector<std::string> problems;
-    ASSERT_NO_THROW(problems = Check());
+    ASSERT_NO_THROW(problems = CheckWith(f.put));
     const std::string want = f.file.empty() ? content.string() + "/" : (content / f.file).string() + ": ";
     bool found = false;
     for (auto& p : problems) found = found || (p.rfind(want, 0) == 0 && p.find(f.where, want.size()) != std::string::npos);
     EXPECT_TRUE(found) << "want " << want << "..." << f.where << "\n" << Join(problems);
     // One fault, a few lines: a broken atlas is not repeated for every sprite that names it.
     EXPECT_LE(problems.size(), 10u) << Join(problems);
+  }
+}
+
+// A manager reached through Instance() belongs in the content once: a second
+// one rides in with whatever template is cloned and shadows or replaces the
+// scene's. Scenes are runs of their own, so another scene may hold its own set.
+TEST_F(ContentCheck, ASecondSingleInstanceManagerIsReportedWhereverItSits) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& content)> put;
+    std::string file;   // relative to content/; empty: no problem wanted
+    std::string where;  // what follows "<file>: "
+  };
+  const auto effect = [](const std::string& components) {
+    return R"({"name":"Extra","components":[)" + components + "]}";
+  };
+  const std::vector<Case> cases = {
+      {"a GameManager on an effect",
+       [&](const fs::path& c) { WriteText(c / "Prefabs/VFX/Extra.json", effect(R"({"type":"GameManager"})")); },
+       "Prefabs/VFX/Extra.json",
+       "/components/0: a second GameManager (there is one per run; the first is in "},
+      {"a UIManager deep in a template",
+       [](const fs::path& c) {
+         WriteText(c / "Prefabs/Props/Extra.json",
+                   R"({"name":"Extra","children":[{"name":"A"},{"name":"B","components":[{"type":"UIManager"}]}]})");
+       },
+       "Prefabs/Props/Extra.json", "/children/1/components/0: a second UIManager"},
+      {"two AudioManagers in the scene",
+       [](const fs::path& c) {
+         Replace(c / "Scenes/Main.json", R"({ "type": "AudioManager" },)",
+                 R"({ "type": "AudioManager" }, { "type": "AudioManager" },)");
+       },
+       "Scenes/Main.json", "/children/0/components/3: a second AudioManager"},
+      {"another scene with its own managers",
+       [](const fs::path& c) {
+         WriteText(c / "Scenes/Other.json", R"({"name":"Other","components":[{"type":"GameManager"},)"
+                                            R"({"type":"ParticleManager"}]})");
+       },
+       "", ""},
+      {"the same kind of component twice that is not a manager",
+       [&](const fs::path& c) {
+         WriteText(c / "Prefabs/VFX/Extra.json", effect(R"({"type":"AudioSource"},{"type":"AudioSource"})"));
+       },
+       "", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<std::string> problems = CheckWith(k.put);
+    const std::string all = Join(problems);
+    if (k.file.empty()) {
+      EXPECT_TRUE(problems.empty()) << all;
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u) << all;
+    EXPECT_EQ(problems[0].rfind((content / k.file).string() + ": " + k.where, 0), 0u) << all;
+    // The report says where the one that counts is.
+    EXPECT_NE(problems[0].find((content / "Scenes/Main.json").string()), std::string::npos) << all;
   }
 }
 

@@ -169,14 +169,14 @@ void RenderTest::CloseWindow() {
 void RenderTest::SetUp() {
   if (!window) GTEST_SKIP() << skipReason;
   // Debug builds check GL after every pass; any GL error fails the test.
-  SetLogSink([this](LogLevel level, const std::string& message) {
+  trawl::Log::SetSink([this](LogLevel level, const std::string& message) {
     if (level == LogLevel::Error && message.find("OpenGL error") != std::string::npos) errors.push_back(message);
   });
   ASSERT_TRUE(ResizeTo(540, 960));
 }
 
 void RenderTest::TearDown() {
-  SetLogSink(nullptr);
+  trawl::Log::SetSink(nullptr);
   for (const std::string& e : errors) ADD_FAILURE() << e;
 }
 

@@ -333,11 +333,11 @@ TEST_F(WindowTest, MinimisingPausesTheSoundAndRestoringResumesIt) {
 
 TEST_F(WindowTest, AMissingSpriteAtlasIsReportedWithItsPath) {
   std::vector<std::string> messages;
-  SetLogSink([&](LogLevel, const std::string& m) { messages.push_back(m); });
+  trawl::Log::SetSink([&](LogLevel, const std::string& m) { messages.push_back(m); });
   WindowOptions o;
   o.contentDir = dir.string();
   auto w = Open(o);
-  SetLogSink(nullptr);
+  trawl::Log::SetSink(nullptr);
   if (!w) GTEST_SKIP() << skipped;
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(o.contentDir + "/Sprites/atlas.json"), std::string::npos) << messages[0];

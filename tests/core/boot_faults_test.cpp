@@ -33,10 +33,10 @@ class BootFaults : public test::EngineTest {
   }
   ~BootFaults() override { fs::remove_all(root); }
   void SetUp() override {
-    RegisterGameComponents();
-    Registry::Get().Register<Thrower>("Thrower");
     put();
     EngineTest::SetUp();
+    RegisterGameComponents();
+    Registry::Get().Register<Thrower>("Thrower");
     std::string error;
     ASSERT_TRUE(StartGame(&error)) << error;
     for (int i = 0; i < 600 && BootError().empty() && !UIManager::Instance()->menuReached; ++i) Frames(1);

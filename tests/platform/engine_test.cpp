@@ -10,7 +10,11 @@
 #include "platform/anim/animation_set.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device.h"
+#include "platform/input.h"
+#include "platform/log.h"
 #include "platform/player_prefs.h"
+#include "platform/random.h"
+#include "platform/registry.h"
 #include "platform/render/render_gather.h"
 #include "platform/resource_store.h"
 #include "platform/tween.h"
@@ -93,6 +97,42 @@ TEST_F(EngineFrame, PreferencesAreReadOnFirstUseNotWhenTheEngineStarts) {
   EXPECT_TRUE(std::filesystem::exists(dataDir / "prefs.json"));
   PlayerPrefs::Store().GetInt("anything");
   EXPECT_FALSE(std::filesystem::exists(dataDir / "prefs.json")) << "the damaged file was not moved aside";
+}
+
+// Tests make engine after engine in one process: what one run registers,
+// logs, holds or draws must not reach the next.
+struct LeftBehind : Component {};
+
+TEST_F(EngineFrame, ANewEngineSeesNothingTheLastOneLeft) {
+  Registry::Get().Register<LeftBehind>("LeftBehind");
+  Log::Warning("from the last run");
+  Log::WriteOnce(LogLevel::Warning, "once-key", "told once a run");
+  Input::QueueKeyDown(Key::Left);
+  Frames(1);
+  ASSERT_TRUE(Input::GetKey(Key::Left));
+  int recorded = 0;
+  Input::SetRecorder([&recorded](const InputFrame&) { ++recorded; });
+  Input::SetLiveInputClosed(true);
+  Random::Seed(options.seed);
+  const float first = Random::Value();
+  Random::Value();
+
+  engine.reset();
+  engine = std::make_unique<Engine>(options);
+  EXPECT_EQ(Registry::Get().Find("LeftBehind"), nullptr);
+  EXPECT_NE(Registry::Get().Find("Transform"), nullptr) << "the engine's own types are there";
+  EXPECT_TRUE(Log::entries().empty());
+  Log::WriteOnce(LogLevel::Warning, "once-key", "told once a run");
+  EXPECT_EQ(Log::entries().size(), 1u) << "a key seen in the last run is new in this one";
+  EXPECT_FALSE(Input::GetKey(Key::Left));
+  recorded = 0;
+  Input::QueueKeyDown(Key::Right);
+  Frames(1);
+  EXPECT_TRUE(Input::GetKey(Key::Right)) << "live input is open again";
+  EXPECT_EQ(recorded, 0) << "the last run's recorder hears nothing of this one";
+  EXPECT_EQ(Random::Value(), first) << "the random source starts again from the seed";
+  Input::SetRecorder(nullptr);  // `recorded` goes with this test
+  Input::SetLiveInputClosed(false);
 }
 
 }  // namespace
