@@ -177,17 +177,19 @@ void GameManager::Fields(FieldTable<GameManager>& t) {
   t.Add("IsGameplay", &GameManager::IsGameplay);
   t.Property("IFinishGame", [](GameManager& g) { return g.IFinishGame.running(); });
   t.Property("userData", [](GameManager& g) { return g.userData.ToJson(); });
+  // What the saved record holds each value to, a script's `set` is held to.
+  auto ranged = [](const char* key) { return UserData::RangeOf(key); };
   t.Property("Vibrate", &GameManager::Vibrate, &GameManager::SetVibrate);
   t.Property("Sound", &GameManager::Sound, &GameManager::SetSound);
   t.Property("BGM", &GameManager::BGM, &GameManager::SetBGM);
-  t.Property("Money", &GameManager::Money, &GameManager::SetMoney);
-  t.Property("Level", &GameManager::Level, &GameManager::SetLevel);
-  t.Property("TotalSkin", &GameManager::TotalSkin, &GameManager::SetTotalSkin);
-  t.Property("SkinUsed", &GameManager::SkinUsed, &GameManager::SetSkinUsed);
-  t.Property("UpgradeIncome", &GameManager::UpgradeIncome, &GameManager::SetUpgradeIncome);
-  t.Property("UpgradeRange", &GameManager::UpgradeRange, &GameManager::SetUpgradeRange);
-  t.Property("SkinUnlock", &GameManager::SkinUnlock, &GameManager::SetSkinUnlock);
-  t.Property("WinLevel", &GameManager::WinLevel, &GameManager::SetWinLevel);
+  t.Property("Money", &GameManager::Money, &GameManager::SetMoney).Range(ranged("money"));
+  t.Property("Level", &GameManager::Level, &GameManager::SetLevel).Range(ranged("level"));
+  t.Property("TotalSkin", &GameManager::TotalSkin, &GameManager::SetTotalSkin).Range(ranged("totalSkin"));
+  t.Property("SkinUsed", &GameManager::SkinUsed, &GameManager::SetSkinUsed).Range(ranged("skinUsed"));
+  t.Property("UpgradeIncome", &GameManager::UpgradeIncome, &GameManager::SetUpgradeIncome).Range(ranged("upgradeIncome"));
+  t.Property("UpgradeRange", &GameManager::UpgradeRange, &GameManager::SetUpgradeRange).Range(ranged("upgradeRange"));
+  t.Property("SkinUnlock", &GameManager::SkinUnlock, &GameManager::SetSkinUnlock).Range(ranged("skinUnlock"));
+  t.Property("WinLevel", &GameManager::WinLevel, &GameManager::SetWinLevel).Range(ranged("winLevel"));
   t.Property("Tutorial", &GameManager::Tutorial, &GameManager::SetTutorial);
 }
 
