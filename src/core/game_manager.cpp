@@ -61,6 +61,13 @@ Sequence GameManager::Preload() {
   co_await WaitForPhysicsTick();
 }
 
+void GameManager::StopOnBrokenContent(const std::string& what) {
+  Log::Error(what);
+  // The transition would wait for a stage that never comes: stop the game
+  // the way a broken screen stops the boot, naming the file.
+  if (UIManager* ui = UIManager::Instance(); ui && ui->bootError.empty()) ui->bootError = what;
+}
+
 Sequence GameManager::LoadLevel() {
   IsGameplay = false;
   TempMoney = 0;
@@ -89,7 +96,8 @@ Sequence GameManager::LoadLevel() {
   auto stage = store.LoadTemplate(stagePath);
   if (!stage) {
     // Content fault: without the stage there is nothing to play.
-    Log::Error("stage template \"" + stagePath + "\" is missing or broken");
+    std::string why = store.WhyNot(stagePath, ResourceKind::Template);
+    StopOnBrokenContent("stage template \"" + stagePath + "\" is missing or broken" + (why.empty() ? "" : ": " + why));
     co_return;
   }
   environment = Instantiate(*stage->root(), objectParent.get());
@@ -97,14 +105,18 @@ Sequence GameManager::LoadLevel() {
 
   LevelController = environment ? environment->GetComponent<trawl::LevelController>() : nullptr;
   if (!LevelController) {
-    Log::Error("stage template \"" + stagePath + "\" has no LevelController on its root");
+    StopOnBrokenContent("stage template \"" + stagePath + "\" (" +
+                        store.FileFor(stagePath, ResourceKind::Template).string() + ") has no LevelController on its root");
     co_return;
   }
   if (auto player = store.LoadTemplate("Prefabs/Player/Player")) {
     GameObject* p = Instantiate(*player->root(), LevelController->transform());
     p->transform()->SetPosition({0, 0, 0});
   } else {
-    Log::Error("player template \"Prefabs/Player/Player\" is missing or broken");
+    std::string why = store.WhyNot("Prefabs/Player/Player", ResourceKind::Template);
+    StopOnBrokenContent("player template \"Prefabs/Player/Player\" is missing or broken" +
+                        (why.empty() ? "" : ": " + why));
+    co_return;
   }
   LevelController->Init();
   co_await WaitForPhysicsTick();
