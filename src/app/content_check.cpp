@@ -239,6 +239,20 @@ std::vector<std::string> ContentProblems(const fs::path& contentDir, const std::
   return problems;
 }
 
+std::vector<std::string> TemplateProblems(const fs::path& contentDir, const std::string& path) {
+  ResourceStore store(contentDir);
+  store.waitForWorkers = true;
+  AnimationLibrary anims(contentDir);
+  NameChecks names(contentDir, anims, store);
+  store.checkField = [&names](const LoadContext& ctx, const std::string& ptr, std::string_view type,
+                              std::string_view field, const Json& v) { names.Check(ctx, ptr, type, field, v); };
+  store.LoadTemplate(path);
+  store.checkField = nullptr;
+  std::vector<std::string> problems = store.problems();
+  for (std::string& p : names.problems) problems.push_back(std::move(p));
+  return problems;
+}
+
 int CheckContent(const fs::path& contentDir, const std::string& scene) {
   EngineOptions eo;
   eo.contentDir = contentDir;
