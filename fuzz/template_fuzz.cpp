@@ -80,6 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string_view> files = SplitFiles(text);
 
+#ifdef TRAWL_LIBFUZZER
+  // Thousands of files an input (the instance-chain seeds) take seconds each;
+  // a few hundred reach every limit the loader has.
+  if (files.size() > 256) return 0;
+#endif
+
   // A full disk is the machine's fault, not the input's: skip the input.
   std::error_code ec;
   fs::remove_all(w.content / "Prefabs", ec);
@@ -127,5 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.engine = std::make_unique<Engine>(eo);
     ContentProblems(w.content, "Prefabs/T0");
   }
+  // The log keeps what the loaders said; an input that leaves more behind
+  // than it found makes libFuzzer look for leaks (a scan of the whole heap)
+  // after every run.
+  Log::Clear();
   return 0;
 }
