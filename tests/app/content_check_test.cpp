@@ -230,10 +230,10 @@ TEST_F(ContentCheck, EachFaultIsReportedWithItsFile) {
        "Prefabs/Stages/Stage3.json", "/components/0/fields/fishType: fishTotal is"},
       {"stage with fewer than no fish",
        [](const fs::path& c) { EditStage(c / "Prefabs/Stages/Stage2.json", [](auto& f) { f["fishTotal"] = -5; }); },
-       "Prefabs/Stages/Stage2.json", "/components/0/fields/fishTotal: a stage spawns 0 to 500 fish, found -5"},
+       "Prefabs/Stages/Stage2.json", "/components/0/fields/fishTotal: a stage spawns 0 to 1000 fish, found -5"},
       {"stage with too many fish",
        [](const fs::path& c) { EditStage(c / "Prefabs/Stages/Stage2.json", [](auto& f) { f["fishTotal"] = 100000; }); },
-       "Prefabs/Stages/Stage2.json", "/components/0/fields/fishTotal: a stage spawns 0 to 500 fish, found 100000"},
+       "Prefabs/Stages/Stage2.json", "/components/0/fields/fishTotal: a stage spawns 0 to 1000 fish, found 100000"},
       {"stage spawning something that is no fish",
        [](const fs::path& c) {
          EditStage(c / "Prefabs/Stages/Stage4.json",
