@@ -6,19 +6,28 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <system_error>
+
 #include <unistd.h>
 
 #include "app/replay.h"
 
 namespace {
 
-std::filesystem::path Scratch() {
-  static const std::filesystem::path file =
+// The writer's file for the round trip, removed when the run ends.
+struct ScratchFile {
+  std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("trawl-recording-fuzz." + std::to_string(getpid()) + ".jsonl");
-  return file;
+  ~ScratchFile() {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+};
+
+const std::filesystem::path& Scratch() {
+  static const ScratchFile file;
+  return file.path;
 }
 
 }  // namespace
