@@ -40,7 +40,7 @@ bool SpriteAtlas::ParseJson(const std::string& text, const std::string& sourceNa
   };
   nlohmann::json doc;
   JsonTextError bad;
-  if (!ParseJsonText(text, &doc, &bad)) return fail((bad.pointer.empty() ? "/" : bad.pointer) + ": not valid JSON: " + bad.what);
+  if (!ParseJsonText(text, &doc, &bad)) return fail(bad.Message());
   if (!doc.is_object()) return fail("not a JSON object");
   if (!ReadInt(doc, "width", &width_) || !ReadInt(doc, "height", &height_) || width_ <= 0 || height_ <= 0) {
     return fail("/width and /height must be positive numbers");

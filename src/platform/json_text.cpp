@@ -31,6 +31,7 @@ class PointerTracker {
     f.hasKey = true;
     if (!f.keys.insert(k).second) {
       Stop("the key " + Json(k).dump() + " is given twice in this object");
+      error_.keyTwice = true;
       return false;
     }
     return true;
@@ -98,6 +99,10 @@ class PointerTracker {
 };
 
 }  // namespace
+
+std::string JsonTextError::Message() const {
+  return (pointer.empty() ? "/" : pointer) + ": " + (keyTwice ? "" : "not valid JSON: ") + what;
+}
 
 std::string JsonPointerStep(std::string_view key) {
   std::string out;

@@ -153,7 +153,7 @@ ResourceRequest::Parsed ResourceStore::ReadAndParse(fs::path file, ResourceKind 
   }
   JsonTextError bad;
   if (!ParseJsonText(text, &r.json, &bad))
-    r.error = name + ": " + (bad.pointer.empty() ? "/" : bad.pointer) + ": not valid JSON: " + bad.what;
+    r.error = name + ": " + bad.Message();
   return r;
 }
 

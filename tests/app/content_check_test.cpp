@@ -203,7 +203,7 @@ TEST_F(ContentCheck, EachFaultIsReportedWithItsFile) {
        [](const fs::path& c) {
          Replace(c / "Prefabs/UI/MainMenu.json", "{\"type\": \"Image\", ", "{\"type\": \"Image\", \"type\": \"Image\", ");
        },
-       "Prefabs/UI/MainMenu.json", "/type: not valid JSON: the key \"type\" is given twice in this object"},
+       "Prefabs/UI/MainMenu.json", "/type: the key \"type\" is given twice in this object"},
       {"9-slice border wider than its sprite",
        [](const fs::path& c) { Replace(c / "Sprites/atlas.json", "\"border\":[40,40,40,48]", "\"border\":[100000,40,40,48]"); },
        "Sprites/atlas.json", "/sprites/button/border: the corners (100000 + 40 across, 40 + 48 down) do not fit"},

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAtlas{R"({"width":4,"height":4,"sprites":{"a/b":{"x":9,"y":0,"w":4,"h":4}}})",
                                "/sprites/a~1b lies outside"},
                       BadAtlas{R"({"width":4,"height":4,"sprites":{"a":{"x":0,"y":0,"w":4,"h":4},"a":{"x":0,"y":0,"w":2,"h":2}}})",
-                               "/sprites/a: not valid JSON: the key \"a\" is given twice in this object"}),
+                               "/sprites/a: the key \"a\" is given twice in this object"}),
     [](const auto& info) { return "Case" + std::to_string(info.index) + "_" + test::ParamName(info.param.problem); });
 
 TEST(SpriteAtlas, LoadChecksTheImageAgainstTheDescription) {

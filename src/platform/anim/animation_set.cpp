@@ -314,8 +314,7 @@ std::shared_ptr<const AnimationSet> AnimationLibrary::Load(const std::string& pa
     Json j;
     JsonTextError bad;
     if (!ParseJsonText(text, &j, &bad, kMaxNesting)) {
-      errors.push_back(file.string() + ": " + (bad.pointer.empty() ? "/" : bad.pointer) + ": not valid JSON: " +
-                       bad.what);
+      errors.push_back(file.string() + ": " + bad.Message());
     } else {
       LoadContext ctx(file.string(), &errors);
       set = ParseAnimationSet(j, path, ctx);
