@@ -2,9 +2,11 @@
 // files, split at lines holding only "%%": the first is the template
 // Prefabs/T0, the next Prefabs/T1 and so on, so that inputs can instance one
 // another ({"instance": "Prefabs/T1"}) in chains and fans. Each input is
-// loaded into a fresh store, read as an animation set and as a sprite atlas
-// description, and checked the way --check-content checks a content folder.
-// Nothing may crash, hang or throw out of a loader.
+// loaded with the checks --check-content makes of one template, and read as
+// an animation set and as a sprite atlas description. One input in sixteen
+// also loads on a worker and goes through the whole content check on a fresh
+// engine (every input, when the corpus is replayed): that way is many times
+// slower, and the short way is where the loaders are explored. Nothing may crash, hang or throw out of a loader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -78,6 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string_view> files = SplitFiles(text);
 
+#ifdef TRAWL_LIBFUZZER
+  // Thousands of files an input (the instance-chain seeds) take seconds each;
+  // a few hundred reach every limit the loader has.
+  if (files.size() > 256) return 0;
+#endif
+
   // A full disk is the machine's fault, not the input's: skip the input.
   std::error_code ec;
   fs::remove_all(w.content / "Prefabs", ec);
@@ -88,17 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!(out << files[i]) && !files[i].empty()) return 0;
   }
 
-  // The loader, at once and on a worker, each on a store of its own.
-  {
-    ResourceStore store(w.content);
-    store.LoadTemplate("Prefabs/T0");
-    if (files.size() > 1) store.LoadTemplate("Prefabs/T" + std::to_string(files.size() - 1));
-  }
-  {
-    ResourceStore store(w.content);
-    store.waitForWorkers = true;
-    store.LoadAsync("Prefabs/T0", ResourceKind::Template)->isDone();
-  }
+  // The loader with the name checks, on a store of its own.
+  TemplateProblems(w.content, "Prefabs/T0");
+  if (files.size() > 1) TemplateProblems(w.content, "Prefabs/T" + std::to_string(files.size() - 1));
 
   // The same text as an animation set and as an atlas description.
   Json j;
@@ -112,8 +112,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   atlas.ParseJson(std::string(files[0]), "atlas.json", &error);
 
-  // And the whole folder as --check-content sees it, with the first file as a scene.
-  if (files.size() <= 64) {
+  // And now and then the long way: a worker, and the whole folder as
+  // --check-content sees it, with the first file as a scene.
+  // Replayed from the corpus (CTest), every input goes both ways.
+#ifdef TRAWL_LIBFUZZER
+  const bool longWay = size % 16 == 0;
+#else
+  const bool longWay = true;
+#endif
+  if (longWay && files.size() <= 64) {
+    {
+      ResourceStore store(w.content);
+      store.waitForWorkers = true;
+      store.LoadAsync("Prefabs/T0", ResourceKind::Template)->isDone();
+    }
     if (!fs::create_directories(w.content / "Animations", ec) || ec) return 0;
     std::ofstream(w.content / "Animations" / "T0.json", std::ios::binary) << files[0];
     EngineOptions eo = w.engine->options();
@@ -122,5 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RegisterGameComponents();  // each engine has its own types
     ContentProblems(w.content, "Prefabs/T0");
   }
+  // The log keeps what the loaders said; an input that leaves more behind
+  // than it found makes libFuzzer look for leaks (a scan of the whole heap)
+  // after every run.
+  Log::Clear();
   return 0;
 }

@@ -41,6 +41,8 @@ constexpr double kReadDelay = 0.8;        // a player looks at a screen before t
 constexpr double kTapCooldown = 0.6;
 constexpr double kResultCooldown = 2.5;   // the result buttons bank the reward: never twice
 constexpr float kPressHeight = 0.6f;      // where the steering finger rests, as a share of the height
+constexpr float kMaxMapRows = 4000;       // 5 km of course ahead
+constexpr float kMaxMapCols = 400;        // 200 m from bank to bank
 
 // The drag offsets tried, as shares of the screen width (half a screen is a full turn).
 constexpr float kInputs[] = {-0.5f, -0.33f, -0.18f, -0.08f, 0.0f, 0.08f, 0.18f, 0.33f, 0.5f};
@@ -79,6 +81,14 @@ bool Tappable(GameObject* go) {
 template <class T>
 GameObject* ButtonObject(const Ref<T>& b) {
   return b ? b->gameObject() : nullptr;
+}
+
+// A script may put the boat anywhere a float reaches, or past it: a cell
+// index comes from a clamp done in floating point, NaN and infinities
+// included, before any cast.
+float CellOf(float v, int n) {
+  if (!(v > 0)) return 0;  // NaN too
+  return std::min(v, static_cast<float>(n - 1));
 }
 
 }  // namespace
@@ -125,8 +135,8 @@ float Autoplay::Clearance(const Obstacle& o, glm::vec2 p, float t) {
 
 float Autoplay::CourseMap::At(glm::vec2 p) const {
   if (rows == 0 || cols == 0) return 0;
-  int r = std::clamp(static_cast<int>(std::floor((p.y - z0) / dz)), 0, rows - 1);
-  float fx = std::clamp((p.x - x0) / dx, 0.0f, static_cast<float>(cols - 1));
+  int r = static_cast<int>(CellOf(std::floor((p.y - z0) / dz), rows));
+  float fx = CellOf((p.x - x0) / dx, cols);
   int c = std::min(static_cast<int>(fx), cols - 2);
   float t = fx - static_cast<float>(c);
   const float* row = &cost[static_cast<size_t>(r * cols)];
@@ -138,8 +148,15 @@ Autoplay::CourseMap Autoplay::MapCourse(const Boat& boat, const std::vector<Obst
   CourseMap m;
   m.z0 = boat.position.y - m.dz;
   m.x0 = boat.leftLimit - 1.5f;
-  m.cols = static_cast<int>(std::ceil((boat.rightLimit + 1.5f - m.x0) / m.dx)) + 1;
-  m.rows = std::max(2, static_cast<int>(std::ceil((finishZ + 2 - m.z0) / m.dz)) + 1);
+  // The map covers the course ahead up to the finish; a boat placed far off
+  // it (or anywhere not finite) gets no map at all, and the short plans alone
+  // steer it, rather than a map of millions of cells.
+  const float across = std::ceil((boat.rightLimit + 1.5f - m.x0) / m.dx) + 1;
+  const float along = std::ceil((finishZ + 2 - m.z0) / m.dz) + 1;
+  if (!(across >= 2 && across <= kMaxMapCols && along <= kMaxMapRows) || !std::isfinite(boat.position.x))
+    return CourseMap{};
+  m.cols = static_cast<int>(across);
+  m.rows = std::max(2, static_cast<int>(along));
   m.cost.assign(static_cast<size_t>(m.rows * m.cols), 0.0f);
   // Only what stays where it is: the short plans see what moves.
   std::vector<const Obstacle*> still;

@@ -16,6 +16,7 @@
 #include "core/singleton_component.h"
 #include "core/ui_manager.h"
 #include "effects/audio_manager.h"
+#include "gameplay/level_controller.h"
 #include "platform/anim/animation_set.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -71,6 +72,12 @@ class NameChecks {
   void Check(const LoadContext& ctx, const std::string& ptr, std::string_view type, std::string_view field,
              const Json& v) {
     auto at = [&](const std::string& what) { problems.push_back(ctx.file() + ": " + ptr + ": " + what); };
+    if (type == "LevelController") {
+      stageFields_[ctx.file()][std::string(field)] = ptr;
+      if (field == "fishTotal" && v.is_number() &&
+          !(v.get<double>() >= 0 && v.get<double>() <= LevelController::kMaxFish))
+        at("a stage spawns 0 to " + std::to_string(LevelController::kMaxFish) + " fish, found " + v.dump());
+    }
     if (!v.is_string() && !v.is_array()) return;
     if (type == "Animator" && field == "controller" && v.is_string()) {
       const std::string name = v.get<std::string>();
@@ -115,6 +122,41 @@ class NameChecks {
     }
   }
 
+  // What a stage needs beyond loading: a LevelController on its root with
+  // the kinds of fish it spawns, and a finish to head for.
+  void CheckStage(const Template& stage, const std::string& file) {
+    const GameObject* root = stage.root();
+    if (!root) return;
+    const auto& fields = stageFields_[file];
+    auto pointer = [&](const char* field) {
+      if (auto it = fields.find(field); it != fields.end()) return it->second;
+      // Not given: name the component through a field that is, or the root.
+      if (!fields.empty()) {
+        const std::string& other = fields.begin()->second;
+        return other.substr(0, other.rfind('/')) + "/" + field;
+      }
+      return std::string("/components");
+    };
+    const auto* lc = root->GetComponent<LevelController>();
+    if (!lc) {
+      problems.push_back(file + ": /components: a stage needs a LevelController on its root");
+      return;
+    }
+    if (lc->fishTotal > 0 && lc->fishType.empty())
+      problems.push_back(file + ": " + pointer("fishType") + ": fishTotal is " + std::to_string(lc->fishTotal) +
+                         " but no kind of fish is listed");
+    for (size_t i = 0; i < lc->fishType.size(); ++i) {
+      const TemplateRef& kind = lc->fishType[i];
+      if (!kind.tmpl || !kind.tmpl->root())
+        problems.push_back(file + ": " + pointer("fishType") + "/" + std::to_string(i) + ": no fish template" +
+                           (kind.path.empty() ? "" : " \"" + kind.path + "\""));
+      else if (!HoldsType(*kind.tmpl->root(), "FishMovement"))
+        problems.push_back(file + ": " + pointer("fishType") + "/" + std::to_string(i) + ": the template \"" +
+                           kind.path + "\" has no FishMovement: it is no fish");
+    }
+    if (!HoldsType(*root, "Finish")) problems.push_back(file + ": /: a stage needs a Finish; the boat has nowhere to go");
+  }
+
   std::vector<std::string> problems;
 
  private:
@@ -151,6 +193,7 @@ class NameChecks {
   bool atlasPresent_ = false, atlasLoaded_ = false, toldNoAtlas_ = false;
   std::string atlasJson_;
   std::map<std::string, std::string> meshes_;
+  std::map<std::string, std::map<std::string, std::string>> stageFields_;  // file -> field -> pointer
 };
 
 // A manager the game reaches through Instance() must be in the content once:
@@ -257,14 +300,34 @@ std::vector<std::string> ContentProblems(const fs::path& contentDir, const std::
   };
   require({"scene", scene, ResourceKind::Template});
   auto main = store.LoadTemplate(scene);
-  if (main && main->root() && HoldsType(*main->root(), "UIManager"))
+  if (main && main->root() && HoldsType(*main->root(), "UIManager")) {
     for (const Required& r : BootResources()) require(r);
+    for (int n = 1; n <= Const::TOTAL_LEVEL; ++n) {
+      const std::string path = std::string(Const::STAGE_PATH) + std::to_string(n);
+      if (auto stage = store.LoadTemplate(path))
+        names.CheckStage(*stage, store.FileFor(path, ResourceKind::Template).string());
+    }
+  }
 
   store.checkField = nullptr;
   problems.insert(problems.end(), store.problems().begin() + static_cast<long>(mark), store.problems().end());
   problems.insert(problems.end(), missing.begin(), missing.end());
   for (std::string& p : names.problems) problems.push_back(std::move(p));
   for (std::string& p : SecondInstances(contentDir)) problems.push_back(std::move(p));
+  return problems;
+}
+
+std::vector<std::string> TemplateProblems(const fs::path& contentDir, const std::string& path) {
+  ResourceStore store(contentDir);
+  store.waitForWorkers = true;
+  AnimationLibrary anims(contentDir);
+  NameChecks names(contentDir, anims, store);
+  store.checkField = [&names](const LoadContext& ctx, const std::string& ptr, std::string_view type,
+                              std::string_view field, const Json& v) { names.Check(ctx, ptr, type, field, v); };
+  store.LoadTemplate(path);
+  store.checkField = nullptr;
+  std::vector<std::string> problems = store.problems();
+  for (std::string& p : names.problems) problems.push_back(std::move(p));
   return problems;
 }
 

@@ -16,6 +16,11 @@ namespace trawl {
 // engine over `contentDir` with the game's components registered.
 std::vector<std::string> ContentProblems(const std::filesystem::path& contentDir, const std::string& scene);
 
+// The same checks for one template (and what it instances), on a store and
+// animation library of their own: what loading it finds and what its fields
+// name that is not there. No folder walk, no boot resources, no stages.
+std::vector<std::string> TemplateProblems(const std::filesystem::path& contentDir, const std::string& path);
+
 // The whole check as a program: prints the problems, returns 0 or 1.
 int CheckContent(const std::filesystem::path& contentDir, const std::string& scene);
 

@@ -13,12 +13,14 @@
 #include <thread>
 
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include "app/driver.h"
 #include "app/game_setup.h"
 #include "app/headless_run.h"
 #include "backend/window.h"
 #include "platform/engine.h"
+#include "platform/json_depth.h"
 #include "platform/log.h"
 #include "platform/render/render_gather.h"
 #include "platform/resources.h"
@@ -52,6 +54,14 @@ Json EventJson(const InputEvent& e) {
   return Json::array();
 }
 
+// A value as a message shows it: whole when short. Only ever called on a line
+// whose nesting was bounded first.
+std::string Shown(const Json& j) {
+  std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (text.size() > 80) text = text.substr(0, 77) + "...";
+  return text;
+}
+
 bool Finite(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
 
 bool ParseScreen(const Json& j, glm::ivec2* out) {
@@ -64,19 +74,19 @@ bool ParseScreen(const Json& j, glm::ivec2* out) {
 
 bool ParseEvent(const Json& j, InputEvent* e, std::string* error) {
   if (!j.is_array() || j.empty() || !j[0].is_string()) {
-    *error = "an input entry is a list starting with its kind, found " + j.dump();
+    *error = "an input entry is a list starting with its kind, found " + Shown(j);
     return false;
   }
   const std::string kind = j[0].get<std::string>();
   auto arity = [&](size_t n) {
     if (j.size() == n) return true;
-    *error = "\"" + kind + "\" takes " + std::to_string(n - 1) + " value" + (n == 2 ? "" : "s") + ", found " + j.dump();
+    *error = "\"" + kind + "\" takes " + std::to_string(n - 1) + " value" + (n == 2 ? "" : "s") + ", found " + Shown(j);
     return false;
   };
   if (kind == "press" || kind == "move" || kind == "release") {
     if (!arity(3)) return false;
     if (!Finite(j[1]) || !Finite(j[2])) {
-      *error = "\"" + kind + "\" needs X and Y in screen pixels, found " + j.dump();
+      *error = "\"" + kind + "\" needs X and Y in screen pixels, found " + Shown(j);
       return false;
     }
     e->kind = InputEvent::Kind::Pointer;
@@ -90,7 +100,7 @@ bool ParseEvent(const Json& j, InputEvent* e, std::string* error) {
     if (!arity(2)) return false;
     Key k = j[1].is_string() ? KeyFromName(j[1].get<std::string>()) : Key::Unknown;
     if (k == Key::Unknown) {
-      *error = "\"" + kind + "\": unknown key " + j[1].dump();
+      *error = "\"" + kind + "\": unknown key " + Shown(j[1]);
       return false;
     }
     e->kind = kind == "keydown" ? InputEvent::Kind::KeyDown
@@ -107,7 +117,7 @@ bool ParseEvent(const Json& j, InputEvent* e, std::string* error) {
   if (kind == "pad") {
     if (!arity(4)) return false;
     if (!j[1].is_boolean() || !j[2].is_boolean() || !Finite(j[3]) || std::abs(j[3].get<double>()) > 1) {
-      *error = "\"pad\" needs LEFT and RIGHT (true or false) and a stick from -1 to 1, found " + j.dump();
+      *error = "\"pad\" needs LEFT and RIGHT (true or false) and a stick from -1 to 1, found " + Shown(j);
       return false;
     }
     e->kind = InputEvent::Kind::Gamepad;
@@ -145,10 +155,10 @@ bool ParseHeader(const Json& j, Recording* out, std::string* error) {
       out->seed = value.get<uint64_t>();
     } else if (key == "screen") {
       if (!ParseScreen(value, &out->screen))
-        return *error = "header: \"screen\" must be [WIDTH, HEIGHT], 1 to 16384 each, found " + value.dump(), false;
+        return *error = "header: \"screen\" must be [WIDTH, HEIGHT], 1 to 16384 each, found " + Shown(value), false;
     } else if (key == "scene") {
       if (!value.is_string() || !ResourceStore::IsSafePath(value.get<std::string>()))
-        return *error = "header: \"scene\" must be a content path such as Scenes/Main, found " + value.dump(), false;
+        return *error = "header: \"scene\" must be a content path such as Scenes/Main, found " + Shown(value), false;
       out->scene = value.get<std::string>();
     } else if (key == "save") {
       if (!value.is_object()) return *error = "header: \"save\" must be an object of file name to text", false;
@@ -187,10 +197,15 @@ bool ParseRecording(const std::string& text, const std::string& name, Recording*
     *error = name + ":" + std::to_string(lineNo) + ": " + what;
     return false;
   };
+  LineChecksum sum;
   while (std::getline(in, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    // Messages print what they found, and printing recurses once a level:
+    // no line of a recording nests anywhere near this.
+    if (JsonNestingTooDeep(line, kMaxJsonNesting))
+      return fail("nests deeper than " + std::to_string(kMaxJsonNesting) + " levels");
     Json j = Json::parse(line, nullptr, false);
     if (j.is_discarded()) return fail("not a line of JSON");
     if (!header) {
@@ -198,35 +213,48 @@ bool ParseRecording(const std::string& text, const std::string& name, Recording*
       if (!ParseHeader(j, out, &why)) return fail(why);
       header = true;
       screen = out->screen;
+      sum.Add(line);
       continue;
     }
     if (out->complete) return fail("a line after the end line");
     if (!j.is_object()) return fail("expected a frame {\"dt\": ...} or the end line {\"end\": ...}");
     if (j.contains("end")) {
-      if (j.size() != 2 || !j.contains("frames") || !j["frames"].is_number_unsigned())
-        return fail("the end line is {\"end\": true, \"frames\": N}");
+      // From version 2 on the end line holds the checksum of every line
+      // before it: a flipped bit that still parses would replay another run.
+      const bool checked = out->version >= 2;
+      if (j.size() != (checked ? 3u : 2u) || !j.contains("frames") || !j["frames"].is_number_unsigned() ||
+          (checked && !j.contains("check")))
+        return fail(checked ? "the end line is {\"end\": true, \"frames\": N, \"check\": \"crc32:...\"}"
+                            : "the end line is {\"end\": true, \"frames\": N}");
       if (j["frames"].get<uint64_t>() != out->frames.size())
         return fail("the end line counts " + std::to_string(j["frames"].get<uint64_t>()) + " frames, the file holds " +
                     std::to_string(out->frames.size()));
+      if (checked) {
+        const Json& check = j["check"];
+        if (!check.is_string() || check.get<std::string>() != sum.Text())
+          return fail("the checksum " + Shown(check) + " does not match the recording (" + sum.Text() +
+                      "): it was changed or damaged after it was written");
+      }
       out->complete = true;
       continue;
     }
+    sum.Add(line);
     InputFrame f;
     int64_t count = 1;
     bool hasDt = false;
     for (const auto& [key, value] : j.items()) {
       if (key == "dt") {
         if (!Finite(value) || value.get<double>() < 0 || value.get<double>() > 0.1)
-          return fail("frame: \"dt\" must be a number of seconds from 0 to 0.1, found " + value.dump());
+          return fail("frame: \"dt\" must be a number of seconds from 0 to 0.1, found " + Shown(value));
         f.dt = value.get<double>();
         hasDt = true;
       } else if (key == "n") {
         if (!value.is_number_unsigned() || value.get<uint64_t>() < 1 || value.get<uint64_t>() > 100000000)
-          return fail("frame: \"n\" must be a whole number 1 or more, found " + value.dump());
+          return fail("frame: \"n\" must be a whole number 1 or more, found " + Shown(value));
         count = value.get<int64_t>();
       } else if (key == "screen") {
         if (!ParseScreen(value, &screen))
-          return fail("frame: \"screen\" must be [WIDTH, HEIGHT], 1 to 16384 each, found " + value.dump());
+          return fail("frame: \"screen\" must be [WIDTH, HEIGHT], 1 to 16384 each, found " + Shown(value));
       } else if (key == "in") {
         if (!value.is_array()) return fail("frame: \"in\" must be a list of input entries");
         for (const Json& e : value) {
@@ -262,6 +290,17 @@ bool ReadRecording(const std::filesystem::path& file, Recording* out, std::strin
 
 // ---------------------------------------------------------------- writing
 
+void LineChecksum::Add(std::string_view line) {
+  crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(line.data()), static_cast<uInt>(line.size()));
+  crc_ = crc32(crc_, reinterpret_cast<const Bytef*>("\n"), 1);
+}
+
+std::string LineChecksum::Text() const {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08lx", crc_ & 0xffffffffUL);
+  return std::string("crc32:") + buf;
+}
+
 RecordingWriter::~RecordingWriter() {
   std::string ignored;
   if (out_.is_open()) Close(&ignored);
@@ -290,6 +329,7 @@ bool RecordingWriter::Open(const std::filesystem::path& file, const Recording& h
 
 void RecordingWriter::Write(const std::string& line) {
   out_ << line << '\n';
+  sum_.Add(line);
   // A run that crashes keeps all but its last moments.
   if (++linesSinceFlush_ >= 64) {
     out_.flush();
@@ -343,6 +383,7 @@ bool RecordingWriter::Close(std::string* error) {
   nlohmann::ordered_json end;
   end["end"] = true;
   end["frames"] = frames_;
+  end["check"] = sum_.Text();
   Write(end.dump());
   out_.close();
   if (failed_ || out_.fail()) {
@@ -395,9 +436,13 @@ int RunReplay(const CommandLine& cl, const std::filesystem::path& contentDir) {
     std::cerr << "trawl: --replay: " << error << "\n";
     return 2;
   }
+  if (rec.version < 2)
+    std::cerr << "trawl: --replay " << cl.replay << ": note: a version " << rec.version
+              << " recording carries no checksum, so damage to it cannot be told\n";
   if (!rec.complete)
     std::cerr << "trawl: --replay " << cl.replay
-              << ": note: the recording has no end line (the recorded run did not finish); playing what it holds\n";
+              << ": note: the recording has no end line (the recorded run did not finish); playing what it holds"
+              << (rec.version >= 2 ? ", unchecked (the checksum is in the end line)" : "") << "\n";
 
   // The replay's saves live apart from the player's and go when it ends.
   std::error_code ec;

@@ -4,12 +4,14 @@
 // screen, scene and the save the run started from), one line per frame (its
 // real time step, the screen when it changed, and the raw input calls the
 // platform's input took in that frame; runs of frames without input share a
-// line) and an end line with the number of frames.
+// line) and an end line with the number of frames and a checksum of every
+// line before it.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -20,7 +22,7 @@
 namespace trawl {
 
 struct Recording {
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;  // 1: written without a checksum
   int version = kVersion;
   std::string game;                         // the version of the game that wrote it
   uint64_t seed = 1;
@@ -38,6 +40,17 @@ const std::vector<std::string>& RecordedSaveFiles();
 // "run.jsonl:12: frame: dt must be a number from 0 to 0.1".
 bool ReadRecording(const std::filesystem::path& file, Recording* out, std::string* error);
 bool ParseRecording(const std::string& text, const std::string& name, Recording* out, std::string* error);
+
+// CRC-32 of a recording's lines, each taken with one '\n' (a file whose line
+// ends were turned into "\r\n" still checks), as "crc32:0123abcd".
+class LineChecksum {
+ public:
+  void Add(std::string_view line);
+  std::string Text() const;
+
+ private:
+  unsigned long crc_ = 0;
+};
 
 // Writes a recording as the run goes: the header at Open, the frames from the
 // input's recorder, the end line at Close.
@@ -63,6 +76,7 @@ class RecordingWriter {
   int64_t frames_ = 0;
   int64_t linesSinceFlush_ = 0;
   bool failed_ = false;
+  LineChecksum sum_;
 };
 
 // Starts recording a run into `cl.record` (nothing when it is empty): reads

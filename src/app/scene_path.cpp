@@ -1,5 +1,7 @@
 #include "app/scene_path.h"
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "app/value_match.h"
@@ -329,6 +331,15 @@ bool SetPath(std::string_view path, const nlohmann::ordered_json& value, std::st
         break;
       }
     *error = "path " + std::string(path) + ": cannot set it to " + value.dump() + ": " + what;
+    return false;
+  }
+  // The loader clamps a saved value into the game's range and says so; a
+  // script asking for a value outside it is refused, naming the range.
+  if (j.is_number() && !(j.get<double>() >= n.lo && j.get<double>() <= n.hi)) {
+    auto bound = [](double v) { return OrderedJson(static_cast<int64_t>(v)).dump(); };
+    const bool open = n.hi >= static_cast<double>(std::numeric_limits<int>::max());
+    *error = "path " + std::string(path) + ": cannot set it to " + value.dump() + ": outside " + bound(n.lo) +
+             (open ? " and up" : " to " + bound(n.hi));
     return false;
   }
   if (n.setter) n.setter(j);

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <utility>
 
 #include "app/scene_path.h"
 #include "platform/json_depth.h"
@@ -161,6 +163,13 @@ bool ParseArgs(const Spec& spec, const std::vector<std::string>& a, ScriptComman
         *error = "teleport: expected X and Z in world units, found \"" + a[0] + " " + a[1] + "\"";
         return false;
       }
+      // What `set` refuses for a position, teleport refuses too: a float
+      // cannot hold it, and the boat would be nowhere.
+      for (auto [v, word] : {std::pair{*x, &a[0]}, std::pair{*z, &a[1]}})
+        if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
+          *error = "teleport: " + *word + " is out of range for a world position";
+          return false;
+        }
       cmd->point = {static_cast<float>(*x), static_cast<float>(*z)};
       return true;
     }

@@ -120,8 +120,12 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
     last = now;
     ++frames;
     if (std::string why = BootError(); !why.empty()) {
-      // The content is broken: say so and leave instead of showing a stuck screen.
+      // The content is broken: say so and leave instead of showing a stuck
+      // screen, in the window too when a player (not a run of frames or a
+      // bot) is at it.
       std::fprintf(stderr, "trawl: the game cannot start: %s\n", why.c_str());
+      if (!cl.frames && !cl.stages && !cl.autoplay && !observer)
+        window->ShowError("trawl cannot go on", "The game's content is broken:\n\n" + why);
       return 1;
     }
     if (cl.frames && frames >= *cl.frames) break;

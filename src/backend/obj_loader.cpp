@@ -106,6 +106,18 @@ class Checker {
         if (!ParseFloat(w[i], &f)) return Bad("bad colour '" + std::string(w[i]) + "'", what);
         if (f < 0.0f || f > 1.0f) return Bad("colour '" + std::string(w[i]) + "' is outside 0..1", what);
       }
+      // The reader colours a mesh only when every vertex has a colour: one
+      // without among coloured ones would turn the whole model white.
+      const bool coloured = w.size() == 7;
+      if (positionCount_ > 0 && coloured != firstColoured_)
+        return Bad(std::string("vertex ") + std::to_string(positionCount_ + 1) + (coloured ? " has" : " has no") +
+                       " colour, but vertex 1 (line " + std::to_string(firstVertexLine_) + ")" +
+                       (coloured ? " has none" : " has one") + ": give every vertex r g b, or none",
+                   what);
+      if (positionCount_ == 0) {
+        firstColoured_ = coloured;
+        firstVertexLine_ = lineNumber_;
+      }
       ++positionCount_;
     } else if (kw == "vn" || kw == "vt") {
       size_t need = kw == "vn" ? 3 : 2;
@@ -167,6 +179,8 @@ class Checker {
   const std::string& sourceName_;
   int lineNumber_ = 0;
   size_t positionCount_ = 0, normalCount_ = 0, texCoordCount_ = 0, faceCount_ = 0;
+  bool firstColoured_ = false;
+  int firstVertexLine_ = 0;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // RGBA8 images in memory and as PNG files (stb).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace trawl::backend {
@@ -15,7 +16,12 @@ struct Image {
   uint8_t* Pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
+// The largest side an image read may have (the sprite atlas is 2048).
+constexpr int kMaxImageSide = 8192;
+
 bool ReadPng(const std::string& path, Image* out, std::string* error);
+// PNG file bytes; `name` is for the messages.
+bool ReadPngBytes(std::string_view bytes, const std::string& name, Image* out, std::string* error);
 bool WritePng(const std::string& path, const Image& image, std::string* error);
 
 }  // namespace trawl::backend

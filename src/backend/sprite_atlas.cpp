@@ -1,6 +1,7 @@
 #include "backend/sprite_atlas.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -22,6 +23,12 @@ bool ReadInt(const nlohmann::json& j, const char* key, int* out) {
   return true;
 }
 
+std::string Number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+  return buf;
+}
+
 }  // namespace
 
 bool SpriteAtlas::ParseJson(const std::string& text, const std::string& sourceName, std::string* error) {
@@ -33,7 +40,7 @@ bool SpriteAtlas::ParseJson(const std::string& text, const std::string& sourceNa
   };
   nlohmann::json doc;
   JsonTextError bad;
-  if (!ParseJsonText(text, &doc, &bad)) return fail((bad.pointer.empty() ? "/" : bad.pointer) + ": not valid JSON: " + bad.what);
+  if (!ParseJsonText(text, &doc, &bad)) return fail(bad.Message());
   if (!doc.is_object()) return fail("not a JSON object");
   if (!ReadInt(doc, "width", &width_) || !ReadInt(doc, "height", &height_) || width_ <= 0 || height_ <= 0) {
     return fail("/width and /height must be positive numbers");
@@ -41,7 +48,7 @@ bool SpriteAtlas::ParseJson(const std::string& text, const std::string& sourceNa
   auto sprites = doc.find("sprites");
   if (sprites == doc.end() || !sprites->is_object()) return fail("/sprites must be an object");
   for (auto it = sprites->begin(); it != sprites->end(); ++it) {
-    const std::string where = "/sprites/" + it.key();
+    const std::string where = "/sprites/" + JsonPointerStep(it.key());
     if (!it->is_object()) return fail(where + " must be an object");
     AtlasSprite s;
     if (!ReadInt(*it, "x", &s.x) || !ReadInt(*it, "y", &s.y) || !ReadInt(*it, "w", &s.w) || !ReadInt(*it, "h", &s.h)) {
@@ -58,6 +65,11 @@ bool SpriteAtlas::ParseJson(const std::string& text, const std::string& sourceNa
           return fail(where + "/border/" + std::to_string(i) + " must be a number from 0 to 1000000");
         s.border[i] = v.get<float>();
       }
+      // The corners keep their size as the sprite stretches: they must fit in it.
+      if (s.border[0] + s.border[2] > static_cast<float>(s.w) || s.border[1] + s.border[3] > static_cast<float>(s.h))
+        return fail(where + "/border: the corners (" + Number(s.border[0]) + " + " + Number(s.border[2]) + " across, " +
+                    Number(s.border[1]) + " + " + Number(s.border[3]) + " down) do not fit in the " +
+                    std::to_string(s.w) + "x" + std::to_string(s.h) + " sprite");
     }
     sprites_.emplace(it.key(), s);
   }
@@ -89,6 +101,21 @@ bool SpriteAtlas::Load(const std::string& pngPath, const std::string& jsonPath, 
     *this = SpriteAtlas{};
     return false;
   }
+  return Take(std::move(image), pngPath, jsonPath, error);
+}
+
+bool SpriteAtlas::LoadBytes(std::string_view png, const std::string& pngPath, const std::string& json,
+                            const std::string& jsonPath, std::string* error) {
+  if (!ParseJson(json, jsonPath, error)) return false;
+  Image image;
+  if (!ReadPngBytes(png, pngPath, &image, error)) {
+    *this = SpriteAtlas{};
+    return false;
+  }
+  return Take(std::move(image), pngPath, jsonPath, error);
+}
+
+bool SpriteAtlas::Take(Image image, const std::string& pngPath, const std::string& jsonPath, std::string* error) {
   if (image.width != width_ || image.height != height_) {
     if (error) {
       *error = pngPath + ": the image is " + std::to_string(image.width) + "x" + std::to_string(image.height) + " but " +

@@ -5,6 +5,7 @@
 //     "labelSprites": [ "name", ... ] }
 // Pixels are kept premultiplied by alpha so filtered edges never darken.
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,9 @@ class SpriteAtlas {
   // Reads both files; on any problem returns false with a message naming the
   // file and what is wrong, and the atlas stays empty.
   bool Load(const std::string& pngPath, const std::string& jsonPath, std::string* error);
+  // The same from the two files' bytes; the paths name them in messages.
+  bool LoadBytes(std::string_view png, const std::string& pngPath, const std::string& json, const std::string& jsonPath,
+                 std::string* error);
   // The JSON part alone (the image size comes from the JSON).
   bool ParseJson(const std::string& text, const std::string& sourceName, std::string* error);
 
@@ -42,6 +46,8 @@ class SpriteAtlas {
   int Height() const { return height_; }
 
  private:
+  // Checks the decoded image against the parsed description and keeps it.
+  bool Take(Image image, const std::string& pngPath, const std::string& jsonPath, std::string* error);
   int width_ = 0, height_ = 0;
   std::unordered_map<std::string, AtlasSprite> sprites_;
   std::vector<std::string> labelSprites_;

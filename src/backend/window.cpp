@@ -639,6 +639,10 @@ std::unique_ptr<AudioBackend> Window::OpenAudioInBackground(std::function<void(c
   return MixerAudio::OpenInBackground(std::move(onResult));
 }
 
+void Window::ShowError(const std::string& title, const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), impl_->window);
+}
+
 bool Window::Vibrate(int ms) {
   Impl& m = *impl_;
   if (ms <= 0) return false;

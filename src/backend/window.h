@@ -56,6 +56,9 @@ class Window {
   void SetRenderScale(glm::vec2 scale);
   // The size the screen cameras were last drawn at (0x0 before any Render).
   glm::ivec2 RenderSize() const;
+  // An error dialog over the window, waiting until the player closes it:
+  // for a fault a player launching from a desktop would otherwise never see.
+  void ShowError(const std::string& title, const std::string& text);
   // A PNG of the last rendered frame.
   bool SaveScreenshot(const std::string& pngPath, std::string* error = nullptr);
   // The last rendered frame's pixels (rows top first); empty before any Render.

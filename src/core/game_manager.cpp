@@ -75,6 +75,13 @@ void PlaceCameraForPlay(Transform* camera, Transform* rig) {
 
 }  // namespace
 
+void GameManager::StopOnBrokenContent(const std::string& what) {
+  Log::Error(what);
+  // The transition would wait for a stage that never comes: stop the game
+  // the way a broken screen stops the boot, naming the file.
+  if (UIManager* ui = UIManager::Instance(); ui && ui->bootError.empty()) ui->bootError = what;
+}
+
 Sequence GameManager::LoadLevel() {
   IsGameplay = false;
   TempMoney = 0;
@@ -100,7 +107,8 @@ Sequence GameManager::LoadLevel() {
   auto stage = store.LoadTemplate(stagePath);
   if (!stage) {
     // Content fault: without the stage there is nothing to play.
-    Log::Error("stage template \"" + stagePath + "\" is missing or broken");
+    std::string why = store.WhyNot(stagePath, ResourceKind::Template);
+    StopOnBrokenContent("stage template \"" + stagePath + "\" is missing or broken" + (why.empty() ? "" : ": " + why));
     co_return;
   }
   environment = Instantiate(*stage->root(), objectParent.get());
@@ -108,14 +116,18 @@ Sequence GameManager::LoadLevel() {
 
   LevelController = environment ? environment->GetComponent<trawl::LevelController>() : nullptr;
   if (!LevelController) {
-    Log::Error("stage template \"" + stagePath + "\" has no LevelController on its root");
+    StopOnBrokenContent("stage template \"" + stagePath + "\" (" +
+                        store.FileFor(stagePath, ResourceKind::Template).string() + ") has no LevelController on its root");
     co_return;
   }
   if (auto player = store.LoadTemplate("Prefabs/Player/Player")) {
     GameObject* p = Instantiate(*player->root(), LevelController->transform());
     p->transform()->SetPosition({0, 0, 0});
   } else {
-    Log::Error("player template \"Prefabs/Player/Player\" is missing or broken");
+    std::string why = store.WhyNot("Prefabs/Player/Player", ResourceKind::Template);
+    StopOnBrokenContent("player template \"Prefabs/Player/Player\" is missing or broken" +
+                        (why.empty() ? "" : ": " + why));
+    co_return;
   }
   LevelController->Init();
   co_await WaitForPhysicsTick();
@@ -205,17 +217,19 @@ void GameManager::Fields(FieldTable<GameManager>& t) {
   t.Add("IsGameplay", &GameManager::IsGameplay);
   t.Property("IFinishGame", [](GameManager& g) { return g.IFinishGame.running(); });
   t.Property("userData", [](GameManager& g) { return g.userData.ToJson(); });
+  // What the saved record holds each value to, a script's `set` is held to.
+  auto ranged = [](const char* key) { return UserData::RangeOf(key); };
   t.Property("Vibrate", &GameManager::Vibrate, &GameManager::SetVibrate);
   t.Property("Sound", &GameManager::Sound, &GameManager::SetSound);
   t.Property("BGM", &GameManager::BGM, &GameManager::SetBGM);
-  t.Property("Money", &GameManager::Money, &GameManager::SetMoney);
-  t.Property("Level", &GameManager::Level, &GameManager::SetLevel);
-  t.Property("TotalSkin", &GameManager::TotalSkin, &GameManager::SetTotalSkin);
-  t.Property("SkinUsed", &GameManager::SkinUsed, &GameManager::SetSkinUsed);
-  t.Property("UpgradeIncome", &GameManager::UpgradeIncome, &GameManager::SetUpgradeIncome);
-  t.Property("UpgradeRange", &GameManager::UpgradeRange, &GameManager::SetUpgradeRange);
-  t.Property("SkinUnlock", &GameManager::SkinUnlock, &GameManager::SetSkinUnlock);
-  t.Property("WinLevel", &GameManager::WinLevel, &GameManager::SetWinLevel);
+  t.Property("Money", &GameManager::Money, &GameManager::SetMoney).Range(ranged("money"));
+  t.Property("Level", &GameManager::Level, &GameManager::SetLevel).Range(ranged("level"));
+  t.Property("TotalSkin", &GameManager::TotalSkin, &GameManager::SetTotalSkin).Range(ranged("totalSkin"));
+  t.Property("SkinUsed", &GameManager::SkinUsed, &GameManager::SetSkinUsed).Range(ranged("skinUsed"));
+  t.Property("UpgradeIncome", &GameManager::UpgradeIncome, &GameManager::SetUpgradeIncome).Range(ranged("upgradeIncome"));
+  t.Property("UpgradeRange", &GameManager::UpgradeRange, &GameManager::SetUpgradeRange).Range(ranged("upgradeRange"));
+  t.Property("SkinUnlock", &GameManager::SkinUnlock, &GameManager::SetSkinUnlock).Range(ranged("skinUnlock"));
+  t.Property("WinLevel", &GameManager::WinLevel, &GameManager::SetWinLevel).Range(ranged("winLevel"));
   t.Property("Tutorial", &GameManager::Tutorial, &GameManager::SetTutorial);
 }
 

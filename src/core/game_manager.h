@@ -56,6 +56,9 @@ class GameManager : public SingletonComponent<GameManager> {
 
   Sequence Preload();
   Sequence LoadLevel();
+  // A stage (or what it is built from) that cannot be played: logged, and
+  // the game stops with it as a boot error.
+  static void StopOnBrokenContent(const std::string& what);
   void FinishGame(bool win);
   Sequence _FinishGame(bool win);
   // Settles the won stage: the level and the win count advance and

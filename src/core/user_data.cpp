@@ -76,6 +76,15 @@ std::string UserData::ToJson() const {
   return j.dump();
 }
 
+std::pair<int, int> UserData::RangeOf(std::string_view key) {
+  std::pair<int, int> out{kIntMin, kIntMax};
+  UserData d;
+  ForEachField(d, [&](const char* name, auto&, Range range) {
+    if (name == key && range.hi > range.lo) out = {range.lo, range.hi};
+  });
+  return out;
+}
+
 bool UserData::FromJson(const std::string& text, UserData* out, std::string* problem, DecodeNotes* notes) {
   // The record is flat: anything nested is damage, however deep it goes.
   if (JsonNestingTooDeep(text, 16)) {

@@ -2,6 +2,8 @@
 // The player's progress and settings, stored as one compact JSON record under
 // the preferences key "_data".
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace trawl {
@@ -51,6 +53,10 @@ class UserData {
   // Never throws. The ranges: level >= 1, upgrades 1 to 10, skinUsed 0 to 5,
   // money and the counters >= 0.
   static bool FromJson(const std::string& text, UserData* out, std::string* problem, DecodeNotes* notes = nullptr);
+  // The range a stored field ("money", "upgradeRange", ...) is held to when
+  // read; a writer from outside the game (the driver's `set`) is held to it
+  // too. {lo, hi}; an unknown key or a flag field takes any int.
+  static std::pair<int, int> RangeOf(std::string_view key);
 };
 
 }  // namespace trawl

@@ -42,12 +42,19 @@ void LevelController::SpawnFish() {
     ContentError(*this, "fishTotal is " + std::to_string(fishTotal) + " but fishType is empty");
     return;
   }
+  int total = fishTotal;
+  if (total > kMaxFish) {
+    ContentError(*this, "fishTotal is " + std::to_string(fishTotal) + "; a stage spawns at most " +
+                            std::to_string(kMaxFish) + " fish");
+    total = kMaxFish;
+  }
   float finishZ = finish->transform()->position().z;
-  for (int n = 0; n < fishTotal; ++n) {
+  for (int n = 0; n < total; ++n) {
     float z = Random::Range(30.0f, finishZ);
     const TemplateRef& kind = fishType[static_cast<size_t>(Random::Range(0, static_cast<int>(fishType.size())))];
     if (!kind.tmpl || !kind.tmpl->root()) {
-      ContentError(*this, "fishType template \"" + kind.path + "\" is missing");
+      GameManager::StopOnBrokenContent("stage \"" + gameObject()->name + "\": fishType template \"" + kind.path +
+                                       "\" is missing or broken");
       return;
     }
     GameObject* fish = Instantiate(*kind.tmpl->root(), transform());

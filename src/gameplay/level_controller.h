@@ -27,6 +27,9 @@ class Finish : public Component {
 
 class LevelController : public Component {
  public:
+  // What one stage may spawn: past this the stage takes minutes to play
+  // headless and the frame rate sinks.
+  static constexpr int kMaxFish = 1000;
   int fishTotal = 0;
   std::vector<TemplateRef> fishType;
   Ref<trawl::PlayerControl> playerControl;

@@ -1,6 +1,7 @@
 #include "platform/field_table.h"
 
 #include "platform/field_traits.h"
+#include "platform/json_text.h"
 
 namespace trawl {
 
@@ -33,7 +34,7 @@ void LoadTable(const FieldTableBase& table, void* owner, const Json& j, LoadCont
     return;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
-    std::string ptr = pointer + "/" + it.key();
+    std::string ptr = pointer + "/" + JsonPointerStep(it.key());
     const FieldInfo* f = table.Find(it.key());
     if (!f) {
       ctx.Error(ptr, "unknown field \"" + it.key() + "\" of " + std::string(typeName));

@@ -14,11 +14,13 @@
 // field_traits.h (values) and field_refs.h (references); include
 // platform/fields.h to get all of it.
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,6 +45,9 @@ struct Node {
   const TypeOps* ops = nullptr;
   std::shared_ptr<void> holder;
   std::function<void(const Json&)> setter;  // for properties
+  // The numbers a setter takes (the game's own range for a stored value);
+  // writes from outside the game are held to it.
+  double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
   explicit operator bool() const { return ptr && ops; }
 };
 
@@ -177,6 +182,19 @@ class FieldTable : public FieldTableBase {
     };
     return *this;
   }
+
+  // Holds the last property's setter to [lo, hi] for writes from outside.
+  FieldTable& Range(double lo, double hi) {
+    auto get = fields_.back().get;
+    fields_.back().get = [get, lo, hi](void* owner) {
+      Node n = get(owner);
+      n.lo = lo;
+      n.hi = hi;
+      return n;
+    };
+    return *this;
+  }
+  FieldTable& Range(std::pair<int, int> range) { return Range(range.first, range.second); }
 
   template <class B>
     requires std::is_base_of_v<B, C>

@@ -1,5 +1,7 @@
 #include "platform/json_text.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 namespace trawl {
@@ -7,8 +9,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Follows a parse without building anything, to say where it stopped. Only
-// run when the real parse has failed, so good files pay nothing for it.
+// Follows a parse without building anything, to say where it stopped: at a
+// syntax error, past the nesting limit, or at a key an object holds twice
+// (which the real parse takes silently, the last one winning).
 class PointerTracker {
  public:
   explicit PointerTracker(int maxDepth) : maxDepth_(maxDepth) {}
@@ -23,8 +26,14 @@ class PointerTracker {
   bool start_object(std::size_t) { return Open(false); }
   bool start_array(std::size_t) { return Open(true); }
   bool key(Json::string_t& k) {
-    frames_.back().key = k;
-    frames_.back().hasKey = true;
+    Frame& f = frames_.back();
+    f.key = k;
+    f.hasKey = true;
+    if (!f.keys.insert(k).second) {
+      Stop("the key " + Json(k).dump() + " is given twice in this object");
+      error_.keyTwice = true;
+      return false;
+    }
     return true;
   }
   bool end_object() { return Close(); }
@@ -43,6 +52,7 @@ class PointerTracker {
     size_t count = 0;  // values started in an array
     std::string key;   // the member being read in an object
     bool hasKey = false;
+    std::set<std::string> keys;  // the members read so far
   };
   // A scalar is read whole before its callback: in an object, its member is done.
   bool Value() {
@@ -57,7 +67,7 @@ class PointerTracker {
       return false;
     }
     if (!frames_.empty() && frames_.back().array) ++frames_.back().count;
-    frames_.push_back({array, 0, {}, false});
+    frames_.push_back({array, 0, {}, false, {}});
     return true;
   }
   bool Close() {
@@ -90,6 +100,10 @@ class PointerTracker {
 
 }  // namespace
 
+std::string JsonTextError::Message() const {
+  return (pointer.empty() ? "/" : pointer) + ": " + (keyTwice ? "" : "not valid JSON: ") + what;
+}
+
 std::string JsonPointerStep(std::string_view key) {
   std::string out;
   for (char c : key) {
@@ -105,6 +119,12 @@ bool ParseJsonText(std::string_view text, Json* out, JsonTextError* error, int m
     try {
       Json j = Json::parse(text, nullptr, false);
       if (!j.is_discarded()) {
+        PointerTracker twice(maxDepth);
+        Json::sax_parse(text, &twice);
+        if (twice.stopped()) {
+          *error = twice.error();
+          return false;
+        }
         *out = std::move(j);
         return true;
       }

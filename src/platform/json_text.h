@@ -14,6 +14,11 @@ namespace trawl {
 struct JsonTextError {
   std::string pointer;  // "/transform/position/0"; "" for the document itself
   std::string what;     // "number overflow parsing '1e400'"
+  bool keyTwice = false;  // the text is JSON, but an object gives a key twice
+
+  // "/transform/position/0: not valid JSON: number overflow parsing '1e400'",
+  // "/components/0/type: the key \"type\" is given twice in this object".
+  std::string Message() const;
 };
 
 // Parses `text` into `out`. False with `error` filled when the text is not

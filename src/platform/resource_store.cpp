@@ -23,6 +23,23 @@ bool ReadFile(const fs::path& p, std::string* out) {
   return static_cast<bool>(in) || in.eof();
 }
 
+// Why a content file cannot be read when a link or the file system stands in
+// the way (a link to itself, a link to nothing, a folder it may not enter);
+// "" when it is simply not there, or is there.
+std::string Unreachable(const fs::path& file) {
+  std::error_code ec, lec;
+  (void)fs::status(file, ec);
+  if (!ec) return {};
+  const bool link = fs::is_symlink(fs::symlink_status(file, lec));
+  if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+    return link ? "is a link to nothing (" + ec.message() + ")" : "";
+  return "cannot be read: " + ec.message();
+}
+
+// Where a file the folder walk found sits in the content, by name: a link
+// (a copy made of links) counts where it is, not where it points.
+fs::path InContent(const fs::path& file, const fs::path& contentDir) { return file.lexically_relative(contentDir); }
+
 // What the backends can play.
 bool Playable(const WavFormat& f) { return f.format == 1 && f.channels != 0 && f.rate != 0 && (f.bits == 8 || f.bits == 16); }
 
@@ -49,8 +66,8 @@ void ResourceStore::PrefetchAll() {
   for (auto it = fs::recursive_directory_iterator(contentDir_, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
-    const fs::path rel = fs::relative(it->path(), contentDir_, ec);
-    if (ec || rel.empty()) continue;
+    const fs::path rel = InContent(it->path(), contentDir_);
+    if (rel.empty()) continue;
     // Sprites and animation sets have readers of their own.
     if (*rel.begin() == "Sprites" || *rel.begin() == "Animations") continue;
     const std::string ext = rel.extension().string();
@@ -103,7 +120,10 @@ ResourceRequest::Parsed ResourceStore::ReadAndParse(fs::path file, ResourceKind 
   std::string name = file.string();
   if (!fs::is_regular_file(file, ec)) {
     // Nothing there is not an error; something that is not a file is.
-    if (fs::exists(file, ec)) {
+    if (std::string why = Unreachable(file); !why.empty()) {
+      r.found = true;
+      r.error = name + ": " + why;
+    } else if (fs::exists(file, ec)) {
       r.found = true;
       r.error = name + ": " + (fs::is_directory(file, ec) ? "is a folder" : "is not a regular file") +
                 ", where a " + (kind == ResourceKind::AudioClip ? "WAV file" : "template file") + " was wanted";
@@ -118,6 +138,11 @@ ResourceRequest::Parsed ResourceStore::ReadAndParse(fs::path file, ResourceKind 
     std::string err;
     if (!ReadWav(file, &wav, &err)) r.error = name + ": " + err;
     else if (!Playable(wav.fmt)) r.error = name + ": unsupported WAV format (want 8/16-bit PCM)";
+    else if (wav.truncated)
+      // The clip's length comes from the header: a file cut short would
+      // claim sound it does not hold.
+      r.error = name + ": the data chunk claims " + std::to_string(wav.dataBytes) +
+                " bytes, more than the file holds (" + std::to_string(wav.fileSize) + " bytes in all): it was cut short";
     else r.clip.length = wav.Seconds();
     return r;
   }
@@ -128,7 +153,7 @@ ResourceRequest::Parsed ResourceStore::ReadAndParse(fs::path file, ResourceKind 
   }
   JsonTextError bad;
   if (!ParseJsonText(text, &r.json, &bad))
-    r.error = name + ": " + (bad.pointer.empty() ? "/" : bad.pointer) + ": not valid JSON: " + bad.what;
+    r.error = name + ": " + bad.Message();
   return r;
 }
 
@@ -303,8 +328,10 @@ std::vector<std::string> ResourceStore::CheckAll() {
   for (auto it = fs::recursive_directory_iterator(contentDir_, ec); it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     if (ec) break;
-    if (!it->is_regular_file()) continue;
-    fs::path rel = fs::relative(it->path(), contentDir_);
+    // A file that a link hides is a problem to list, not a reason to stop.
+    std::error_code fileEc;
+    if (!it->is_regular_file(fileEc) && Unreachable(it->path()).empty()) continue;
+    fs::path rel = InContent(it->path(), contentDir_);
     std::string ext = rel.extension().string();
     std::string path = (rel.parent_path() / rel.stem()).generic_string();
     // Sprites and animation sets have their own readers; only templates and clips are resources here.

@@ -1,5 +1,6 @@
 #include "platform/template_builder.h"
 
+#include "platform/json_text.h"
 #include "platform/registry.h"
 #include "platform/ui/rect_transform.h"
 
@@ -13,7 +14,7 @@ void LoadRect(RectTransform& r, const Json& j, LoadContext& ctx, const std::stri
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
-    std::string p = ptr + "/" + k;
+    std::string p = ptr + "/" + JsonPointerStep(k);
     glm::vec3 v3;
     if (k == "anchorMin") FieldTraits<glm::vec2>::Load(r.anchorMin, *it, ctx, p);
     else if (k == "anchorMax") FieldTraits<glm::vec2>::Load(r.anchorMax, *it, ctx, p);
@@ -51,7 +52,7 @@ void LoadTransform(Transform& t, const Json& j, LoadContext& ctx, const std::str
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
-    std::string p = ptr + "/" + k;
+    std::string p = ptr + "/" + JsonPointerStep(k);
     glm::vec3 v3{0};
     if (k == "position") FieldTraits<glm::vec3>::Load(t.localPosition, *it, ctx, p);
     else if (k == "rotation") {
@@ -113,7 +114,7 @@ GameObject* BuildObject(Template& t, const Json& j, Transform* parent, LoadConte
 
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
-    std::string p = ptr + "/" + k;
+    std::string p = ptr + "/" + JsonPointerStep(k);
     const Json& v = it.value();
     if (k == "instance") continue;
     if (k == "name") {
@@ -166,7 +167,7 @@ GameObject* BuildObject(Template& t, const Json& j, Transform* parent, LoadConte
           else if (ck == "enabled") {
             if (ci->is_boolean()) c->SetEnabled(ci->get<bool>());
             else ctx.Error(cp + "/enabled", "expected a boolean");
-          } else ctx.Error(cp + "/" + ck, "unknown key \"" + ck + "\" (type, fields, enabled, add)");
+          } else ctx.Error(cp + "/" + JsonPointerStep(ck), "unknown key \"" + ck + "\" (type, fields, enabled, add)");
         }
       }
     } else if (k == "children") {

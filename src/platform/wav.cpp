@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <fstream>
+#include <istream>
 
 namespace trawl {
 
 float WavFile::Seconds() const {
-  const uint32_t perSecond = fmt.rate * fmt.channels * (fmt.bits / 8);
-  return perSecond ? static_cast<float>(dataBytes) / static_cast<float>(perSecond) : 0.0f;
+  // In 64 bits: a header's rate and channels multiply past 32.
+  const uint64_t perSecond = uint64_t{fmt.rate} * fmt.channels * (fmt.bits / 8u);
+  return perSecond ? static_cast<float>(static_cast<double>(dataBytes) / static_cast<double>(perSecond)) : 0.0f;
 }
 
 std::vector<double> WavFile::Samples16() const {
@@ -33,6 +35,11 @@ bool ReadWav(const std::filesystem::path& file, WavFile* out, std::string* error
     *error = "cannot be read";
     return false;
   }
+  return ReadWav(in, out, error, what);
+}
+
+bool ReadWav(std::istream& in, WavFile* out, std::string* error, WavRead what) {
+  *out = {};
   in.seekg(0, std::ios::end);
   const std::streamoff end = in.tellg();
   out->fileSize = end > 0 ? static_cast<uint64_t>(end) : 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ enum class WavRead { Header, Data };
 // read or lacks a fmt or data chunk. Whether the format is one a caller can
 // use is the caller's call; the header is reported as it is.
 bool ReadWav(const std::filesystem::path& file, WavFile* out, std::string* error, WavRead what = WavRead::Header);
+// The same from a stream open at any place (it is read from its start).
+bool ReadWav(std::istream& in, WavFile* out, std::string* error, WavRead what = WavRead::Header);
 
 // Writes `bytes` of sample data (interleaved, little-endian) in `format`.
 bool WriteWav(const std::filesystem::path& file, const WavFormat& format, const void* data, size_t bytes);

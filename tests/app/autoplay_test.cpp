@@ -3,6 +3,9 @@
 // and its forecast of the boat is the course the real boat sails.
 #include "app/autoplay.h"
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "gameplay/gameplay_fixture.h"
@@ -79,6 +82,35 @@ TEST(AutoplayPlan, FindsTheOneGapInAFarWallInTime) {
 TEST(AutoplayPlan, StaysOffTheBanks) {
   Autoplay::Boat b = BoatAt(14, 0, 20);
   EXPECT_LT(Autoplay::Plan(b, {}, {}), 0.0f) << "heading into the right bank: turn back";
+}
+
+// A script can put the boat anywhere (teleport, set): the long view must stay
+// a bounded map read only inside its cells, and the plan a drag offset.
+TEST(AutoplayPlan, BoatAnywhereStaysOnTheMap) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float big = std::numeric_limits<float>::max();
+  const std::vector<glm::vec2> places = {{inf, 0},   {-inf, 0},  {nan, 0},   {0, inf},  {0, -inf}, {0, nan},
+                                         {big, 0},   {-big, 0},  {0, big},   {0, -big}, {1e7f, 0}, {0, -1e6f},
+                                         {-1e6f, 5}, {nan, nan}, {inf, -inf}};
+  for (glm::vec2 at : places) {
+    Autoplay::Boat b = BoatAt(at.x, at.y);
+    auto map = Autoplay::MapCourse(b, {Rock(0, 15)}, {}, 100);
+    EXPECT_LE(static_cast<size_t>(map.rows) * static_cast<size_t>(map.cols), 4000u * 400u)
+        << "boat at " << at.x << ", " << at.y;
+    EXPECT_EQ(map.cost.size(), static_cast<size_t>(map.rows) * static_cast<size_t>(map.cols));
+    float u = Autoplay::Plan(b, {Rock(0, 15)}, {}, &map);
+    EXPECT_TRUE(u >= -0.5f && u <= 0.5f) << "boat at " << at.x << ", " << at.y << ": offset " << u;
+    // And a sound map read at any point.
+    auto good = Autoplay::MapCourse(BoatAt(0, 0), {Rock(0, 15)}, {}, 100);
+    ASSERT_GT(good.rows, 0);
+    EXPECT_FALSE(std::isnan(good.At(at))) << "read at " << at.x << ", " << at.y;
+  }
+  Autoplay::Boat wide = BoatAt(0, 0);
+  for (float limit : {inf, nan, 1e9f}) {
+    wide.rightLimit = limit;
+    auto map = Autoplay::MapCourse(wide, {}, {}, 100);
+    EXPECT_LE(map.cols, 400) << "right bank at " << limit;
+  }
 }
 
 TEST(AutoplayClearance, ShapesAndMotion) {

@@ -3,6 +3,7 @@
 // fault sits in a template), and the good content has no problems.
 #include "app/content_check.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/game_setup.h"
 #include "platform/engine.h"
@@ -84,6 +86,58 @@ TEST_F(ContentCheck, TheGamesContentHasNoProblems) {
   EXPECT_TRUE(problems.empty()) << Join(problems);
 }
 
+// A copy made of links (cp -rs), with a link that loops and a folder link
+// back up beside it: the same content, read where the links sit.
+TEST_F(ContentCheck, AContentMadeOfLinksHasNoProblems) {
+  fs::remove_all(content);
+  const fs::path source = fs::absolute(TRAWL_SOURCE_CONTENT);
+  for (const auto& e : fs::recursive_directory_iterator(source)) {
+    const fs::path to = content / e.path().lexically_relative(source);
+    if (e.is_directory()) fs::create_directories(to);
+    else fs::create_symlink(e.path(), to);
+  }
+  ASSERT_TRUE(fs::is_symlink(content / "Scenes/Main.json"));
+  fs::create_directory_symlink("..", content / "Prefabs/Up");
+  fs::create_symlink("Notes", content / "Notes");
+  std::vector<std::string> problems;
+  ASSERT_NO_THROW(problems = Check());
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+// Rewrites the LevelController fields of a stage template.
+void EditStage(const fs::path& file, const std::function<void(nlohmann::ordered_json& fields)>& edit) {
+  auto j = nlohmann::ordered_json::parse(ReadText(file));
+  edit(j["components"][0]["fields"]);
+  WriteText(file, j.dump(2));
+}
+
+// A WAV header (16-bit mono PCM) whose data chunk claims `claimed` bytes,
+// followed by `held` bytes of silence.
+std::string WavText(uint32_t claimed, size_t held) {
+  std::string s;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  auto u16 = [&](uint16_t v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>(v >> 8));
+  };
+  s += "RIFF";
+  u32(static_cast<uint32_t>(36 + held));
+  s += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(44100);
+  u32(88200);
+  u16(2);
+  u16(16);
+  s += "data";
+  u32(claimed);
+  s.append(held, '\0');
+  return s;
+}
+
 struct Fault {
   const char* name;
   std::function<void(const fs::path& content)> put;
@@ -146,6 +200,56 @@ TEST_F(ContentCheck, EachFaultIsReportedWithItsFile) {
                    R"({"name":"Extra","components":[{"type":"MeshRenderer","fields":{"mesh":"Models/Props/Nope"}}]})");
        },
        "Prefabs/Props/Extra.json", "/components/0/fields/mesh: model \"Models/Props/Nope\" does not load"},
+      {"WAV claiming more data than the file holds",
+       [](const fs::path& c) { WriteText(c / "Audio/SFX/Coin.wav", WavText(0xFFFFFFF0u, 200)); }, "Audio/SFX/Coin.wav",
+       "the data chunk claims 4294967280 bytes, more than the file holds (244 bytes in all)"},
+      {"WAV cut in half",
+       [](const fs::path& c) { fs::resize_file(c / "Audio/SFX/Coin.wav", fs::file_size(c / "Audio/SFX/Coin.wav") / 2); },
+       "Audio/SFX/Coin.wav", "it was cut short"},
+      {"key given twice",
+       [](const fs::path& c) {
+         Replace(c / "Prefabs/UI/MainMenu.json", "{\"type\": \"Image\", ", "{\"type\": \"Image\", \"type\": \"Image\", ");
+       },
+       "Prefabs/UI/MainMenu.json", "/type: the key \"type\" is given twice in this object"},
+      {"9-slice border wider than its sprite",
+       [](const fs::path& c) { Replace(c / "Sprites/atlas.json", "\"border\":[40,40,40,48]", "\"border\":[100000,40,40,48]"); },
+       "Sprites/atlas.json", "/sprites/button/border: the corners (100000 + 40 across, 40 + 48 down) do not fit"},
+      {"model vertex without a colour among coloured ones",
+       [](const fs::path& c) { Replace(c / "Models/Boats/Boat1.obj", "\nv 0.5 0.36 -0.92 0.9098 0.2902 0.2353\n", "\nv 0.5 0.36 -0.92\n"); },
+       "", "Boat1.obj:4: vertex 2 has colour, but vertex 1 (line 3) has none"},
+      {"template that is a link to itself",
+       [](const fs::path& c) { fs::create_symlink("Loop.json", c / "Prefabs/Props/Loop.json"); },
+       "Prefabs/Props/Loop.json", "cannot be read: Too many levels of symbolic links"},
+      {"template that is a link to nothing",
+       [](const fs::path& c) { fs::create_symlink("Gone.json", c / "Prefabs/Props/Link.json"); },
+       "Prefabs/Props/Link.json", "is a link to nothing"},
+      {"key with a slash in a pointer",
+       [](const fs::path& c) {
+         WriteText(c / "Prefabs/Props/Extra.json",
+                   R"({"name":"Extra","components":[{"type":"MeshRenderer","fields":{"ma/ss~":1}}]})");
+       },
+       "Prefabs/Props/Extra.json", "/components/0/fields/ma~1ss~0: unknown field \"ma/ss~\""},
+      {"stage with fish but no kinds of fish",
+       [](const fs::path& c) { EditStage(c / "Prefabs/Stages/Stage3.json", [](auto& f) { f["fishType"] = nlohmann::ordered_json::array(); }); },
+       "Prefabs/Stages/Stage3.json", "/components/0/fields/fishType: fishTotal is"},
+      {"stage without its list of fish",
+       [](const fs::path& c) { EditStage(c / "Prefabs/Stages/Stage3.json", [](auto& f) { f.erase("fishType"); }); },
+       "Prefabs/Stages/Stage3.json", "/components/0/fields/fishType: fishTotal is"},
+      {"stage with fewer than no fish",
+       [](const fs::path& c) { EditStage(c / "Prefabs/Stages/Stage2.json", [](auto& f) { f["fishTotal"] = -5; }); },
+       "Prefabs/Stages/Stage2.json", "/components/0/fields/fishTotal: a stage spawns 0 to 1000 fish, found -5"},
+      {"stage with too many fish",
+       [](const fs::path& c) { EditStage(c / "Prefabs/Stages/Stage2.json", [](auto& f) { f["fishTotal"] = 100000; }); },
+       "Prefabs/Stages/Stage2.json", "/components/0/fields/fishTotal: a stage spawns 0 to 1000 fish, found 100000"},
+      {"stage spawning something that is no fish",
+       [](const fs::path& c) {
+         EditStage(c / "Prefabs/Stages/Stage4.json",
+                   [](auto& f) { f["fishType"][0] = nlohmann::ordered_json{{"template", "Prefabs/Player/Player"}}; });
+       },
+       "Prefabs/Stages/Stage4.json", "/components/0/fields/fishType/0: the template \"Prefabs/Player/Player\" has no FishMovement"},
+      {"stage without a LevelController",
+       [](const fs::path& c) { WriteText(c / "Prefabs/Stages/Stage5.json", R"({"name":"Stage5","children":[{"name":"Finish"}]})"); },
+       "Prefabs/Stages/Stage5.json", "/components: a stage needs a LevelController on its root"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.name);

@@ -9,8 +9,11 @@
 #include "app/scene_path.h"
 #include "app/script.h"
 #include "platform/registry.h"
+#include "core/game_manager.h"
+#include "core/user_data.h"
 #include "platform/render/camera.h"
 #include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace trawl {
 namespace {
@@ -188,10 +191,53 @@ TEST(ScriptParse, SetAndTeleportReadTheirArguments) {
   EXPECT_EQ(s.commands[0].value, Json::parse("[1, 2]"));
   EXPECT_EQ(s.commands[1].kind, CommandKind::Teleport);
   EXPECT_EQ(s.commands[1].point, glm::vec2(3, -40.5f));
-  for (const char* bad : {"teleport 3", "teleport x 4", "set A.b", "set .b 1", "set A.b [1"}) {
+  for (const char* bad : {"teleport 3", "teleport x 4", "set A.b", "set .b 1", "set A.b [1", "teleport 1e39 0",
+                          "teleport 0 -1e308", "teleport 1e400 0"}) {
     errors.clear();
     EXPECT_FALSE(ParseScript(bad, "t", &s, &errors)) << bad;
   }
+  errors.clear();
+  EXPECT_FALSE(ParseScript("teleport 1e39 0", "t", &s, &errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("teleport: 1e39 is out of range"), std::string::npos) << errors[0];
+}
+
+// The saved values a script can set are held to the range the loader holds a
+// stored record to: refused outside it, naming the range, and left alone.
+class GameSet : public test::GameTest {};
+
+TEST_F(GameSet, SavedValuesOutsideTheGamesRangeAreRefused) {
+  GameManager* gm = GameManager::Instance();
+  gm->userData = UserData::Load();
+  struct Case {
+    const char* path;
+    Json value;
+    const char* message;  // "" when the value is taken
+  };
+  const Case cases[] = {
+      {"GameManager.UpgradeRange", 1000000, "cannot set it to 1000000: outside 1 to 10"},
+      {"GameManager.UpgradeRange", 0, "outside 1 to 10"},
+      {"GameManager.UpgradeIncome", 11, "outside 1 to 10"},
+      {"GameManager.Money", -5, "cannot set it to -5: outside 0 and up"},
+      {"GameManager.Level", 0, "outside 1 and up"},
+      {"GameManager.SkinUsed", 6, "outside 0 to 5"},
+      {"GameManager.WinLevel", -1, "outside 0 and up"},
+      {"GameManager.UpgradeRange", 10, ""},
+      {"GameManager.Money", 0, ""},
+      {"GameManager.Money", 2147483647, ""},
+  };
+  for (const Case& c : cases) {
+    const UserData before = gm->userData;
+    std::string error;
+    const bool ok = SetPath(c.path, c.value, &error);
+    EXPECT_EQ(ok, *c.message == 0) << c.path << " " << c.value << ": " << error;
+    if (ok) continue;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(std::string("path ") + c.path + ": ", 0), 0u) << error;
+    EXPECT_EQ(gm->userData.ToJson(), before.ToJson()) << c.path << " " << c.value << " was written";
+  }
+  EXPECT_EQ(gm->UpgradeRange(), 10);
+  EXPECT_EQ(gm->Money(), 2147483647);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "app/replay.h"
 
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 namespace trawl {
 namespace {
 
+// Version 1, written before the end line carried a checksum: still read.
 const char* kHeader = R"({"format":"trawl-recording","version":1,"game":"0.1.0","seed":7,"screen":[540,960],"scene":"Scenes/Main","save":{}})";
 
 InputEvent Pointer(PointerEvent::Type t, float x, float y) {
@@ -93,7 +96,7 @@ TEST(Recording, DamageIsNamedWithItsLine) {
       {"", "run.jsonl:1: the recording is empty"},
       {"{\"dt\": 0.1}\n", "run.jsonl:1: not a recording"},
       {"not json\n", "run.jsonl:1: not a line of JSON"},
-      {R"({"format":"trawl-recording","version":2,"seed":1,"screen":[1,1]})", "run.jsonl:1: header: recording version 2"},
+      {R"({"format":"trawl-recording","version":3,"seed":1,"screen":[1,1]})", "run.jsonl:1: header: recording version 3"},
       {R"({"format":"trawl-recording","version":1,"screen":[1,1]})", "run.jsonl:1: header: \"seed\" is missing"},
       {R"({"format":"trawl-recording","version":1,"seed":1,"screen":[0,5]})", "run.jsonl:1: header: \"screen\""},
       {R"({"format":"trawl-recording","version":1,"seed":1,"screen":[5,5],"scene":"../x"})", "header: \"scene\""},
@@ -112,6 +115,12 @@ TEST(Recording, DamageIsNamedWithItsLine) {
       {h + "\n{\"dt\": 0.01}\n{\"end\": true, \"frames\": 2}\n", "run.jsonl:3: the end line counts 2 frames, the file holds 1"},
       {h + "\n{\"end\": true, \"frames\": 0}\n{\"dt\": 0.01}\n", "run.jsonl:3: a line after the end line"},
       {h + "\n[1, 2]\n", "run.jsonl:2: expected a frame"},
+      // Nesting no recording has, where a message would print it.
+      {h + "\n{\"dt\": 0.01, \"in\": [" + std::string(100000, '[') + std::string(100000, ']') + "]}\n",
+       "run.jsonl:2: nests deeper than 64 levels"},
+      {h + "\n{\"dt\": 0.01, \"n\": " + std::string(100000, '[') + std::string(100000, ']') + "}\n",
+       "run.jsonl:2: nests deeper than 64 levels"},
+      {std::string(100000, '[') + std::string(100000, ']') + "\n", "run.jsonl:1: nests deeper than 64 levels"},
   };
   for (const Broken& c : cases) {
     Recording r;
@@ -124,6 +133,70 @@ TEST(Recording, DamageIsNamedWithItsLine) {
   ASSERT_TRUE(ParseRecording(std::string(kHeader) + "\n{\"dt\": 0.01, \"n\": 3}\n", "run.jsonl", &r, &error)) << error;
   EXPECT_FALSE(r.complete) << "a run cut short still plays, without its end line";
   EXPECT_EQ(r.frames.size(), 3u);
+}
+
+// A recording as the writer leaves it, as text.
+std::string WrittenRecording() {
+  auto dir = test::MakeTempDir("trawl-recording");
+  auto file = dir / "run.jsonl";
+  Recording header;
+  header.save["prefs.json"] = "{\"money\": 5}\n";
+  RecordingWriter w;
+  std::string error;
+  EXPECT_TRUE(w.Open(file, header, &error)) << error;
+  w.Add(InputFrame{1.0 / 60, header.screen, {}});
+  w.Add(InputFrame{1.0 / 60, header.screen, {Pointer(PointerEvent::Type::Press, 656, 1710)}});
+  w.Add(InputFrame{1.0 / 60, header.screen, {Pointer(PointerEvent::Type::Release, 656, 1710)}});
+  w.Add(InputFrame{0.05, header.screen, {}});
+  EXPECT_TRUE(w.Close(&error)) << error;
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Recording, EveryFlippedBitIsRefused) {
+  const std::string good = WrittenRecording();
+  Recording base;
+  std::string error;
+  ASSERT_TRUE(ParseRecording(good, "run.jsonl", &base, &error)) << error;
+  ASSERT_TRUE(base.complete);
+  ASSERT_EQ(base.version, 2);
+  // Each bit of the file flipped on its own: every one is refused (a flip
+  // that still parses fails the checksum, and a flip in the version cannot
+  // make it 1, which carries none).
+  for (size_t at = 0; at < good.size(); ++at)
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string bad = good;
+      bad[at] = static_cast<char>(bad[at] ^ (1 << bit));
+      Recording r;
+      EXPECT_FALSE(ParseRecording(bad, "run.jsonl", &r, &error)) << "byte " << at << " bit " << bit << ":\n" << bad;
+    }
+  Recording r;
+  std::string flipped = good;
+  flipped[good.find("1710")] = '2';  // still a press on the screen
+  EXPECT_FALSE(ParseRecording(flipped, "run.jsonl", &r, &error));
+  EXPECT_NE(error.find("run.jsonl:6: the checksum \"crc32:"), std::string::npos) << error;
+  EXPECT_NE(error.find("does not match the recording"), std::string::npos) << error;
+}
+
+TEST(Recording, TheChecksumSurvivesLineEndsAndIsNeededFromVersionTwo) {
+  const std::string good = WrittenRecording();
+  std::string crlf;
+  for (char c : good) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  Recording r;
+  std::string error;
+  EXPECT_TRUE(ParseRecording(crlf, "run.jsonl", &r, &error)) << error;
+  EXPECT_TRUE(r.complete);
+
+  // Version 2 without its checksum is refused; version 1 never had one.
+  std::string v2 = std::string(kHeader).replace(std::string(kHeader).find("\"version\":1"), 11, "\"version\":2");
+  EXPECT_FALSE(ParseRecording(v2 + "\n{\"dt\": 0.01}\n{\"end\": true, \"frames\": 1}\n", "run.jsonl", &r, &error));
+  EXPECT_NE(error.find("run.jsonl:3: the end line is {\"end\": true, \"frames\": N, \"check\""), std::string::npos)
+      << error;
+  EXPECT_TRUE(ParseRecording(std::string(kHeader) + "\n{\"dt\": 0.01}\n{\"end\": true, \"frames\": 1}\n", "run.jsonl",
+                             &r, &error))
+      << error;
+  EXPECT_EQ(r.version, 1);
+  EXPECT_TRUE(r.complete);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(ObjLoader, ReadsTrianglesQuadsAndVertexColours) {
       "v 1 0 0 0 1 0\n"
       "v 1 1 0 0 0 1\n"
       "v 0 1 0 0.5 0.5 0.5\n"
-      "v 0 0 2\n"
+      "v 0 0 2 1 1 1\n"
       "vn 0 0 1\n"
       "s off\n"
       "f 1//1 2//1 3//1 4//1\n"
@@ -32,7 +32,7 @@ TEST(ObjLoader, ReadsTrianglesQuadsAndVertexColours) {
   EXPECT_EQ(mesh.vertices[mesh.indices[0]].color, glm::vec4(1, 0, 0, 1));
   EXPECT_EQ(mesh.vertices[mesh.indices[2]].color, glm::vec4(0, 0, 1, 1));
   EXPECT_EQ(mesh.vertices[mesh.indices[5]].position, glm::vec3(0, 1, 0));
-  // "-1" is the last vertex so far; without colour a vertex is white.
+  // "-1" is the last vertex so far.
   EXPECT_EQ(mesh.vertices[mesh.indices[6]].position, glm::vec3(0, 0, 2));
   EXPECT_EQ(mesh.vertices[mesh.indices[6]].color, glm::vec4(1));
 }
@@ -81,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadObj{"FourPartCorner", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1/1/1 2 3\n", "4", "bad face corner"},
                       BadObj{"UnknownStatement", "v 0 0 0\ncurv 1 2\n", "2", "unknown statement 'curv'"},
                       BadObj{"NoFaces", "v 0 0 0\nv 1 0 0\n", "3", "no faces"},
-                      BadObj{"NaN", "v nan 0 0\n", "1", "bad number"}),
+                      BadObj{"NaN", "v nan 0 0\n", "1", "bad number"},
+                      BadObj{"VertexWithoutColourAmongColoured", "v 0 0 0 1 0 0\nv 1 0 0 1 0 0\n# a plain one\nv 0 1 0\nf 1 2 3\n",
+                             "4", "vertex 3 has no colour, but vertex 1 (line 1) has one"},
+                      BadObj{"ColouredVertexAmongPlain", "v 0 0 0\nv 1 0 0 1 0 0\nv 0 1 0\nf 1 2 3\n", "2",
+                             "vertex 2 has colour, but vertex 1 (line 1) has none"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ObjLoader, MissingFileIsNamed) {

@@ -67,7 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAtlas{R"({"width":4,"height":4,"sprites":{"a":{"x":0,"y":0,"w":4,"h":4,"border":[1,2]}}})",
                                "/sprites/a/border"},
                       BadAtlas{R"({"width":4,"height":4,"sprites":{"a":{"x":0,"y":0,"w":4,"h":4}},"labelSprites":["b"]})",
-                               "/labelSprites/0 names 'b'"}),
+                               "/labelSprites/0 names 'b'"},
+                      BadAtlas{R"({"width":128,"height":128,"sprites":{"a":{"x":0,"y":0,"w":128,"h":128,"border":[100000,0,0,0]}}})",
+                               "/sprites/a/border: the corners (100000 + 0 across, 0 + 0 down) do not fit in the 128x128"},
+                      BadAtlas{R"({"width":128,"height":128,"sprites":{"a":{"x":0,"y":0,"w":128,"h":64,"border":[8,40,8,40]}}})",
+                               "/sprites/a/border: the corners"},
+                      BadAtlas{R"({"width":4,"height":4,"sprites":{"a/b":{"x":9,"y":0,"w":4,"h":4}}})",
+                               "/sprites/a~1b lies outside"},
+                      BadAtlas{R"({"width":4,"height":4,"sprites":{"a":{"x":0,"y":0,"w":4,"h":4},"a":{"x":0,"y":0,"w":2,"h":2}}})",
+                               "/sprites/a: the key \"a\" is given twice in this object"}),
     [](const auto& info) { return "Case" + std::to_string(info.index) + "_" + test::ParamName(info.param.problem); });
 
 TEST(SpriteAtlas, LoadChecksTheImageAgainstTheDescription) {

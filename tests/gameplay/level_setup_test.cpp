@@ -157,5 +157,23 @@ TEST_F(LevelSetup, BrokenStagesSayWhatIsMissing) {
   EXPECT_TRUE(Logged("no boat skin 7 (2 in the list)", LogLevel::Error));
 }
 
+TEST_F(LevelSetup, AStageSpawnsAtMostItsLimitOfFish) {
+  LevelController* lc = Stage(300, 100000);
+  lc->gameObject()->name = "Stage7";
+  lc->Init();
+  EXPECT_EQ(Fish(lc).size(), static_cast<size_t>(LevelController::kMaxFish));
+  EXPECT_TRUE(Logged("stage \"Stage7\": fishTotal is 100000; a stage spawns at most 1000 fish", LogLevel::Error));
+}
+
+TEST_F(LevelSetup, AFishTemplateThatIsNotThereStopsTheGameNamingIt) {
+  UIManager* ui = UIManager::Instance();
+  LevelController* lc = Stage(300, 5);
+  lc->gameObject()->name = "Stage6";
+  lc->fishType = {TemplateRef{"Prefabs/Fish/Gone", nullptr}};
+  lc->Init();
+  EXPECT_TRUE(Fish(lc).empty());
+  EXPECT_EQ(ui->bootError, "stage \"Stage6\": fishType template \"Prefabs/Fish/Gone\" is missing or broken");
+}
+
 }  // namespace
 }  // namespace trawl

@@ -245,6 +245,9 @@ TEST(JsonText, PointersFollowTheDocument) {
       {R"({"a":[1],"b":{"c":2,}})", "/b"},
       {R"({"a":[1,2)", "/a/2"},
       {"1e400", ""},
+      // A key given twice parses, but which one counts would be a guess.
+      {R"({"a":1,"b":{"c":[{"d":1,"d":2}]}})", "/b/c/0/d"},
+      {R"({"a/b":1,"a/b":2})", "/a~1b"},
   };
   for (const Case& c : cases) {
     nlohmann::json j;
@@ -257,6 +260,12 @@ TEST(JsonText, PointersFollowTheDocument) {
   JsonTextError e;
   EXPECT_TRUE(ParseJsonText(R"({"a":[1,"[[["]})", &j, &e));
   EXPECT_EQ(j["a"][1], "[[[");
+  // The same key in two objects is no repeat.
+  EXPECT_TRUE(ParseJsonText(R"({"a":{"k":1},"b":{"k":2},"c":[{"k":1},{"k":2}]})", &j, &e)) << e.Message();
+  EXPECT_FALSE(ParseJsonText(R"({"k":1,"k":1})", &j, &e));
+  EXPECT_EQ(e.Message(), "/k: the key \"k\" is given twice in this object");
+  EXPECT_FALSE(ParseJsonText(R"({"k":1e400})", &j, &e));
+  EXPECT_EQ(e.Message().rfind("/k: not valid JSON: number overflow", 0), 0u) << e.Message();
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void CheckMembers(const Json& j, std::initializer_list<const char*> allowed, Loa
                   const std::string& ptr) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; });
-    if (!known) ctx.Error(ptr + "/" + it.key(), "unknown member \"" + it.key() + "\"");
+    if (!known) ctx.Error(ptr + "/" + JsonPointerStep(it.key()), "unknown member \"" + it.key() + "\"");
   }
 }
 
@@ -304,7 +304,8 @@ std::shared_ptr<const AnimationSet> AnimationLibrary::Load(const std::string& pa
   if (!ResourceStore::IsSafePath(path)) {
     errors.push_back("animation set \"" + path + "\": not a plain relative resource path");
   } else if (!fs::is_regular_file(file, ec)) {
-    errors.push_back(file.string() + ": no animation set \"" + path + "\"");
+    errors.push_back(file.string() + ": no animation set \"" + path + "\"" +
+                     (ec && ec != std::errc::no_such_file_or_directory ? " (" + ec.message() + ")" : ""));
   } else if (!ReadText(file, &text)) {
     errors.push_back(file.string() + ": cannot be read: " + std::strerror(errno));
   } else {
@@ -313,8 +314,7 @@ std::shared_ptr<const AnimationSet> AnimationLibrary::Load(const std::string& pa
     Json j;
     JsonTextError bad;
     if (!ParseJsonText(text, &j, &bad, kMaxNesting)) {
-      errors.push_back(file.string() + ": " + (bad.pointer.empty() ? "/" : bad.pointer) + ": not valid JSON: " +
-                       bad.what);
+      errors.push_back(file.string() + ": " + bad.Message());
     } else {
       LoadContext ctx(file.string(), &errors);
       set = ParseAnimationSet(j, path, ctx);
@@ -336,8 +336,11 @@ std::vector<std::string> AnimationLibrary::CheckAll() {
     std::vector<std::string> paths;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-      if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-      fs::path rel = fs::relative(it->path(), contentDir_);
+      // A link that leads nowhere is listed too (it hides a set); a link
+      // (in a copy made of links) counts where it is, not where it points.
+      std::error_code fileEc;
+      if (it->path().extension() != ".json" || (!it->is_regular_file(fileEc) && !fileEc)) continue;
+      fs::path rel = it->path().lexically_relative(contentDir_);
       paths.push_back((rel.parent_path() / rel.stem()).generic_string());
     }
     std::sort(paths.begin(), paths.end());
