@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,6 +210,56 @@ std::error_code PosixFileSystem::CreateDirs(const std::filesystem::path& dir, un
 std::error_code PosixFileSystem::Remove(const std::filesystem::path& path) {
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return {};
   return LastError();
+}
+
+DataDirLock::~DataDirLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+DataDirLock::State DataDirLock::Acquire(const std::filesystem::path& dir) {
+  const std::filesystem::path path = dir / kFileName;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int err = errno;
+    why_ = path.string() + ": " + std::generic_category().message(err);
+    return err == ELOOP ? State::Refused : State::NoLock;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) < 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    why_ = path.string() + " is not a regular file; remove it to let the game lock its save";
+    return State::Refused;
+  }
+  int r;
+  do {
+    r = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) {
+    const int err = errno;
+    if (err == EWOULDBLOCK) {
+      std::string holder;
+      char buf[32] = {};
+      ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+      if (n > 0) holder = std::string(buf, static_cast<std::size_t>(n));
+      while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+      const bool digits = !holder.empty() && holder.find_first_not_of("0123456789") == std::string::npos;
+      why_ = "the save in " + dir.string() + " is in use by another trawl" +
+             (digits ? " (process " + holder + ")" : std::string());
+      ::close(fd);
+      return State::InUse;
+    }
+    // A file system without locks: nothing to take, and nothing to wait for.
+    ::close(fd);
+    why_ = path.string() + ": " + std::generic_category().message(err);
+    return State::NoLock;
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+  fd_ = fd;
+  return State::Held;
 }
 
 FileSystem& RealFileSystem() {

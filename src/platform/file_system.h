@@ -95,6 +95,36 @@ class PosixFileSystem : public FileSystem {
 // The process-wide POSIX file system (stateless, safe to share).
 FileSystem& RealFileSystem();
 
+// One game at a time on a data dir: an advisory lock (flock) on
+// `<dir>/trawl.lock`, held while this object lives and released by the
+// kernel when the process ends however it ends, so a crash never leaves the
+// save locked. The file holds the holder's process id, for the message the
+// next one gives. Advisory: only other trawl processes honour it.
+class DataDirLock {
+ public:
+  enum class State {
+    Held,     // this process holds the lock
+    InUse,    // another process holds it; `Why()` names it
+    NoLock,   // the lock file cannot be made (a read-only folder...): nothing
+              // can be saved there either, so the game may run
+    Refused,  // something that is no regular file sits at the lock's name
+  };
+  static constexpr const char* kFileName = "trawl.lock";
+
+  DataDirLock() = default;
+  ~DataDirLock();
+  DataDirLock(const DataDirLock&) = delete;
+  DataDirLock& operator=(const DataDirLock&) = delete;
+
+  // Tries once, never waits.
+  State Acquire(const std::filesystem::path& dir);
+  const std::string& Why() const { return why_; }
+
+ private:
+  int fd_ = -1;
+  std::string why_;
+};
+
 }  // namespace trawl
 
 template <>
