@@ -224,8 +224,12 @@ DataDirLock::State DataDirLock::Acquire(const std::filesystem::path& dir) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int err = errno;
+    if (err == ELOOP || err == EISDIR) {
+      why_ = path.string() + " is not a regular file; remove it to let the game lock its save";
+      return State::Refused;
+    }
     why_ = path.string() + ": " + std::generic_category().message(err);
-    return err == ELOOP ? State::Refused : State::NoLock;
+    return State::NoLock;
   }
   struct stat st {};
   if (::fstat(fd, &st) < 0 || !S_ISREG(st.st_mode)) {

@@ -319,8 +319,9 @@ Prefs::FileState Prefs::LoadFile(const std::filesystem::path& path, Entries& out
     return FileState::Damaged;
   }
   // The checksum catches what parses but is not what was written: a flipped
-  // bit in a key name, a digit, or a string. A checked file is the store's
-  // own, so a value it would never write is damage too.
+  // bit in a key name, a digit, or a string. It covers the values as read, so
+  // a value of the store's own that was clamped or left out fails it, while a
+  // key added by hand beside a checksum costs only itself.
   if (auto sum = reader.entries.find(kChecksumKey); sum != reader.entries.end()) {
     const std::string* stored = std::get_if<std::string>(&sum->second);
     if (!stored) {
@@ -328,7 +329,7 @@ Prefs::FileState Prefs::LoadFile(const std::filesystem::path& path, Entries& out
       return FileState::Damaged;
     }
     const std::string wanted = ChecksumText(reader.entries);
-    if (*stored != wanted || reader.lossy) {
+    if (*stored != wanted) {
       why = "the checksum " + Printable(*stored) + " does not match the content (" + wanted + ")";
       return FileState::Damaged;
     }
@@ -351,10 +352,11 @@ Prefs::FileState Prefs::LoadFile(const std::filesystem::path& path, Entries& out
   for (auto& [key, literal] : reader.originals) originals_.insert_or_assign(key, std::move(literal));
   std::error_code ec;
   std::filesystem::path copy = AsideName(path, ec);
-  if (!ec && WriteDurably(copy, bytes, "a copy of the file as it was"))
+  if (!ec && WriteDurably(copy, bytes, "a copy of the file as it was", false))
     why += "; the rest is used and the file as it was is kept as " + copy.string();
   else
     why += "; the rest is used, but the file as it was could not be kept aside";
+  saveError_.clear();  // about the copy, not a save
   return FileState::Partial;
 }
 
@@ -510,10 +512,11 @@ bool Prefs::Fail(const std::string& step, const std::filesystem::path& path, std
   return false;
 }
 
-bool Prefs::WriteDurably(const std::filesystem::path& path, std::string_view text, const std::string& what) {
+bool Prefs::WriteDurably(const std::filesystem::path& path, std::string_view text, const std::string& what,
+                         bool ownName) {
   int fd = -1;
   std::error_code opened = fs_.OpenForWrite(path, fd);
-  if (opened == std::errc::file_exists) {
+  if (opened == std::errc::file_exists && ownName) {
     // A temporary name this process uses: what is there was left by a crash
     // (a file to replace) or put there by something else (a folder, a link, a
     // FIFO: moved aside, never written through).

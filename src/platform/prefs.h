@@ -37,8 +37,9 @@
 // Every file this store writes carries a CRC-32 of its content under the
 // reserved key "_checksum" (see ChecksumText), which HasKey, All() and the
 // getters never show and the setters refuse. A file whose checksum does not
-// match, that holds a value the store would never write, or that lost the
-// key but still holds its value under a damaged name, is damage. A file
+// match (over the values as read, so a value of the file's own that was
+// clamped or left out fails it), or that lost the key but still holds its
+// value under a damaged name, is damage. A file
 // without one (written before checksums, or edited by hand with the key
 // removed) loads as written.
 // A rejected file is moved aside, reported in LoadProblems(), and the backup
@@ -147,7 +148,10 @@ class Prefs {
   std::filesystem::path AsideName(const std::filesystem::path& path, std::error_code& ec);
   bool Reserved(const std::string& key) const;
   bool Backup();
-  bool WriteDurably(const std::filesystem::path& path, std::string_view text, const std::string& what);
+  // `ownName`: a name only this process writes, so a file found there is a
+  // crashed run's leftover to replace; otherwise anything there is kept.
+  bool WriteDurably(const std::filesystem::path& path, std::string_view text, const std::string& what,
+                    bool ownName = true);
   bool Fail(const std::string& step, const std::filesystem::path& path, std::error_code ec);
   void Problem(std::string message);
   void Log(LogLevel level, const std::string& message) const;

@@ -1052,3 +1052,44 @@ TEST_F(PrefsTest, FilesBeingWrittenAreNamedForTheProcess) {
 
 }  // namespace
 }  // namespace trawl
+
+namespace trawl {
+namespace {
+
+// The checksum covers the values as read: an odd key added beside it costs
+// only itself, while one of the file's own values turned odd is damage.
+TEST_F(PrefsTest, ChecksumJudgesTheValuesAsRead) {
+  SaveStore({{"v", 1}, {"w", 2}});
+  SaveStore({{"v", 3}, {"w", 4}});
+  const std::string saved = ReadBytes(Main());
+  struct Case {
+    const char* name;
+    std::string from, to;
+    Entries want;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"OddKeyAddedByHand", "{", "{\n  \"SaveSkinBought0\": true,", {{"v", 3}, {"w", 4}}, false},
+      {"OwnValueMadeAFloat", "\"v\": 3", "\"v\": 3.0", {{"v", 1}, {"w", 2}}, true},
+      {"OwnValueMadeHuge", "\"w\": 4", "\"w\": 4294967296", {{"v", 1}, {"w", 2}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = saved;
+    ASSERT_NE(text.find(c.from), std::string::npos);
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    fs::remove_all(dir_);
+    SaveStore({{"v", 1}, {"w", 2}});
+    SaveStore({{"v", 3}, {"w", 4}});
+    WriteBytes(Main(), text);
+    Loaded got = LoadDir(dir_);
+    EXPECT_EQ(got.entries, c.want) << Joined(got.problems);
+    ASSERT_FALSE(got.problems.empty());
+    EXPECT_EQ(got.problems[0].find("checksum") != std::string::npos, c.damaged) << got.problems[0];
+    ASSERT_EQ(CorruptFiles(dir_).size(), 1u);
+    EXPECT_EQ(ReadBytes(CorruptFiles(dir_)[0]), text);
+  }
+}
+
+}  // namespace
+}  // namespace trawl
