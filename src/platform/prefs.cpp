@@ -394,10 +394,12 @@ void Prefs::SweepTemporaries() {
   for (const auto& path : found) {
     bool regular = false;
     if (fs_.IsRegular(path, regular)) continue;
+    // Not the store's data: one that cannot be moved is only in its own way,
+    // so it costs a warning, never the right to save.
     if (regular)
       fs_.Remove(path);
     else
-      MoveAside(path, "is not a file this store made");
+      MoveAsideDuringSave(path);
   }
 }
 
