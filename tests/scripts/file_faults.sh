@@ -58,7 +58,8 @@ run_trawl_script "$TMP_ROOT/bom.trawl" "$(fresh_data_dir)"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   data=$(fresh_data_dir)
   echo '{"width": ' >"$data/window.json"
-  err=$(timeout 60 "$TRAWL" --data-dir "$data" --frames 2 2>&1 >/dev/null)
+  err=$(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 60 "$TRAWL" --data-dir "$data" \
+        --frames 2 2>&1 >/dev/null)
   n=$(grep -c 'window.json: not valid JSON' <<<"$err")
   [ "$n" = 1 ] || fail "window.json: the warning shows $n times: $err"
   ls "$data" | grep -Eq '^window\.json\.corrupt-[0-9]{8}T[0-9]{6}Z$' ||

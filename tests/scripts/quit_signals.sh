@@ -50,7 +50,9 @@ code=$?
 # The window's own loop stops the same way (when a display is there to open one).
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   data=$(fresh_data_dir)
-  setsid "$TRAWL" --data-dir "$data" --size 270x480 >"$TMP_ROOT/win.out" 2>"$TMP_ROOT/win.err" &
+  # The system's GL and sound libraries keep allocations past exit (see rendered_script.sh).
+  windowed_env="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  env "$windowed_env" setsid "$TRAWL" --data-dir "$data" --size 270x480 >"$TMP_ROOT/win.out" 2>"$TMP_ROOT/win.err" &
   pid=$!
   sleep 3
   kill -HUP "$pid"
