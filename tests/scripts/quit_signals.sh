@@ -34,9 +34,15 @@ for sig in TERM INT HUP; do
   grep -qF 'money\":4321' "$data/prefs.json" || fail "SIG$sig: the coins are not saved"
 done
 
-# A replay stopped by a signal removes its private copy of the save.
+# A replay stopped by a signal removes its private copy of the save. Its
+# recording (ten minutes of game time) is long enough to be still playing
+# when the signal comes, however fast the machine.
+long_rec="$TMP_ROOT/long.jsonl"
+echo "wait 600" >"$TMP_ROOT/ten_minutes.trawl"
+"$TRAWL" --headless --script "$TMP_ROOT/ten_minutes.trawl" --data-dir "$(fresh_data_dir)" --record "$long_rec" \
+  >/dev/null 2>&1 || fail "could not record the run to replay"
 replay_tmp=$(mktemp -d "$TMP_ROOT/tmpdir.XXXXXX")
-TMPDIR="$replay_tmp" setsid "$TRAWL" --replay "$TMP_ROOT/TERM.jsonl" --headless \
+TMPDIR="$replay_tmp" setsid "$TRAWL" --replay "$long_rec" --headless \
   >"$TMP_ROOT/replay.out" 2>"$TMP_ROOT/replay.err" &
 pid=$!
 for _ in $(seq 1 400); do [ -n "$(ls -A "$replay_tmp")" ] && break; sleep 0.05; done
