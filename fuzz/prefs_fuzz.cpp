@@ -23,6 +23,7 @@ class MemoryFileSystem final : public FileSystem {
 
   static std::error_code Err(int e) { return {e, std::generic_category()}; }
   std::error_code OpenForWrite(const std::filesystem::path& path, int& fd) override {
+    if (files.count(path)) return Err(EEXIST);
     fd = next++;
     open[fd] = path;
     files[path].clear();
@@ -60,6 +61,10 @@ class MemoryFileSystem final : public FileSystem {
   }
   std::error_code Exists(const std::filesystem::path& path, bool& exists) override {
     exists = files.count(path) != 0 || path == "/fuzz";
+    return {};
+  }
+  std::error_code IsRegular(const std::filesystem::path& path, bool& regular) override {
+    regular = files.count(path) != 0;
     return {};
   }
   std::error_code CreateDirs(const std::filesystem::path&, unsigned) override { return {}; }

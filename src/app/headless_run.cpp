@@ -10,35 +10,29 @@
 #include "app/auto_resolution.h"
 #include "app/driver.h"
 #include "app/game_setup.h"
+#include "app/quit_signals.h"
 #include "app/replay.h"
 #include "app/script.h"
 #include "backend/window.h"
 #include "platform/engine.h"
+#include "platform/file_system.h"
 #include "platform/log.h"
 #include "platform/render/render_gather.h"
 #include "platform/resources.h"
 
 namespace trawl {
 
-bool ReadScriptFile(const std::filesystem::path& file, std::string* text, std::string* error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
+bool ReadScriptFile(const std::filesystem::path& file, std::string* text, std::string* error, std::size_t maxBytes) {
+  // Never blocks on a FIFO nor reads a device such as /dev/zero without end.
+  std::error_code ec = ReadRegularFile(file, *text, maxBytes, true);
+  if (ec == std::errc::is_a_directory) {
     *error = "is a directory";
-    return false;
+  } else if (ec == FileErrc::too_large) {
+    *error = "it is larger than " + std::to_string(maxBytes >> 20) + " MiB, more than a file of its kind holds";
+  } else if (ec) {
+    *error = ec.message();
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) {
-    *error = "read error";
-    return false;
-  }
-  *text = s.str();
-  return true;
+  return !ec;
 }
 
 namespace {
@@ -132,7 +126,11 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
   }
   Autoplay bot;
   bot.SetEnabled(cl.autoplay);
-  engine.beforeFrame = [&bot] { bot.Step(); };
+  engine.beforeFrame = [&bot] {
+    // Before the frame changes anything: the run unwinds to `finish` below.
+    QuitSignals::ThrowIfPending();
+    bot.Step();
+  };
   if (!StartGame(cl.scene, &error)) {
     std::cerr << "trawl: the game cannot start: " << error << "\n";
     return kExitFailed;
@@ -148,7 +146,15 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
     }
     return code;
   };
-  if (cl.script.empty()) return finish(RunBotStages(bot, cl.stages.value_or(1)));
+  // A quit signal ends the run here like its last line would; the program
+  // turns the code into 128 + the signal's number.
+  if (cl.script.empty()) {
+    try {
+      return finish(RunBotStages(bot, cl.stages.value_or(1)));
+    } catch (const QuitSignalled&) {
+      return finish(kExitOk);
+    }
+  }
   Driver driver(std::cout, std::cerr);
   driver.autoplay = &bot;
   driver.explain = [] { return BootError(); };
@@ -160,7 +166,11 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
       return w->SaveScreenshot(file, why);
     };
   }
-  return finish(driver.Run(script));
+  try {
+    return finish(driver.Run(script));
+  } catch (const QuitSignalled&) {
+    return finish(kExitOk);
+  }
 }
 
 }  // namespace trawl

@@ -4,7 +4,9 @@
 // for the script's screenshots; nothing else differs (no sound device, loads
 // wait for their worker, the same seed and screen), so a screenshot shows
 // exactly the state a headless run of the same script reaches.
+#include <cstddef>
 #include <filesystem>
+#include <string>
 
 #include "app/command_line.h"
 
@@ -15,7 +17,11 @@ namespace trawl {
 // the renderer cannot open.
 int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, const std::filesystem::path& dataDir);
 
-// Reads a whole script file; false with the reason.
-bool ReadScriptFile(const std::filesystem::path& file, std::string* text, std::string* error);
+// Reads a whole script (or recording) file of at most `maxBytes`, following
+// links; false with the reason. Only regular files are read: a FIFO or a
+// device is refused at once rather than waited on or read without end.
+constexpr std::size_t kMaxScriptBytes = 256u << 20;
+bool ReadScriptFile(const std::filesystem::path& file, std::string* text, std::string* error,
+                    std::size_t maxBytes = kMaxScriptBytes);
 
 }  // namespace trawl

@@ -68,7 +68,8 @@ fs::path ResolveDataDir(const std::optional<std::string>& flag, std::string* err
     // part of the path is in the way and why.
     std::string why = DataDirProblem(dir);
     if (why.empty()) why = ec ? ec.message() : std::string("not a directory");
-    *error = "data dir " + dir.string() + ": " + why;
+    // Named as the player gave it: the flag, or where the default came from.
+    *error = (flag ? "--data-dir " : "data dir ") + dir.string() + ": " + why;
     return {};
   }
   return dir;

@@ -8,9 +8,11 @@
 #include "app/game_setup.h"
 #include "app/headless_run.h"
 #include "app/paths.h"
+#include "app/quit_signals.h"
 #include "app/replay.h"
 #include "app/windowed_play.h"
 #include "platform/engine.h"
+#include "platform/file_system.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -46,15 +48,37 @@ int RunProgram(int argc, char** argv) {
     }
   }
   if (cl.mode == RunMode::CheckContent) return CheckContent(contentDir, cl.scene);
-  if (cl.mode == RunMode::Replay) return RunReplay(cl, contentDir);
+  if (cl.mode == RunMode::Replay) {
+    QuitSignals signals;
+    int code = RunReplay(cl, contentDir);
+    return signals.Report(code);
+  }
 
   std::filesystem::path dataDir = ResolveDataDir(cl.dataDir, &error);
   if (dataDir.empty()) {
-    std::fprintf(stderr, "trawl: %s\n", error.c_str());
+    std::fprintf(stderr, "trawl: %s%s\n", error.c_str(), cl.dataDir ? " (try --help)" : "");
     return cl.dataDir ? 2 : 1;
   }
-  if (cl.mode == RunMode::Headless || cl.mode == RunMode::Script) return RunScript(cl, contentDir, dataDir);
-  return RunWindowed(cl, contentDir, dataDir);
+  // One game per save: a second one would overwrite the first one's progress
+  // with its own. It stops at once, before it shows anything to play, so no
+  // one plays a session that is not kept.
+  DataDirLock lock;
+  switch (lock.Acquire(dataDir)) {
+    case DataDirLock::State::Held:
+    case DataDirLock::State::NoLock:  // nothing can be saved there anyway; saving says so
+      break;
+    case DataDirLock::State::InUse:
+      std::fprintf(stderr, "trawl: %s; close that game first, or give this one its own --data-dir\n",
+                   lock.Why().c_str());
+      return 1;
+    case DataDirLock::State::Refused:
+      std::fprintf(stderr, "trawl: %s\n", lock.Why().c_str());
+      return 1;
+  }
+  QuitSignals signals;
+  int code = cl.mode == RunMode::Headless || cl.mode == RunMode::Script ? RunScript(cl, contentDir, dataDir)
+                                                                       : RunWindowed(cl, contentDir, dataDir);
+  return signals.Report(code);
 }
 
 }  // namespace trawl

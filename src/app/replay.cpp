@@ -18,6 +18,7 @@
 #include "app/driver.h"
 #include "app/game_setup.h"
 #include "app/headless_run.h"
+#include "app/quit_signals.h"
 #include "backend/window.h"
 #include "platform/engine.h"
 #include "platform/json_depth.h"
@@ -322,9 +323,18 @@ bool RecordingWriter::Open(const std::filesystem::path& file, const Recording& h
   h["scene"] = header.scene;
   h["save"] = header.save;
   screen_ = header.screen;
+  errno = 0;
   Write(h.dump());
   out_.flush();
-  return static_cast<bool>(out_);
+  if (!out_) {
+    // The stream keeps no reason; the failed write left it in errno (ENOSPC for /dev/full).
+    const int err = errno;
+    *error = file.string() + ": cannot write the recording (" +
+             (err ? std::string(std::strerror(err)) : std::string("write error")) + ")";
+    out_.close();
+    return false;
+  }
+  return true;
 }
 
 void RecordingWriter::Write(const std::string& line) {
@@ -507,6 +517,7 @@ int RunReplay(const CommandLine& cl, const std::filesystem::path& contentDir) {
   size_t n = 0;
   for (const InputFrame& f : rec.frames) {
     if (window && !window->PumpEvents()) break;  // closed: stop where it is
+    if (QuitSignals::Pending()) return 0;        // the program reports the signal; the save copy goes
     if (f.screen != engine.screenSize()) engine.SetScreenSize(f.screen);
     Input::Play(f);
     engine.Frame(f.dt);

@@ -294,7 +294,9 @@ bool ParseScript(std::string_view text, const std::string& name, Script* out, st
   out->commands.clear();
   bool ok = true;
   int lineNo = 0;
-  size_t pos = 0;
+  // Editors on some systems start a UTF-8 file with a byte order mark; saves
+  // and recordings are read past one, and so are scripts.
+  size_t pos = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   while (pos <= text.size()) {
     size_t nl = text.find('\n', pos);
     std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);

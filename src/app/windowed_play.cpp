@@ -8,6 +8,7 @@
 #include "app/autoplay.h"
 #include "app/auto_resolution.h"
 #include "app/game_setup.h"
+#include "app/quit_signals.h"
 #include "app/replay.h"
 #include "backend/window.h"
 #include "platform/audio/audio_system.h"
@@ -40,7 +41,8 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
     std::fprintf(stderr, "trawl: without a display, run a script instead: trawl --headless --script FILE\n");
     return 1;
   }
-  for (const std::string& w : window->Warnings()) Log::Warning(w);
+  // The window has already logged its warnings (a damaged window.json...);
+  // printing Warnings() again here would show each one twice.
 
   const EngineOptions eo = SessionOptions(
       contentDir, dataDir, static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
@@ -102,7 +104,8 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   int pacedRate = INT_MIN;
   int64_t frames = 0;
   double last = window->Now();
-  while (window->PumpEvents() && !device.quitRequested()) {
+  // A quit signal (SIGTERM, SIGINT, SIGHUP) ends the loop like closing the window.
+  while (window->PumpEvents() && !device.quitRequested() && !QuitSignals::Pending()) {
     // A run of a set number of frames (--frames, --screenshot) is a tool's,
     // not a player's: it goes on whichever window has the focus.
     if (window->Suspended() && !cl.frames) {

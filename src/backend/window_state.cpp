@@ -1,17 +1,20 @@
 #include "backend/window_state.h"
 
-#include <cerrno>
+#include <unistd.h>
+
 #include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/file_system.h"
 
 namespace trawl::backend {
 
 namespace {
+
+// The file holds five numbers; anything much bigger is not one this game wrote.
+constexpr std::size_t kMaxStateFileBytes = 64 * 1024;
 
 std::string CheckState(const nlohmann::json& doc, WindowState* out) {
   if (!doc.is_object()) return "expected a JSON object";
@@ -49,23 +52,26 @@ std::string CheckState(const nlohmann::json& doc, WindowState* out) {
 }  // namespace
 
 StateLoad LoadWindowState(const std::string& path, WindowState* state, std::string* warning) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return StateLoad::Missing;
-  std::ostringstream text;
-  text << in.rdbuf();
-  in.close();
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-  std::string problem = doc.is_discarded() ? std::string("not valid JSON") : CheckState(doc, state);
-  if (problem.empty()) return StateLoad::Loaded;
+  std::string text;
+  std::error_code read = ReadRegularFile(path, text, kMaxStateFileBytes, true);
+  if (read == std::errc::no_such_file_or_directory) return StateLoad::Missing;
+  std::string problem;
+  if (read) {
+    problem = read.category() == FileCategory() ? read.message() : "cannot be read (" + read.message() + ")";
+  } else {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    problem = doc.is_discarded() ? std::string("not valid JSON") : CheckState(doc, state);
+    if (problem.empty()) return StateLoad::Loaded;
+  }
 
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
-  const std::string aside = path + ".corrupt-" + std::to_string(stamp);
   std::error_code ec;
-  std::filesystem::rename(path, aside, ec);
+  const std::filesystem::path aside = AsideName(
+      path, std::chrono::system_clock::now(),
+      [](const std::filesystem::path& p, bool& taken) { return RealFileSystem().Exists(p, taken); }, ec);
+  if (!ec) std::filesystem::rename(path, aside, ec);
   if (warning) {
     *warning = path + ": " + problem + "; using the default window size" +
-               (ec ? " (could not move the file aside: " + ec.message() + ")" : " (the file was kept as " + aside + ")");
+               (ec ? " (could not move the file aside: " + ec.message() + ")" : " (the file was kept as " + aside.string() + ")");
   }
   return StateLoad::Damaged;
 }
@@ -79,21 +85,30 @@ bool SaveWindowState(const std::string& path, const WindowState& state, std::str
   std::error_code ec;
   std::filesystem::path p(path);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << doc.dump(2) << "\n";
-    out.flush();
-    if (!out) {
-      if (error) *error = temp + ": cannot write (" + std::strerror(errno) + ")";
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
+  // A name of this process's own, made anew: nothing put in its way (a link
+  // out of the data dir, a FIFO, another game's half-written file) is written through.
+  const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
+  FileSystem& fs = RealFileSystem();
+  int fd = -1;
+  ec = fs.OpenForWrite(temp, fd);
+  // A crashed run's leftover, or a link: the name itself goes (unlink never
+  // follows a link), and the file is made anew.
+  if (ec == std::errc::file_exists && !fs.Remove(temp)) ec = fs.OpenForWrite(temp, fd);
+  if (ec) {
+    if (error) *error = temp + ": cannot write (" + ec.message() + ")";
+    return false;
+  }
+  ec = fs.WriteAll(fd, doc.dump(2) + "\n");
+  if (std::error_code closed = fs.Close(fd); !ec) ec = closed;
+  if (ec) {
+    if (error) *error = temp + ": cannot write (" + ec.message() + ")";
+    fs.Remove(temp);
+    return false;
   }
   std::filesystem::rename(temp, path, ec);
   if (ec) {
     if (error) *error = path + ": cannot replace (" + ec.message() + ")";
-    std::filesystem::remove(temp, ec);
+    fs.Remove(temp);
     return false;
   }
   return true;

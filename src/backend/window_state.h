@@ -20,11 +20,14 @@ constexpr int kMaxWindowSide = 16384;
 
 enum class StateLoad { Loaded, Missing, Damaged };
 
-// A missing file leaves `state` alone. A damaged one is moved aside
-// (<file>.corrupt-<time>) so nothing is lost, `state` is left alone and
-// `warning` says what was wrong and where the file went.
+// A missing file leaves `state` alone. A damaged one, or anything there that
+// is not a regular file (a FIFO, a device; read without blocking), is moved
+// aside as <file>.corrupt-<YYYYmmddTHHMMSSZ> like a damaged prefs file, so
+// nothing is lost; `state` is left alone and `warning` says what was wrong
+// and where the file went.
 StateLoad LoadWindowState(const std::string& path, WindowState* state, std::string* warning);
-// Writes through a temporary file and a rename, so a crash never leaves half a file.
+// Writes through a temporary file created anew (never through a link) and a
+// rename, so a crash never leaves half a file.
 bool SaveWindowState(const std::string& path, const WindowState& state, std::string* error);
 
 }  // namespace trawl::backend

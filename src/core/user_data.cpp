@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <set>
 #include <variant>
 
@@ -44,6 +45,13 @@ void ForEachField(UserData& d, F&& f) {
 
 std::string Quoted(const std::string& key) {
   return OJson(key).dump(-1, ' ', true, OJson::error_handler_t::replace);
+}
+
+// A field's value for a message: short, whatever it holds (nesting is
+// bounded before this runs, so dumping cannot go deep).
+std::string Shown(const nlohmann::json& x) {
+  std::string text = x.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  return text.size() > 40 ? text.substr(0, 37) + "..." : text;
 }
 
 std::string Joined(const std::vector<std::string>& keys) {
@@ -108,10 +116,10 @@ bool UserData::FromJson(const std::string& text, UserData* out, std::string* pro
   DecodeNotes found;
   std::set<std::string> known;
   UserData d;
-  bool ok = true;
+  // Each field on its own: one of the wrong type keeps its fresh value and
+  // the others still count.
   ForEachField(d, [&](const char* key, auto& v, Range range) {
     known.insert(key);
-    if (!ok) return;
     auto it = j.find(key);
     if (it == j.end()) {
       found.missingKeys.push_back(key);
@@ -119,18 +127,19 @@ bool UserData::FromJson(const std::string& text, UserData* out, std::string* pro
     }
     const auto& x = *it;
     using V = std::decay_t<decltype(v)>;
+    auto wrong = [&](const char* expected) {
+      found.wrongType.push_back(Quoted(key) + " is " + Shown(x) + ", not " + expected + " (fresh value " +
+                                OJson(v).dump() + " used)");
+    };
     if constexpr (std::is_same_v<V, bool>) {
-      if (!x.is_boolean()) {
-        ok = false;
-        *problem = std::string("\"") + key + "\" is not a boolean";
-      } else v = x.get<bool>();
+      if (!x.is_boolean()) wrong("a boolean");
+      else v = x.get<bool>();
     } else {
       // Digits beyond 64 bits arrive as a float; a whole number is still an integer to clamp.
       bool wholeFloat = x.is_number_float() && std::isfinite(x.get<double>()) &&
                         std::trunc(x.get<double>()) == x.get<double>();
       if (!x.is_number_integer() && !wholeFloat) {
-        ok = false;
-        *problem = std::string("\"") + key + "\" is not an integer";
+        wrong("an integer");
         return;
       }
       long double wide = wholeFloat               ? static_cast<long double>(x.get<double>())
@@ -147,7 +156,6 @@ bool UserData::FromJson(const std::string& text, UserData* out, std::string* pro
       }
     }
   });
-  if (!ok) return false;
   for (const auto& [key, value] : j.items())
     if (!known.count(key)) found.unknownKeys.push_back(key);
   *out = d;
@@ -169,6 +177,7 @@ UserData UserData::Load() {
   UserData d;
   DecodeNotes notes;
   bool ok = false;
+  std::optional<std::string> kept;  // what to keep aside when it is not `value` itself
   if (const std::string* text = std::get_if<std::string>(&value)) {
     if (text->empty()) return UserData();
     try {
@@ -177,16 +186,18 @@ UserData UserData::Load() {
       problem = e.what();
     }
   } else {
-    problem = "it is the number " + std::to_string(std::get<int>(value)) + ", not the record's text";
+    // The number as the file held it: the store clamps what an int cannot hold.
+    kept = p.OriginalText(kKey);
+    problem = "it is the number " + kept.value_or(std::to_string(std::get<int>(value))) + ", not the record's text";
   }
   if (!ok) {
     // Keep the damaged value where the next save cannot touch it.
-    std::string aside = KeepAside(p, value);
+    std::string aside = KeepAside(p, kept ? Prefs::Value(*kept) : value);
     Log::Warning("saved progress could not be read (" + problem + "); kept it under \"" + aside +
                  "\" and started fresh");
     return UserData();
   }
-  if (!notes.unknownKeys.empty() || !notes.missingKeys.empty()) {
+  if (!notes.unknownKeys.empty() || !notes.missingKeys.empty() || !notes.wrongType.empty()) {
     // A damaged key name reads as one unknown and one missing key: the value
     // is still in the text, so keep the text before a save replaces it.
     std::string aside = KeepAside(p, value);
@@ -194,7 +205,9 @@ UserData UserData::Load() {
     if (!notes.unknownKeys.empty()) what = "unknown keys " + Joined(notes.unknownKeys);
     if (!notes.missingKeys.empty())
       what += (what.empty() ? "" : " and ") + std::string("no ") + Joined(notes.missingKeys) + " (fresh values used)";
-    Log::Warning("saved progress has " + what + "; kept its text under \"" + aside + "\"");
+    if (!what.empty()) Log::Warning("saved progress has " + what + "; kept its text under \"" + aside + "\"");
+    for (const std::string& w : notes.wrongType)
+      Log::Warning("saved progress: " + w + "; kept its text under \"" + aside + "\"");
   }
   for (const std::string& c : notes.clamped) Log::Warning("saved progress: " + c);
   return d;

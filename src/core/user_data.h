@@ -35,10 +35,12 @@ class UserData {
   // Reads "_data": missing or empty gives a fresh record (not stored until the
   // first save). Anything else that is not a record of the right types (not
   // JSON, a number too big for a double, a number under "_data"...) is kept
-  // under a damaged key, with one warning, and a fresh record is used. A
-  // record with unknown or missing keys is used as far as it goes, and its
-  // text is kept aside too. Values outside what the game can produce are
-  // clamped, with a warning naming each field.
+  // under a damaged key as it was written, with one warning, and a fresh
+  // record is used. A record with unknown or missing keys, or with fields of
+  // the wrong type ("money": 5.5), is used as far as it goes (each such field
+  // keeps its fresh value, with a warning naming it), and its text is kept
+  // aside too. Values outside what the game can produce are clamped, with a
+  // warning naming each field.
   static UserData Load();
 
   std::string ToJson() const;
@@ -48,8 +50,10 @@ class UserData {
     std::vector<std::string> unknownKeys;  // keys that are no field
     std::vector<std::string> missingKeys;  // fields absent (their fresh value is used)
     std::vector<std::string> clamped;      // one message per field brought into range
+    std::vector<std::string> wrongType;    // one message per field of the wrong type (its fresh value is used)
   };
-  // Parses stored text; false (with what was wrong) when it cannot be used.
+  // Parses stored text, each field on its own; false (with what was wrong)
+  // only when the text is no JSON object at all.
   // Never throws. The ranges: level >= 1, upgrades 1 to 10, skinUsed 0 to 5,
   // money and the counters >= 0.
   static bool FromJson(const std::string& text, UserData* out, std::string* problem, DecodeNotes* notes = nullptr);

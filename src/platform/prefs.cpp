@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <set>
 #include <utility>
 
 #include <unistd.h>
@@ -39,51 +40,48 @@ std::string Quoted(const std::string& key) {
 }
 
 // Reads the one shape this store writes, a flat object of integers and
-// strings, and stops at the first thing that is not that. Refusing any nested
-// bracket at once also means no input, however deep, can grow a stack.
+// strings, one key at a time: a value of another kind (a boolean, a float, a
+// nested array...) is left out with a note and the other keys still load, so
+// one hand-edited value never costs the rest. Only what makes the whole text
+// unknowable (not JSON, a duplicate key, a top level that is no object)
+// rejects it. The library's reader is iterative, so skipping a nested value
+// of any depth never grows the stack.
 class StoreReader final : public nlohmann::json_sax<json> {
  public:
   Prefs::Entries entries;
+  std::map<std::string, std::string> originals;  // clamped key -> its number as written
   std::string error;
   std::vector<std::string> notes;
+  bool lossy = false;  // a value was clamped or left out
 
-  bool null() override { return Wrong("null"); }
-  bool boolean(bool) override { return Wrong("a boolean"); }
-  bool number_integer(number_integer_t v) override { return Int(v, std::to_string(v)); }
-  bool number_unsigned(number_unsigned_t v) override {
-    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return TooBig(std::to_string(v));
-    return Int(static_cast<std::int64_t>(v), std::to_string(v));
-  }
+  bool null() override { return Scalar("null"); }
+  bool boolean(bool b) override { return Scalar(b ? "the boolean true" : "the boolean false"); }
+  bool number_integer(number_integer_t v) override { return Int(std::to_string(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return Int(std::to_string(v)); }
   bool number_float(number_float_t, const string_t& literal) override {
     // The lexer hands integers too long for 64 bits over as floats.
-    if (literal.find_first_of(".eE") == std::string::npos) return TooBig(literal);
-    return Wrong("the non-integer number " + literal);
+    if (literal.find_first_of(".eE") == std::string::npos) return Int(literal);
+    return Scalar("the non-integer number " + Printable(literal));
   }
   bool string(string_t& s) override {
     if (depth_ == 0) return Wrong("a string");
-    entries.emplace(std::move(key_), std::move(s));
+    if (depth_ == 1) entries.emplace(std::move(key_), std::move(s));
     return true;
   }
-  bool binary(binary_t&) override { return Wrong("binary data"); }
-  bool start_object(std::size_t) override {
-    if (depth_ != 0) return Wrong("an object");
-    depth_ = 1;
-    return true;
-  }
+  bool binary(binary_t&) override { return Scalar("binary data"); }
+  bool start_object(std::size_t) override { return Open("an object"); }
   bool key(string_t& k) override {
-    if (entries.count(k)) {
+    if (depth_ != 1) return true;
+    if (entries.count(k) || seen_.count(k)) {
       error = "the key " + Quoted(k) + " appears twice";
       return false;
     }
     key_ = std::move(k);
     return true;
   }
-  bool end_object() override {
-    depth_ = 0;
-    return true;
-  }
-  bool start_array(std::size_t) override { return Wrong("an array"); }
-  bool end_array() override { return Wrong("an array"); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open("an array"); }
+  bool end_array() override { return Close(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
     std::string what = ex.what();
     // Drop the library's "[json.exception.parse_error.101] " tag.
@@ -95,25 +93,51 @@ class StoreReader final : public nlohmann::json_sax<json> {
 
  private:
   bool Wrong(const std::string& what) {
-    if (depth_ == 0)
-      error = "the top level is " + what + ", expected an object";
-    else
-      error = "the value of " + Quoted(key_) + " is " + what + ", expected an integer or a string";
+    error = "the top level is " + what + ", expected an object";
     return false;
   }
-  bool TooBig(const std::string& literal) {
-    if (depth_ == 0) return Wrong("a number");
-    error = "the value of " + Quoted(key_) + " is the integer " + literal + ", which does not fit in 64 bits";
-    return false;
+  // A value the store cannot hold: noted and left out.
+  bool LeaveOut(const std::string& what) {
+    notes.push_back("the value of " + Quoted(key_) + " is " + what + ", expected an integer or a string; left out");
+    seen_.insert(std::move(key_));
+    lossy = true;
+    return true;
   }
-  bool Int(std::int64_t v, const std::string& literal) {
+  bool Scalar(const std::string& what) {
+    if (depth_ == 0) return Wrong(what);
+    return depth_ == 1 ? LeaveOut(what) : true;
+  }
+  bool Open(const std::string& what) {
+    if (depth_ == 0 && what == "an object") {  // the store itself
+      depth_ = 1;
+      return true;
+    }
+    if (depth_ == 0) return Wrong(what);
+    if (depth_ == 1) LeaveOut(what);
+    ++depth_;
+    return true;
+  }
+  bool Close() {
+    --depth_;
+    return true;
+  }
+  // Any integer, however long, is clamped to the int range: a number too big
+  // for its slot is that key's problem only. The text as written is kept in
+  // `originals`.
+  bool Int(const std::string& literal) {
     if (depth_ == 0) return Wrong("a number");
-    constexpr std::int64_t lo = std::numeric_limits<int>::min();
-    constexpr std::int64_t hi = std::numeric_limits<int>::max();
-    if (v < lo || v > hi) {
-      int clamped = v < lo ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    if (depth_ > 1) return true;
+    constexpr long long lo = std::numeric_limits<int>::min();
+    constexpr long long hi = std::numeric_limits<int>::max();
+    // Eleven characters hold every int ("-2147483648") and never overflow a long long.
+    const bool fits = literal.size() <= 11;
+    const long long v = fits ? std::stoll(literal) : 0;
+    if (!fits || v < lo || v > hi) {
+      int clamped = literal[0] == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
       notes.push_back("the value of " + Quoted(key_) + " (" + literal + ") is out of the int range; using " +
                       std::to_string(clamped));
+      originals.emplace(key_, literal);
+      lossy = true;
       entries.emplace(std::move(key_), clamped);
     } else {
       entries.emplace(std::move(key_), static_cast<int>(v));
@@ -123,16 +147,8 @@ class StoreReader final : public nlohmann::json_sax<json> {
 
   int depth_ = 0;
   std::string key_;
+  std::set<std::string> seen_;  // keys whose value was left out
 };
-
-std::string UtcStamp(std::chrono::system_clock::time_point t) {
-  std::time_t secs = std::chrono::system_clock::to_time_t(t);
-  std::tm tm{};
-  gmtime_r(&secs, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
-}
 
 // What ChecksumText makes; a string of this shape under another key means the
 // checksum key's own name was damaged.
@@ -178,6 +194,17 @@ std::string Prefs::ChecksumText(const Entries& entries) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(crc & 0xffffffffUL));
   return std::string("crc32:") + buf;
+}
+
+std::filesystem::path Prefs::TempPath() const { return dir_ / ("prefs.json." + std::to_string(::getpid()) + ".tmp"); }
+std::filesystem::path Prefs::BackupTempPath() const {
+  return dir_ / ("prefs.json.bak." + std::to_string(::getpid()) + ".tmp");
+}
+
+std::optional<std::string> Prefs::OriginalText(const std::string& key) const {
+  auto it = originals_.find(key);
+  if (it == originals_.end()) return std::nullopt;
+  return it->second;
 }
 
 void Prefs::SetLogger(LogSink logger) { logger_ = std::move(logger); }
@@ -260,6 +287,16 @@ Prefs::FileState Prefs::LoadFile(const std::filesystem::path& path, Entries& out
   if (std::error_code ec = fs_.ReadFile(path, bytes)) {
     // A path through a plain file cannot hold a file either: nothing to keep.
     if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return FileState::Missing;
+    if (ec == std::errc::too_many_symbolic_link_levels) {
+      // Never followed: a save through it would write wherever it points.
+      why = "is a symbolic link, which the store never makes";
+      return FileState::Link;
+    }
+    if (ec.category() == FileCategory()) {
+      // Nothing this store wrote, and reading on would hang or fill memory.
+      why = ec.message();
+      return FileState::Damaged;
+    }
     why = "cannot be read (" + ec.message() + ")";
     return ec == std::errc::is_a_directory ? FileState::Directory : FileState::Unreadable;
   }
@@ -279,7 +316,9 @@ Prefs::FileState Prefs::LoadFile(const std::filesystem::path& path, Entries& out
     return FileState::Damaged;
   }
   // The checksum catches what parses but is not what was written: a flipped
-  // bit in a key name, a digit, or a string.
+  // bit in a key name, a digit, or a string. It covers the values as read, so
+  // a value of the store's own that was clamped or left out fails it, while a
+  // key added by hand beside a checksum costs only itself.
   if (auto sum = reader.entries.find(kChecksumKey); sum != reader.entries.end()) {
     const std::string* stored = std::get_if<std::string>(&sum->second);
     if (!stored) {
@@ -302,24 +341,25 @@ Prefs::FileState Prefs::LoadFile(const std::filesystem::path& path, Entries& out
       }
     }
   }
-  for (const auto& note : reader.notes) Log(LogLevel::Warning, path.string() + ": " + note);
   out = std::move(reader.entries);
-  return FileState::Loaded;
+  if (!reader.lossy) return FileState::Loaded;
+  // Some values could not be taken as they are: the rest is used, and the
+  // file as written is kept beside it, since the next save drops them.
+  for (std::size_t i = 0; i < reader.notes.size(); ++i) why += (i ? "; " : "") + reader.notes[i];
+  for (auto& [key, literal] : reader.originals) originals_.insert_or_assign(key, std::move(literal));
+  std::error_code ec;
+  std::filesystem::path copy = AsideName(path, ec);
+  if (!ec && WriteDurably(copy, bytes, "a copy of the file as it was", false))
+    why += "; the rest is used and the file as it was is kept as " + copy.string();
+  else
+    why += "; the rest is used, but the file as it was could not be kept aside";
+  saveError_.clear();  // about the copy, not a save
+  return FileState::Partial;
 }
 
 std::filesystem::path Prefs::AsideName(const std::filesystem::path& path, std::error_code& ec) {
-  std::string base = path.filename().string() + ".corrupt-" + UtcStamp(clock_());
-  std::filesystem::path target = dir_ / base;
-  for (int n = 1;; ++n) {
-    bool taken = false;
-    if ((ec = fs_.Exists(target, taken)) || !taken) break;
-    if (n > 9999) {
-      ec = std::make_error_code(std::errc::file_exists);
-      break;
-    }
-    target = dir_ / (base + "-" + std::to_string(n));
-  }
-  return target;
+  return trawl::AsideName(
+      path, clock_(), [this](const std::filesystem::path& p, bool& taken) { return fs_.Exists(p, taken); }, ec);
 }
 
 bool Prefs::MoveAsideDuringSave(const std::filesystem::path& path) {
@@ -327,12 +367,37 @@ bool Prefs::MoveAsideDuringSave(const std::filesystem::path& path) {
   std::filesystem::path target = AsideName(path, ec);
   if (!ec) ec = fs_.Rename(path, target);
   if (ec) {
-    Log(LogLevel::Error, path.string() + " is a directory, so saving cannot use that name, and it could not be moved aside to " +
+    Log(LogLevel::Error, path.string() + " is not a file this store made, so saving cannot use that name, and it could not be moved aside to " +
                              target.string() + " (" + ec.message() + ")");
     return false;
   }
-  Log(LogLevel::Warning, path.string() + " is a directory, so saving cannot use that name; moved aside to " + target.string());
+  Log(LogLevel::Warning, path.string() + " is not a file this store made, so saving cannot use that name; moved aside to " + target.string());
   return true;
+}
+
+void Prefs::SweepTemporaries() {
+  // Files being written are named "prefs.json.<pid>.tmp" and
+  // "prefs.json.bak.<pid>.tmp" (older versions: without the pid). Any found at
+  // load are a crashed run's leftovers: a file is dropped, anything else (a
+  // folder, a link, a FIFO) is moved aside like other stray entries.
+  std::error_code ec;
+  std::vector<std::filesystem::path> found;
+  for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name == "prefs.json.tmp" ||
+        (name.size() > 15 && name.rfind("prefs.json.", 0) == 0 && name.compare(name.size() - 4, 4, ".tmp") == 0))
+      found.push_back(it->path());
+  }
+  for (const auto& path : found) {
+    bool regular = false;
+    if (fs_.IsRegular(path, regular)) continue;
+    // Not the store's data: one that cannot be moved is only in its own way,
+    // so it costs a warning, never the right to save.
+    if (regular)
+      fs_.Remove(path);
+    else
+      MoveAsideDuringSave(path);
+  }
 }
 
 void Prefs::MoveAside(const std::filesystem::path& path, const std::string& why) {
@@ -356,6 +421,9 @@ bool Prefs::Load() {
   loaded_ = true;
   dirty_ = false;
 
+  originals_.clear();
+  SweepTemporaries();
+
   const std::filesystem::path main = MainPath();
   const std::filesystem::path bak = BackupPath();
   Entries data;
@@ -365,9 +433,16 @@ bool Prefs::Load() {
     case FileState::Loaded:
       entries_ = std::move(data);
       return true;
+    case FileState::Partial:
+      entries_ = std::move(data);
+      Problem(main.string() + ": " + why);
+      // Written back soon, so the next start reads a clean file.
+      dirty_ = true;
+      return false;
     case FileState::Missing:
       break;
     case FileState::Damaged:
+    case FileState::Link:
       MoveAside(main, why);
       break;
     case FileState::Unreadable:
@@ -381,16 +456,23 @@ bool Prefs::Load() {
 
   data.clear();
   why.clear();
-  switch (LoadFile(bak, data, why)) {
+  FileState bakState = LoadFile(bak, data, why);
+  switch (bakState) {
     case FileState::Loaded:
+    case FileState::Partial:
       entries_ = std::move(data);
       Problem(mainState == FileState::Missing
                   ? main.string() + " is missing; using its backup " + bak.string()
                   : "using the backup " + bak.string());
+      if (bakState == FileState::Partial) {
+        Problem(bak.string() + ": " + why);
+        dirty_ = true;
+      }
       break;
     case FileState::Missing:
       break;
     case FileState::Damaged:
+    case FileState::Link:
       MoveAside(bak, why);
       break;
     case FileState::Directory:
@@ -429,14 +511,20 @@ bool Prefs::Fail(const std::string& step, const std::filesystem::path& path, std
   return false;
 }
 
-bool Prefs::WriteDurably(const std::filesystem::path& path, std::string_view text, const std::string& what) {
+bool Prefs::WriteDurably(const std::filesystem::path& path, std::string_view text, const std::string& what,
+                         bool ownName) {
   int fd = -1;
   std::error_code opened = fs_.OpenForWrite(path, fd);
-  if (opened == std::errc::is_a_directory && MoveAsideDuringSave(path)) opened = fs_.OpenForWrite(path, fd);
-  if (opened) {
-    fs_.Remove(path);
-    return Fail("opening " + what, path, opened);
+  if (opened == std::errc::file_exists && ownName) {
+    // A temporary name this process uses: what is there was left by a crash
+    // (a file to replace) or put there by something else (a folder, a link, a
+    // FIFO: moved aside, never written through).
+    bool regular = false;
+    std::error_code ec = fs_.IsRegular(path, regular);
+    if (!ec && (regular ? !fs_.Remove(path) : MoveAsideDuringSave(path))) opened = fs_.OpenForWrite(path, fd);
   }
+  // Only a file this call made is removed: after EEXIST the name is someone else's.
+  if (opened) return Fail("opening " + what, path, opened);
   std::error_code ec = fs_.WriteAll(fd, text);
   std::string step = "writing " + what;
   if (!ec) {
@@ -458,7 +546,7 @@ bool Prefs::WriteDurably(const std::filesystem::path& path, std::string_view tex
 bool Prefs::Backup() {
   const std::filesystem::path main = MainPath();
   const std::filesystem::path bak = BackupPath();
-  const std::filesystem::path bakTmp = dir_ / "prefs.json.bak.tmp";
+  const std::filesystem::path bakTmp = BackupTempPath();
   bool exists = false;
   if (std::error_code ec = fs_.Exists(main, exists)) return Fail("checking", main, ec);
   if (!exists) return true;  // first save, or the old file was moved aside as damaged
@@ -472,6 +560,18 @@ bool Prefs::Backup() {
     if (!WriteDurably(bakTmp, bytes, "the backup copy")) return false;
   } else if (ec) {
     return Fail("linking the backup", bakTmp, ec);
+  }
+  // A link or FIFO there would be replaced without a trace: keep it aside
+  // like any stray entry (a folder there makes the rename fail, below).
+  bool regular = false, there = false;
+  if ((ec = fs_.IsRegular(bak, regular)) || (!regular && (ec = fs_.Exists(bak, there)))) {
+    fs_.Remove(bakTmp);
+    return Fail("checking", bak, ec);
+  }
+  if (there && !regular && !MoveAsideDuringSave(bak)) {
+    fs_.Remove(bakTmp);
+    saveError_ = "the backup's name is taken by something that cannot be moved aside";
+    return false;
   }
   ec = fs_.Rename(bakTmp, bak);
   if (ec == std::errc::is_a_directory && MoveAsideDuringSave(bak)) ec = fs_.Rename(bakTmp, bak);

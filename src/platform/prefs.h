@@ -7,30 +7,41 @@
 //   prefs.json                  one JSON object, keys sorted, ints as JSON
 //                               integers, strings as JSON strings
 //   prefs.json.bak              the previous good prefs.json
-//   prefs.json.tmp,             files being written; left behind only by a
-//   prefs.json.bak.tmp          crash, and replaced by the next save
+//   prefs.json.<pid>.tmp,       files being written, named for the process
+//   prefs.json.bak.<pid>.tmp    writing them; left behind only by a crash, and
+//                               removed by the next Load
 //   <name>.corrupt-<UTC time>   a damaged prefs.json / prefs.json.bak moved aside
 //                               (time as YYYYmmddTHHMMSSZ, "-N" added if taken);
 //                               never deleted by the game
 //
-// Load accepts a file only when the whole of it is one JSON object whose
-// values are all integers or strings:
-//   - integers within 64 bits are taken, clamped to the int range;
-//     an integer literal beyond 64 bits rejects the file;
-//   - a UTF-8 byte order mark before the object is skipped;
-//   - whitespace after the object is fine; anything else after it rejects;
-//   - a duplicate key rejects (which value was meant is unknowable, and this
-//     store never writes one, so it is a sign of damage);
-//   - floats (1.5, 1.0, 1e3), NaN/Infinity, true/false/null, arrays, nested
-//     objects, comments, invalid UTF-8, a top-level non-object, an empty file:
-//     all reject. Nesting is refused at the first nested bracket, so no depth
-//     of input can exhaust the stack.
+// Load takes each key of the file on its own:
+//   - integers of any length are taken, clamped to the int range (the number
+//     as written stays readable through OriginalText);
+//   - a value of another kind (floats such as 1.5, 1.0 or 1e3, true/false,
+//     null, arrays, nested objects of any depth) is left out;
+// and when either happened the rest is used, the file as it was is copied
+// aside as <name>.corrupt-<time>, the problem is reported, and the store is
+// marked dirty so the next save writes a clean file. The whole file is
+// damage when it is not one JSON object, holds a duplicate key (which value
+// was meant is unknowable, and this store never writes one), comments,
+// invalid UTF-8, text after the object other than whitespace, or is empty.
+// A UTF-8 byte order mark before the object is skipped.
+//
+// Only regular files are read, never through a symbolic link, without
+// blocking, and up to FileSystem::kMaxReadBytes: a FIFO, a device or a larger
+// file where prefs.json or prefs.json.bak should be is damage, and a link
+// there is a stray entry; both are moved aside (a link as the link itself,
+// its target untouched). Files are written under names created anew with
+// O_EXCL, so no link or file put in the way is ever written through.
+//
 // Every file this store writes carries a CRC-32 of its content under the
 // reserved key "_checksum" (see ChecksumText), which HasKey, All() and the
 // getters never show and the setters refuse. A file whose checksum does not
-// match, or that lost the key but still holds its value under a damaged name,
-// is damage. A file without one (written before checksums, or edited by hand
-// with the key removed) loads as written.
+// match (over the values as read, so a value of the file's own that was
+// clamped or left out fails it), or that lost the key but still holds its
+// value under a damaged name, is damage. A file
+// without one (written before checksums, or edited by hand with the key
+// removed) loads as written.
 // A rejected file is moved aside, reported in LoadProblems(), and the backup
 // is tried the same way. A missing prefs.json with a backup present loads the
 // backup (a crash can leave exactly that after recovering from damage).
@@ -42,13 +53,14 @@
 // the files readable. The store still holds the best data found (the backup,
 // if that was readable) so the game can run.
 //
-// A directory where prefs.json.bak, prefs.json.tmp or prefs.json.bak.tmp
-// should be (left by a tool or a mistake) is moved aside like a damaged file,
-// so it cannot make every save fail.
+// A directory, link or other entry where prefs.json.bak or a file being
+// written should be (left by a tool or a mistake) is moved aside like a
+// damaged file, so it cannot make every save fail.
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -117,17 +129,29 @@ class Prefs {
   const std::filesystem::path& DataDir() const { return dir_; }
   std::filesystem::path MainPath() const { return dir_ / "prefs.json"; }
   std::filesystem::path BackupPath() const { return dir_ / "prefs.json.bak"; }
-  std::filesystem::path TempPath() const { return dir_ / "prefs.json.tmp"; }
+  // This process's names for the files being written, so two processes on
+  // one data dir never write into each other's half-written file.
+  std::filesystem::path TempPath() const;
+  std::filesystem::path BackupTempPath() const;
+
+  // The number as written in the file for a key whose value was clamped to
+  // the int range at the last Load ("4294967296"), or nothing.
+  std::optional<std::string> OriginalText(const std::string& key) const;
 
  private:
-  enum class FileState { Loaded, Missing, Damaged, Unreadable, Directory };
+  // Partial: loaded, but some values were clamped or left out.
+  enum class FileState { Loaded, Partial, Missing, Damaged, Unreadable, Directory, Link };
   FileState LoadFile(const std::filesystem::path& path, Entries& out, std::string& why);
   void MoveAside(const std::filesystem::path& path, const std::string& why);
   bool MoveAsideDuringSave(const std::filesystem::path& path);
+  void SweepTemporaries();
   std::filesystem::path AsideName(const std::filesystem::path& path, std::error_code& ec);
   bool Reserved(const std::string& key) const;
   bool Backup();
-  bool WriteDurably(const std::filesystem::path& path, std::string_view text, const std::string& what);
+  // `ownName`: a name only this process writes, so a file found there is a
+  // crashed run's leftover to replace; otherwise anything there is kept.
+  bool WriteDurably(const std::filesystem::path& path, std::string_view text, const std::string& what,
+                    bool ownName = true);
   bool Fail(const std::string& step, const std::filesystem::path& path, std::error_code ec);
   void Problem(std::string message);
   void Log(LogLevel level, const std::string& message) const;
@@ -138,6 +162,7 @@ class Prefs {
   LogSink logger_;
   Clock clock_;
   Entries entries_;
+  std::map<std::string, std::string> originals_;
   std::vector<std::string> problems_;
   std::string poison_;  // why Save must refuse; empty when it may write
   std::string saveError_;

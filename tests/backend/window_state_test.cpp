@@ -6,7 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace trawl::backend {
 namespace {
@@ -90,6 +93,60 @@ TEST_P(DamagedWindowState, WarnsKeepsDefaultsAndMovesTheFileAside) {
   kept << in.rdbuf();
   EXPECT_EQ(kept.str(), GetParam().text);
   EXPECT_FALSE(fs::exists(file));
+  // Named like the prefs store's copies: window.json.corrupt-YYYYmmddTHHMMSSZ.
+  const std::string stamp = copies[0].filename().string().substr(std::string("window.json.corrupt-").size());
+  ASSERT_EQ(stamp.size(), 16u) << stamp;
+  EXPECT_EQ(stamp[8], 'T');
+  EXPECT_EQ(stamp[15], 'Z');
+}
+
+// Before: a FIFO here blocked the game's start for ever, and /dev/zero grew
+// its memory without bound.
+TEST_F(WindowStateTest, EntriesThatAreNoFileAreSetAsideAtOnce) {
+  struct Odd {
+    const char* name;
+    std::function<void()> make;
+    const char* problem;
+  };
+  const Odd cases[] = {
+      {"fifo", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "a FIFO, not a regular file"},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "a device, not a regular file"},
+      {"directory", [&] { fs::create_directory(file); }, "cannot be read"},
+  };
+  for (const Odd& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make();
+    WindowState s{540, 960, false};
+    std::string warning;
+    EXPECT_EQ(LoadWindowState(file, &s, &warning), StateLoad::Damaged);
+    EXPECT_EQ(s.width, 540);
+    EXPECT_NE(warning.find(c.problem), std::string::npos) << warning;
+    EXPECT_EQ(CorruptCopies().size(), 1u);
+    std::string error;
+    EXPECT_TRUE(SaveWindowState(file, WindowState{700, 800, false}, &error)) << error;
+    WindowState back;
+    EXPECT_EQ(LoadWindowState(file, &back, nullptr), StateLoad::Loaded);
+    EXPECT_EQ(back.width, 700);
+  }
+}
+
+TEST_F(WindowStateTest, SavingNeverWritesThroughALinkAtItsTemporaryName) {
+  const fs::path outside = dir / "outside.txt";
+  std::ofstream(outside) << "keep";
+  for (const std::string& temp : {file + ".tmp", file + "." + std::to_string(getpid()) + ".tmp"})
+    fs::create_symlink(outside, temp);
+  std::string error;
+  ASSERT_TRUE(SaveWindowState(file, WindowState{800, 700, false}, &error)) << error;
+  std::ifstream in(outside);
+  std::stringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), "keep");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+  WindowState back;
+  EXPECT_EQ(LoadWindowState(file, &back, nullptr), StateLoad::Loaded);
+  EXPECT_EQ(back.width, 800);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedWindowState,

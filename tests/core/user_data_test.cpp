@@ -1,5 +1,6 @@
 // The saved record: its text, lenient reading, and a damaged record kept aside.
 #include <cstdint>
+#include <fstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,7 +14,14 @@
 namespace trawl {
 namespace {
 
-class Progress : public test::GameTest {};
+class Progress : public test::GameTest {
+ protected:
+  // prefs.json as a hand or another program left it, read as the game starts.
+  void ResetStore(const std::string& fileText) {
+    std::ofstream(dataDir / "prefs.json", std::ios::binary | std::ios::trunc) << fileText;
+    store().Load();
+  }
+};
 
 TEST_F(Progress, FreshRecordHasTheDocumentedTextAndIsNotStoredUntilASave) {
   UserData d = UserData::Load();
@@ -40,9 +48,9 @@ TEST_F(Progress, StoredRecordsAreReadLeniently) {
       {R"({"money":1e309})", false, 100, 1},
       {R"({"money":1E999})", false, 100, 1},
       {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", false, 100, 1},
-      {R"({"money":1.5})", false, 100, 1},                                  // not a whole number
-      {R"({"money":"lots"})", false, 100, 1},                           // wrong type
-      {R"({"sound":1})", false, 100, 1},
+      {R"({"money":1.5,"level":6})", true, 100, 6},                     // not a whole number: that field only
+      {R"({"money":"lots","level":6})", true, 100, 6},                  // wrong type: that field only
+      {R"({"sound":1,"money":7})", true, 7, 1},
       {R"([1,2,3])", false, 100, 1},
       {R"({"money":)", false, 100, 1},                                  // not JSON
   };
@@ -83,7 +91,7 @@ int WarningsWith(const std::string& text) {
 // one warning. Before, numbers beyond a double threw out of Load.
 TEST_F(Progress, AnyUnreadableRecordIsKeptAsideWithOneWarning) {
   const std::string texts[] = {R"({"money":1e400})", R"({"money":-1e400})", R"({"level":1e309})",
-                               R"({"money":1E999})", R"({"money":"lots"})", std::string(100000, '[')};
+                               R"({"money":1E999})", std::string(100000, '[')};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 40));
     store().DeleteAll();
@@ -142,6 +150,57 @@ TEST_F(Progress, RecordWithUnknownOrMissingKeysIsKeptBeforeTheFirstSave) {
       EXPECT_TRUE(Logged("unknown keys \"ioney\""));
       EXPECT_TRUE(Logged("no \"money\""));
     }
+  }
+}
+
+// One field of the wrong type costs that field only: the rest of the record
+// is used, the one is named, and the text is kept before a save drops it.
+TEST_F(Progress, FieldOfTheWrongTypeKeepsItsFreshValueAndTheRestIsUsed) {
+  struct Case {
+    const char* field;
+    const char* stored;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"money", "5.5", "\"money\" is 5.5, not an integer (fresh value 100 used)"},
+      {"money", "\"lots\"", "\"money\" is \"lots\", not an integer"},
+      {"level", "[1]", "\"level\" is [1], not an integer (fresh value 1 used)"},
+      {"sound", "1", "\"sound\" is 1, not a boolean (fresh value true used)"},
+      {"tutorial", "null", "\"tutorial\" is null, not a boolean"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.stored);
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(UserData().ToJson());
+    j["level"] = 9;
+    j["money"] = 777;
+    j["tutorial"] = false;
+    j[c.field] = nlohmann::ordered_json::parse(c.stored);
+    const std::string text = j.dump();
+    store().DeleteAll();
+    Log::Clear();
+    store().SetString("_data", text);
+    UserData d = UserData::Load();
+    UserData fresh;
+    EXPECT_EQ(d.level, std::string(c.field) == "level" ? fresh.level : 9);
+    EXPECT_EQ(d.money, std::string(c.field) == "money" ? fresh.money : 777);
+    EXPECT_EQ(d.tutorial, std::string(c.field) == "tutorial" ? fresh.tutorial : false);
+    EXPECT_EQ(WarningsWith(c.named), 1);
+    EXPECT_EQ(WarningsWith("could not be read"), 0);
+    EXPECT_EQ(Reload().GetString("_data.damaged"), text) << "kept on disk before anything else is saved";
+  }
+}
+
+// The store clamps a number too big for an int; the record kept aside is the
+// number as the file held it, not the clamped one.
+TEST_F(Progress, NumberUnderTheRecordsKeyIsKeptAsWritten) {
+  for (const char* number : {"4294967296", "18446744073709551615", "-9223372036854775809"}) {
+    SCOPED_TRACE(number);
+    ResetStore(std::string("{\"_data\": ") + number + ", \"SaveSkinBought1\": 1}");
+    UserData d = UserData::Load();
+    EXPECT_EQ(d.ToJson(), UserData().ToJson());
+    EXPECT_EQ(store().GetString("_data.damaged"), number);
+    EXPECT_EQ(WarningsWith(std::string("the number ") + number), 1);
+    EXPECT_EQ(store().GetInt("SaveSkinBought1"), 1) << "the other keys still load";
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/prefs.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -654,7 +655,7 @@ struct InputCase {
   const char* name;
   std::string bytes;
   std::optional<Entries> accepted;  // nothing: rejected as damaged
-  const char* why;                  // a fragment of the problem reported
+  const char* why;                  // a fragment of the problem reported; with `accepted`, a partial load
 };
 
 std::string Repeat(const std::string& s, int n) {
@@ -672,23 +673,36 @@ const std::vector<InputCase>& InputCases() {
       {"NaN", "{\"a\": NaN}", std::nullopt, "invalid literal"},
       {"Infinity", "{\"a\": Infinity}", std::nullopt, "invalid literal"},
       {"MinusInfinity", "{\"a\": -Infinity}", std::nullopt, "invalid number"},
-      {"IntegerBeyond64Bits", "{\"a\": 123456789012345678901234567890}", std::nullopt, "does not fit in 64 bits"},
-      {"NegativeBeyond64Bits", "{\"a\": -123456789012345678901234567890}", std::nullopt, "does not fit in 64 bits"},
-      {"JustAboveInt64", "{\"a\": 9223372036854775808}", std::nullopt, "does not fit in 64 bits"},
-      {"Int64MaxClamps", "{\"a\": 9223372036854775807}", Entries{{"a", INT_MAX}}, ""},
-      {"Int64MinClamps", "{\"a\": -9223372036854775808}", Entries{{"a", INT_MIN}}, ""},
-      {"JustAboveIntClamps", "{\"a\": 2147483648, \"b\": -2147483649}", Entries{{"a", INT_MAX}, {"b", INT_MIN}}, ""},
+      {"IntegerBeyond64BitsClamps", "{\"a\": 123456789012345678901234567890, \"k\": 1}", Entries{{"a", INT_MAX}, {"k", 1}},
+       "(123456789012345678901234567890) is out of the int range; using 2147483647"},
+      {"NegativeBeyond64BitsClamps", "{\"a\": -123456789012345678901234567890}", Entries{{"a", INT_MIN}},
+       "using -2147483648"},
+      {"Uint64MaxClamps", "{\"a\": 18446744073709551615, \"k\": 1}", Entries{{"a", INT_MAX}, {"k", 1}},
+       "(18446744073709551615) is out of the int range"},
+      {"JustAboveInt64Clamps", "{\"a\": 9223372036854775808}", Entries{{"a", INT_MAX}}, "out of the int range"},
+      {"Int64MaxClamps", "{\"a\": 9223372036854775807}", Entries{{"a", INT_MAX}}, "out of the int range"},
+      {"Int64MinClamps", "{\"a\": -9223372036854775808}", Entries{{"a", INT_MIN}}, "out of the int range"},
+      {"JustAboveIntClamps", "{\"a\": 2147483648, \"b\": -2147483649}", Entries{{"a", INT_MAX}, {"b", INT_MIN}},
+       "(-2147483649) is out of the int range"},
+      {"IntLimitsAreTakenAsTheyAre", "{\"a\": 2147483647, \"b\": -2147483648}", Entries{{"a", INT_MAX}, {"b", INT_MIN}},
+       ""},
       {"MinusZero", "{\"a\": -0}", Entries{{"a", 0}}, ""},
-      {"Float", "{\"a\": 1.5}", std::nullopt, "non-integer number 1.5"},
-      {"WholeFloat", "{\"a\": 1.0}", std::nullopt, "non-integer number 1.0"},
-      {"Exponent", "{\"a\": 1e3}", std::nullopt, "non-integer number 1e3"},
-      {"Boolean", "{\"a\": true}", std::nullopt, "is a boolean"},
-      {"Null", "{\"a\": null}", std::nullopt, "is null"},
-      {"ArrayValue", "{\"a\": [1]}", std::nullopt, "is an array"},
-      {"ObjectValue", "{\"a\": {\"b\": 1}}", std::nullopt, "is an object"},
+      // A value of the wrong kind costs its own key only.
+      {"Float", "{\"a\": 1.5, \"k\": 1}", Entries{{"k", 1}}, "the value of \"a\" is the non-integer number 1.5"},
+      {"WholeFloat", "{\"SaveSkinBought0\": 1.0, \"k\": 1}", Entries{{"k", 1}}, "non-integer number 1.0, expected an integer or a string; left out"},
+      {"Exponent", "{\"a\": 1e3, \"k\": \"s\"}", Entries{{"k", std::string("s")}}, "non-integer number 1e3"},
+      {"Boolean", "{\"k\": 2, \"SaveSkinBought0\": true}", Entries{{"k", 2}},
+       "the value of \"SaveSkinBought0\" is the boolean true, expected an integer or a string; left out"},
+      {"Null", "{\"a\": null, \"k\": 1}", Entries{{"k", 1}}, "is null"},
+      {"ArrayValue", "{\"a\": [1, {\"b\": [2]}], \"k\": 1}", Entries{{"k", 1}}, "is an array"},
+      {"ObjectValue", "{\"a\": {\"b\": 1, \"k\": 5}, \"k\": 1}", Entries{{"k", 1}}, "is an object"},
+      {"SeveralOddValues", "{\"a\": true, \"b\": 0.5, \"k\": 1}", Entries{{"k", 1}}, "\"b\" is the non-integer number 0.5"},
       {"DuplicateKey", "{\"a\": 1, \"a\": 2}", std::nullopt, "\"a\" appears twice"},
-      {"DeepArrays", "{\"a\": " + Repeat("[", 200000), std::nullopt, "is an array"},
-      {"DeepObjects", Repeat("{\"a\": ", 200000), std::nullopt, "is an object"},
+      {"DuplicateOfALeftOutKey", "{\"a\": true, \"a\": 2}", std::nullopt, "\"a\" appears twice"},
+      {"DeepArraysClosed", "{\"a\": " + Repeat("[", 200000) + Repeat("]", 200000) + ", \"k\": 1}", Entries{{"k", 1}},
+       "is an array"},
+      {"DeepArrays", "{\"a\": " + Repeat("[", 200000), std::nullopt, "not valid JSON"},
+      {"DeepObjects", Repeat("{\"a\": ", 200000), std::nullopt, "not valid JSON"},
       {"DeepTopLevel", Repeat("[", 200000), std::nullopt, "the top level is an array"},
       {"InvalidUtf8InValue", "{\"a\": \"x\xC3(\"}", std::nullopt, "UTF-8"},
       {"InvalidUtf8InKey", "{\"\xFF\": 1}", std::nullopt, "UTF-8"},
@@ -723,11 +737,31 @@ TEST_P(PrefsInputTest, DecidedOutcome) {
   WriteBytes(Bak(), backup);
   Prefs p = Make();
   bool clean = p.Load();
-  if (c.accepted) {
+  if (c.accepted && !*c.why) {
     EXPECT_TRUE(clean) << Joined(p.LoadProblems());
     EXPECT_EQ(p.All(), *c.accepted);
     EXPECT_EQ(ReadBytes(Main()), c.bytes);
     EXPECT_TRUE(CorruptFiles(dir_).empty());
+    EXPECT_FALSE(p.Dirty());
+  } else if (c.accepted) {
+    // Partial: the rest is used, the file stays, a copy of it as it was is
+    // kept, and the next save writes a clean file.
+    EXPECT_FALSE(clean);
+    ASSERT_EQ(p.LoadProblems().size(), 1u) << Joined(p.LoadProblems());
+    const std::string& problem = p.LoadProblems()[0];
+    EXPECT_EQ(problem.rfind(Main().string() + ": ", 0), 0u) << problem;
+    EXPECT_NE(problem.find(c.why), std::string::npos) << problem;
+    EXPECT_EQ(p.All(), *c.accepted);
+    EXPECT_EQ(ReadBytes(Main()), c.bytes);
+    auto aside = CorruptFiles(dir_);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), c.bytes);
+    EXPECT_NE(problem.find("kept as " + aside[0].string()), std::string::npos) << problem;
+    EXPECT_TRUE(p.Dirty());
+    EXPECT_TRUE(p.Save());
+    Loaded again = LoadDir(dir_);
+    EXPECT_TRUE(again.problems.empty()) << Joined(again.problems);
+    EXPECT_EQ(again.entries, *c.accepted);
   } else {
     EXPECT_FALSE(clean);
     ASSERT_FALSE(p.LoadProblems().empty());
@@ -900,6 +934,161 @@ TEST_F(PrefsTest, DanglingLinkAsDataDirIsNamedWithItsCause) {
   std::ofstream(root_ / "file") << "x";
   EXPECT_NE(DataDirProblem(root_ / "file" / "sub").find((root_ / "file").string() + " is a file"), std::string::npos);
   EXPECT_EQ(DataDirProblem(root_ / "fine" / "new"), "");
+}
+
+}  // namespace
+}  // namespace trawl
+
+namespace trawl {
+namespace {
+
+// ---- entries that are not regular files, and links ----
+
+// What can sit where the store's files go. Each is made by `make` at a path.
+struct OddEntry {
+  const char* name;
+  void (*make)(const fs::path& at, const fs::path& outside);
+};
+
+void MakeFifo(const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0) << at; }
+void MakeLinkOut(const fs::path& at, const fs::path& outside) { fs::create_symlink(outside, at); }
+void MakeLinkZero(const fs::path& at, const fs::path&) { fs::create_symlink("/dev/zero", at); }
+void MakeLinkFifo(const fs::path& at, const fs::path& outside) {
+  MakeFifo(outside.string() + ".fifo", outside);
+  fs::create_symlink(outside.string() + ".fifo", at);
+}
+
+const OddEntry kOddEntries[] = {
+    {"Fifo", MakeFifo},
+    {"LinkOutOfTheDataDir", MakeLinkOut},
+    {"LinkToDevZero", MakeLinkZero},
+    {"LinkToAFifo", MakeLinkFifo},
+};
+
+class PrefsOddEntryTest : public PrefsTest, public ::testing::WithParamInterface<std::tuple<OddEntry, const char*>> {
+ protected:
+  fs::path Outside() const { return root_ / "outside.txt"; }
+};
+
+// Before: a FIFO blocked open() for ever, /dev/zero filled memory, and a link
+// at the temporary name was written through, outside the data dir.
+TEST_P(PrefsOddEntryTest, IsSetAsideAndNeverReadOrWrittenThrough) {
+  const auto& [entry, name] = GetParam();
+  SaveStore({{"v", 1}});
+  SaveStore({{"v", 2}});
+  const std::string outsideText = "not the game's";
+  WriteBytes(Outside(), outsideText);
+  const fs::path at = std::string(name) == "own.tmp" ? Make().TempPath() : dir_ / name;
+  fs::remove(at);
+  entry.make(at, Outside());
+
+  Prefs p = Make();
+  p.Load();
+  EXPECT_FALSE(p.Poisoned()) << Joined(p.LoadProblems());
+  // prefs.json itself set aside falls back to the backup; anything else keeps prefs.json.
+  const int expected = std::string(name) == "prefs.json" ? 1 : 2;
+  EXPECT_EQ(p.GetInt("v"), expected) << Joined(p.LoadProblems());
+  p.SetInt("v", 3);
+  EXPECT_TRUE(p.Save()) << p.SaveError();
+
+  EXPECT_EQ(ReadBytes(Outside()), outsideText) << "written through a link";
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Main())));
+  EXPECT_EQ(LoadDir(dir_).entries, (Entries{{"v", 3}}));
+  // The odd entry itself is kept, as it was, under a .corrupt- name.
+  auto aside = CorruptFiles(dir_);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(aside[0].filename().string().rfind(at.filename().string() + ".corrupt-", 0), 0u) << aside[0];
+  EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(aside[0])));
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_NE(e.path().extension(), ".tmp") << "left behind: " << e.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PrefsOddEntryTest,
+                         ::testing::Combine(::testing::ValuesIn(kOddEntries),
+                                            ::testing::Values("prefs.json", "prefs.json.bak", "prefs.json.tmp",
+                                                              "prefs.json.bak.tmp", "own.tmp")),
+                         [](const auto& info) {
+                           std::string n = std::string(std::get<0>(info.param).name) + "_at_" + std::get<1>(info.param);
+                           for (char& c : n) c = c == '.' ? '_' : c;
+                           return n;
+                         });
+
+TEST_F(PrefsTest, FileBeyondTheReadLimitIsDamageNotRead) {
+  SaveStore({{"v", 1}});
+  SaveStore({{"v", 2}});
+  // Sparse: as big as it claims without taking the disk or the test's time.
+  fs::resize_file(Main(), FileSystem::kMaxReadBytes + 1);
+  Prefs p = Make();
+  EXPECT_FALSE(p.Load());
+  EXPECT_EQ(p.GetInt("v"), 1);
+  ASSERT_FALSE(p.LoadProblems().empty());
+  EXPECT_NE(p.LoadProblems()[0].find("larger than"), std::string::npos) << p.LoadProblems()[0];
+  ASSERT_EQ(CorruptFiles(dir_).size(), 1u);
+  EXPECT_EQ(fs::file_size(CorruptFiles(dir_)[0]), FileSystem::kMaxReadBytes + 1);
+}
+
+// Two stores on one data dir, saving in turn as two processes would, never
+// share a file being written, and each save leaves a whole main file.
+TEST_F(PrefsTest, FilesBeingWrittenAreNamedForTheProcess) {
+  Prefs p = Make();
+  p.Load();
+  EXPECT_NE(p.TempPath().filename().string().find(std::to_string(::getpid())), std::string::npos);
+  EXPECT_NE(p.TempPath(), dir_ / "prefs.json.tmp");
+  // A crashed run's leftover under this process's name is replaced, not appended to.
+  fs::create_directories(dir_);
+  WriteBytes(p.TempPath(), std::string(100, 'x'));
+  p.SetInt("v", 1);
+  ASSERT_TRUE(p.Save()) << p.SaveError();
+  EXPECT_EQ(LoadDir(dir_).entries, (Entries{{"v", 1}}));
+  EXPECT_FALSE(fs::exists(p.TempPath()));
+  // Leftovers of other processes are dropped at the next load.
+  WriteBytes(dir_ / "prefs.json.999999.tmp", "x");
+  WriteBytes(dir_ / "prefs.json.bak.999999.tmp", "x");
+  Prefs q = Make();
+  EXPECT_TRUE(q.Load()) << Joined(q.LoadProblems());
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.json.999999.tmp"));
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.json.bak.999999.tmp"));
+}
+
+}  // namespace
+}  // namespace trawl
+
+namespace trawl {
+namespace {
+
+// The checksum covers the values as read: an odd key added beside it costs
+// only itself, while one of the file's own values turned odd is damage.
+TEST_F(PrefsTest, ChecksumJudgesTheValuesAsRead) {
+  SaveStore({{"v", 1}, {"w", 2}});
+  SaveStore({{"v", 3}, {"w", 4}});
+  const std::string saved = ReadBytes(Main());
+  struct Case {
+    const char* name;
+    std::string from, to;
+    Entries want;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"OddKeyAddedByHand", "{", "{\n  \"SaveSkinBought0\": true,", {{"v", 3}, {"w", 4}}, false},
+      {"OwnValueMadeAFloat", "\"v\": 3", "\"v\": 3.0", {{"v", 1}, {"w", 2}}, true},
+      {"OwnValueMadeHuge", "\"w\": 4", "\"w\": 4294967296", {{"v", 1}, {"w", 2}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = saved;
+    ASSERT_NE(text.find(c.from), std::string::npos);
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    fs::remove_all(dir_);
+    SaveStore({{"v", 1}, {"w", 2}});
+    SaveStore({{"v", 3}, {"w", 4}});
+    WriteBytes(Main(), text);
+    Loaded got = LoadDir(dir_);
+    EXPECT_EQ(got.entries, c.want) << Joined(got.problems);
+    ASSERT_FALSE(got.problems.empty());
+    EXPECT_EQ(got.problems[0].find("checksum") != std::string::npos, c.damaged) << got.problems[0];
+    ASSERT_EQ(CorruptFiles(dir_).size(), 1u);
+    EXPECT_EQ(ReadBytes(CorruptFiles(dir_)[0]), text);
+  }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ const char* FaultyFileSystem::OpName(Op op) {
     case Op::SyncDir: return "SyncDir";
     case Op::ReadFile: return "ReadFile";
     case Op::Exists: return "Exists";
+    case Op::IsRegular: return "IsRegular";
     case Op::CreateDirs: return "CreateDirs";
     case Op::Remove: return "Remove";
   }
@@ -142,6 +143,12 @@ std::error_code FaultyFileSystem::Exists(const std::filesystem::path& path, bool
   exists = false;
   if (auto ec = Enter(Op::Exists, path, Name(path))) return *ec;
   return real_.Exists(path, exists);
+}
+
+std::error_code FaultyFileSystem::IsRegular(const std::filesystem::path& path, bool& regular) {
+  regular = false;
+  if (auto ec = Enter(Op::IsRegular, path, Name(path))) return *ec;
+  return real_.IsRegular(path, regular);
 }
 
 std::error_code FaultyFileSystem::CreateDirs(const std::filesystem::path& dir, unsigned mode) {

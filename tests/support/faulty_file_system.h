@@ -21,7 +21,7 @@ struct SimulatedCrash {};
 
 class FaultyFileSystem : public FileSystem {
  public:
-  enum class Op { OpenForWrite, WriteAll, Sync, Close, Rename, Link, SyncDir, ReadFile, Exists, CreateDirs, Remove };
+  enum class Op { OpenForWrite, WriteAll, Sync, Close, Rename, Link, SyncDir, ReadFile, Exists, IsRegular, CreateDirs, Remove };
   enum class Fault { DiskFull, IoError, Crash };
   enum class Mode { Once, FromThenOn };
   struct Call {
@@ -61,6 +61,7 @@ class FaultyFileSystem : public FileSystem {
   std::error_code SyncDir(const std::filesystem::path& dir) override;
   std::error_code ReadFile(const std::filesystem::path& path, std::string& out) override;
   std::error_code Exists(const std::filesystem::path& path, bool& exists) override;
+  std::error_code IsRegular(const std::filesystem::path& path, bool& regular) override;
   std::error_code CreateDirs(const std::filesystem::path& dir, unsigned mode) override;
   std::error_code Remove(const std::filesystem::path& path) override;
 
