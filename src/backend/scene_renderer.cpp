@@ -325,6 +325,7 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
       glDrawElementsInstanced(GL_TRIANGLES, group.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(group.count));
       ++*drawCalls;
+      triangles_ += static_cast<int64_t>(group.mesh->indexCount / 3) * static_cast<int64_t>(group.count);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -387,6 +388,7 @@ void SceneRenderer::DrawParticles(const CameraView& camera, const Lighting& ligh
   glBindVertexArray(particleVao_);
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particleOrder_.size()));
   ++*drawCalls;
+  triangles_ += 2 * static_cast<int64_t>(particleOrder_.size());
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

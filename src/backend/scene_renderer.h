@@ -4,6 +4,7 @@
 // as camera-facing billboards, all lit by one sun plus ambient and faded into
 // linear fog.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -39,6 +40,8 @@ class SceneRenderer {
   // Draws into whatever framebuffer is bound; `target` is its size in pixels.
   // Clearing is the caller's (it knows whether the target is shared).
   void DrawCamera(const CameraView& camera, const Lighting& lighting, glm::ivec2 target, int* drawCalls);
+  // Triangles drawn since the last call (meshes and particle quads), for benchmarks.
+  int64_t TakeTriangles() { return std::exchange(triangles_, 0); }
 
  private:
   struct Group {
@@ -63,6 +66,7 @@ class SceneRenderer {
   std::vector<ParticleKey> particleOrder_;
   std::vector<glm::vec4> batchUv_;
   std::vector<float> particleData_;
+  int64_t triangles_ = 0;
 };
 
 }  // namespace trawl::backend
