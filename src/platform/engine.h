@@ -160,7 +160,7 @@ class Engine {
   void RunPhase(Phase p);
   void RunFirstTicks();
   template <class F>
-  void Walk(F&& f);
+  void Walk(int kind, F&& f);
 
   EngineOptions options_;
   Scene scene_{true};
