@@ -16,6 +16,8 @@ namespace {
 
 // Three crossing swells in world space, so waves line up across tiles and do
 // not stretch with the plane's scale. Shared by both mesh shader stages.
+// At least the shader's kWaveAmplitude (the sum of the three swells).
+constexpr float kWaveReach = 0.25f;
 const char* kWaveFunction = R"(
 uniform float uTime;
 const float kWaveAmplitude = 0.21;
@@ -202,6 +204,33 @@ int MaterialIndex(MaterialKind m) {
 
 }  // namespace
 
+Frustum::Frustum(const glm::mat4& viewProj) {
+  // Each plane from the rows of the clip transform (GL clip space: -w..w).
+  auto row = [&](int r) { return glm::vec4(viewProj[0][r], viewProj[1][r], viewProj[2][r], viewProj[3][r]); };
+  const glm::vec4 w = row(3);
+  for (int axis = 0; axis < 3; ++axis) {
+    planes[2 * axis] = w + row(axis);
+    planes[2 * axis + 1] = w - row(axis);
+  }
+  for (glm::vec4& p : planes) {
+    const float len = glm::length(glm::vec3(p));
+    if (len > 0) p /= len;
+  }
+}
+
+bool Frustum::MayShow(const glm::mat4& model, glm::vec3 boundsMin, glm::vec3 boundsMax, float margin) const {
+  // The box's enclosing sphere in the world: cheap, and never too small
+  // however the model is rotated or sheared.
+  const glm::vec3 centre = glm::vec3(model * glm::vec4((boundsMin + boundsMax) * 0.5f, 1.0f));
+  const glm::vec3 half = (boundsMax - boundsMin) * 0.5f;
+  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+  const float radius = glm::length(half) * scale + margin;
+  for (const glm::vec4& p : planes)
+    if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+  return true;
+}
+
 glm::mat4 ViewMatrix(const CameraView& camera) {
   glm::mat4 world = glm::translate(glm::mat4(1.0f), camera.position) * glm::mat4_cast(camera.rotation);
   return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(world);
@@ -267,10 +296,16 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
   std::vector<std::pair<const GpuMesh*, MaterialKind>> order;
   std::vector<std::pair<float, size_t>> transparent;
   std::vector<const GpuMesh*> meshOf(camera.draws.size(), nullptr);
+  // Whatever lies wholly outside the view is left out before it costs the
+  // rasteriser anything (most of a stage is behind the camera or past the fog).
+  const Frustum frustum(viewProj);
   for (size_t i = 0; i < camera.draws.size(); ++i) {
     const MeshDraw& d = camera.draws[i];
     const GpuMesh* mesh = meshes_->Get(d.mesh);
     if (!mesh || mesh->indexCount == 0) continue;
+    // Water is lifted by its waves in the vertex shader, past its flat bounds.
+    const float margin = d.material == MaterialKind::Water ? kWaveReach : 0.0f;
+    if (!frustum.MayShow(d.model, mesh->boundsMin, mesh->boundsMax, margin)) continue;
     meshOf[i] = mesh;
     if (d.material == MaterialKind::Transparent) {
       glm::vec3 centre = glm::vec3(d.model * glm::vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1.0f));

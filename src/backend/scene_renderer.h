@@ -23,6 +23,15 @@ class SpriteAtlas;
 glm::mat4 ViewMatrix(const CameraView& camera);
 glm::mat4 ProjectionMatrix(const CameraView& camera, float targetAspect);
 
+// The six planes of a camera's view volume, for leaving out what it cannot see.
+struct Frustum {
+  explicit Frustum(const glm::mat4& viewProj);
+  // False only when the mesh's bounds (grown by `margin` world units), placed
+  // by `model`, lie wholly outside one plane.
+  bool MayShow(const glm::mat4& model, glm::vec3 boundsMin, glm::vec3 boundsMax, float margin = 0) const;
+  glm::vec4 planes[6];  // xyz: unit normal pointing in; w: offset
+};
+
 class SceneRenderer {
  public:
   SceneRenderer() = default;
