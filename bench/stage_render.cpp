@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +154,16 @@ int main(int argc, char** argv) {
       gather.push_back((Now() - t0) * 1000);
       timed(frame);
     }
+  }
+  if (std::getenv("STAGE_RENDER_MESHES") && engine) {
+    // What the frame is made of: instances per mesh, most first.
+    std::map<std::string, int> count;
+    for (const CameraView& c : engine->Service<RenderGather>().Build().cameras)
+      for (const MeshDraw& d : c.draws) ++count[d.mesh];
+    std::vector<std::pair<int, std::string>> order;
+    for (auto& [mesh, n] : count) order.push_back({n, mesh});
+    std::sort(order.rbegin(), order.rend());
+    for (auto& [n, mesh] : order) std::fprintf(stderr, "%6d %s\n", n, mesh.c_str());
   }
   auto stats = [](std::vector<double> v, const char* name) {
     if (v.empty()) return std::string();

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     All, PrimitiveSizes,
     ::testing::Values(PrimitiveCase{"prim:box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
                       PrimitiveCase{"prim:sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                      PrimitiveCase{"prim:icosphere", {-0.47f, -0.47f, -0.47f}, {0.47f, 0.47f, 0.47f}},
                       PrimitiveCase{"prim:cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
                       PrimitiveCase{"prim:cone", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
                       PrimitiveCase{"prim:capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
