@@ -30,7 +30,7 @@ void GameManager::FirstTick() {
 
 Sequence GameManager::Preload() {
   Device& device = Engine::Get().Service<Device>();
-  device.targetFrameRate = 60;
+  device.targetFrameRate = UIManager::kPlayFrameRate;
   device.multiTouchEnabled = false;
   device.neverSleep = true;
 

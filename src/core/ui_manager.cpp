@@ -6,6 +6,7 @@
 #include "core/ui_screen.h"
 #include "effects/audio_manager.h"
 #include "gameplay/skin_preview.h"
+#include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -202,6 +203,9 @@ void UIManager::SwitchState(UISTATE state) {
   }
   currState = state;
   SetOn(raycast, false);
+  // The menu idles behind its buttons: its slow water and fish look the same
+  // at half the frames, and half the frames cost half the power.
+  Engine::Get().Service<Device>().targetFrameRate = state == UISTATE::MENU ? kMenuFrameRate : kPlayFrameRate;
 }
 
 void UIManager::Tick() {

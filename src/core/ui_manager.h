@@ -15,6 +15,9 @@ class UIScreen;
 
 class UIManager : public SingletonComponent<UIManager> {
  public:
+  // Frames a second asked of the device on the menu, and everywhere else.
+  static constexpr int kMenuFrameRate = 30;
+  static constexpr int kPlayFrameRate = 60;
   Ref<Transform> canvas;
   Ref<GameObject> loadingScreen;
   Ref<GameObject> mainMenu;
