@@ -319,7 +319,14 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
   }
   for (const auto& key : order) {
     const auto& list = opaque[key];
-    groups_.push_back({key.first, key.second, instances_.size(), list.size()});
+    // A mirrored instance turns its faces the other way round; a batch that
+    // mixes both keeps both sides.
+    int handedness = 0;
+    for (size_t i : list) {
+      const int h = glm::determinant(glm::mat3(camera.draws[i].model)) < 0 ? -1 : 1;
+      handedness = handedness == 0 || handedness == h ? h : 2;
+    }
+    groups_.push_back({key.first, key.second, instances_.size(), list.size(), handedness == 2 ? 0 : handedness});
     for (size_t i : list) instances_.push_back({camera.draws[i].model, Rgba(camera.draws[i].color)});
   }
   const size_t opaqueGroups = groups_.size();
@@ -328,7 +335,7 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
     if (groups_.size() > opaqueGroups && groups_.back().mesh == meshOf[i]) {
       ++groups_.back().count;  // neighbours in depth order with the same mesh still share a call
     } else {
-      groups_.push_back({meshOf[i], MaterialKind::Transparent, instances_.size(), 1});
+      groups_.push_back({meshOf[i], MaterialKind::Transparent, instances_.size(), 1, 0});
     }
     instances_.push_back({camera.draws[i].model, Rgba(camera.draws[i].color)});
   }
@@ -354,6 +361,16 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
       }
+      // Closed opaque meshes show only their near faces: the far ones cost
+      // the rasteriser and are always hidden behind them.
+      const int cull = group.material == MaterialKind::Transparent ? 0 : group.mesh->winding * group.handedness;
+      if (cull != 0) {
+        glEnable(GL_CULL_FACE);
+        // The view's z flip turns the mesh's outside-counter-clockwise faces clockwise on screen.
+        glCullFace(cull > 0 ? GL_FRONT : GL_BACK);
+      } else {
+        glDisable(GL_CULL_FACE);
+      }
       meshShader_.Set("uMaterial", MaterialIndex(group.material));
       meshShader_.Set("uMeshCentre", (group.mesh->boundsMin + group.mesh->boundsMax) * 0.5f);
       MeshLibrary::BindInstances(*group.mesh, instanceBuffer_, group.first);
@@ -364,6 +381,7 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
   }
   if (!camera.particles.empty()) DrawParticles(camera, lighting, viewProj, drawCalls);

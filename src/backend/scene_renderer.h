@@ -57,6 +57,7 @@ class SceneRenderer {
     const GpuMesh* mesh;
     MaterialKind material;
     size_t first, count;
+    int handedness;  // 1 or -1 when every instance is (un)mirrored alike, else 0
   };
   void SetCommonUniforms(Shader& s, const glm::mat4& viewProj, const CameraView& camera, const Lighting& lighting);
   void DrawParticles(const CameraView& camera, const Lighting& lighting, const glm::mat4& viewProj, int* drawCalls);
