@@ -29,6 +29,7 @@ results="$tmp/results"
 : >"$results"
 # note NAME VALUE: one figure of this round.
 note() { echo "$1 $2" >>"$results"; }
+mb() { awk '{ printf "%.1f", $1 / 1024 }' "$1"; }  # /usr/bin/time's KB to MB
 json() { python3 -c 'import json,sys; d=json.loads(sys.stdin.readline()); print(d[sys.argv[1]])' "$1"; }
 now_ms() { date +%s%3N; }
 fresh() { mktemp -d "$tmp/data.XXXX"; }
@@ -96,9 +97,9 @@ EOF
   # many frames, and a headless stage played by the bot.
   data=$(fresh)
   /usr/bin/time -f %M -o "$tmp/rss" "$trawl" --windowed --size 540x960 --frames 120 --data-dir "$data" >/dev/null 2>&1
-  note rss_window "$(($(tail -1 "$tmp/rss") / 1024))"
+  note rss_window "$(mb "$tmp/rss")"
   /usr/bin/time -f %M -o "$tmp/rss" "$build/bench/gl_floor" clear --frames 120 >/dev/null
-  note rss_floor "$(($(tail -1 "$tmp/rss") / 1024))"
+  note rss_floor "$(mb "$tmp/rss")"
 
   # The bot against the replay of its own run (same frames, no planning).
   data=$(fresh)
@@ -106,7 +107,7 @@ EOF
   /usr/bin/time -f %M -o "$tmp/rss" "$trawl" --headless --autoplay --stages 1 --seed 1 --data-dir "$data" \
     --record "$tmp/run.rec" >/dev/null 2>&1
   bot_ms=$(($(now_ms) - s))
-  note rss_headless "$(($(tail -1 "$tmp/rss") / 1024))"
+  note rss_headless "$(mb "$tmp/rss")"
   s=$(now_ms)
   frames=$("$trawl" --headless --replay "$tmp/run.rec" 2>/dev/null | tail -1 | json frame)
   replay_ms=$(($(now_ms) - s))
@@ -160,8 +161,8 @@ row("render, Stage 30 p99", "p99_30", "16.7 ms for 60 fps", None, "ms", "{:.2f}"
 row(f"render, Stage 1 ({t('tri1')} tri, {t('draws1')} draws)", "render1", "instanced cubes, same triangles", "cubes1", "ms", "{:.2f}")
 row("idle menu CPU (all threads)", "menu_cpu", "clear + swap at 60 fps", "clear_cpu", "% core")
 row("first frame after exec (to exit)", "first_trawl", "minimal SDL2 + GL window", "first_floor", "ms", "{:.0f}")
-row("peak RSS, windowed menu", "rss_window", "minimal window", "rss_floor", "MB", "{:.0f}")
-row("peak RSS, headless bot stage", "rss_headless", "goal 20 MB", None, "MB", "{:.0f}")
+row("peak RSS, windowed menu", "rss_window", "minimal window", "rss_floor", "MB")
+row("peak RSS, headless bot stage", "rss_headless", "goal 20 MB", None, "MB")
 row("bot, headless, per frame", "bot_us", "replay of the same run", "replay_us", "us")
 print(f"min / median of {sys.argv[2]} interleaved rounds; ratio of the medians")
 print("| figure | trawl | floor in the same run | ratio |")
