@@ -29,7 +29,7 @@ results="$tmp/results"
 : >"$results"
 # note NAME VALUE: one figure of this round.
 note() { echo "$1 $2" >>"$results"; }
-mb() { awk '{ printf "%.1f", $1 / 1024 }' "$1"; }  # /usr/bin/time's KB to MB
+mb() { tail -1 "$1" | awk '{ printf "%.1f", $1 / 1024 }'; }  # /usr/bin/time's KB to MB
 json() { python3 -c 'import json,sys; d=json.loads(sys.stdin.readline()); print(d[sys.argv[1]])' "$1"; }
 now_ms() { date +%s%3N; }
 fresh() { mktemp -d "$tmp/data.XXXX"; }
