@@ -6,6 +6,7 @@
 // Frames are 1/60 s and physics runs at 50 Hz, so a frame holds zero or one
 // step; a run of 600 frames is the unit, reported per frame ("frame", CPU time).
 #include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +95,7 @@ void BM_PlayFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(150)->Arg(300)->Arg(450)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(150)->Arg(300)->Arg(450)->Arg(600)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The world step with 300 fish triggers, the net and the boat in it, and the
 // dispatch of the contacts it found.
@@ -183,6 +184,51 @@ void BM_FishPlainLoop(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FishPlainLoop);
+
+// The floor a play frame is held against: the plain loop above for every
+// fish each frame, and at 50 Hz Bullet's broadphase alone over the fish, the
+// net and the boat (AABBs moved, overlapping pairs found), nothing else.
+void BM_PlainLoopBulletFrame(benchmark::State& state) {
+  const size_t fish = static_cast<size_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    PlainFish p = MakePlainFish(fish);
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    btCollisionObject dummy;
+    std::vector<btBroadphaseProxy*> proxies;
+    auto box = [](Vec3 c, float r) { return std::pair{btVector3(c.x - r, c.y - r, c.z - r), btVector3(c.x + r, c.y + r, c.z + r)}; };
+    for (size_t i = 0; i < fish + 2; ++i) {
+      auto [lo, hi] = box(i < fish ? p.pos[i] : Vec3(0, 0, 0), i < fish ? 0.5f : 1.5f);
+      proxies.push_back(broadphase->createProxy(lo, hi, 0, &dummy, 1, -1, nullptr));
+    }
+    double accumulator = 0;
+    float boatZ = 0;
+    state.ResumeTiming();
+    for (int f = 0; f < kFrames; ++f) {
+      const float dt = 1.0f / 60;
+      accumulator += dt;
+      while (accumulator >= Engine::kFixedDeltaTime) {
+        accumulator -= Engine::kFixedDeltaTime;
+        boatZ += 6 * Engine::kFixedDeltaTime;
+        for (size_t i = 0; i < proxies.size(); ++i) {
+          Vec3 at = i < fish ? p.pos[i] : Vec3(0, 0, boatZ - 6.0f * static_cast<float>(i - fish));
+          auto [lo, hi] = box(at, i < fish ? 0.5f : 1.5f);
+          broadphase->setAabb(proxies[i], lo, hi, nullptr);
+        }
+        broadphase->calculateOverlappingPairs(nullptr);
+      }
+      PlainTick(p, dt, boatZ);
+      benchmark::DoNotOptimize(p.pos.data());
+    }
+    state.PauseTiming();
+    for (btBroadphaseProxy* proxy : proxies) broadphase->destroyProxy(proxy, nullptr);
+    state.ResumeTiming();
+  }
+  state.counters["frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainLoopBulletFrame)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trawl

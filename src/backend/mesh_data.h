@@ -29,4 +29,12 @@ struct MeshData {
   }
 };
 
+// How a mesh's faces are wound, for culling the faces turned away: +1 when
+// it is closed (every edge shared by exactly two faces, running opposite
+// ways) and its faces turn counter-clockwise seen from outside (right-handed
+// sense, so the enclosed volume comes out positive), -1 closed the other way
+// round, 0 when it is open or its winding is not consistent (then both sides
+// of a face may show). Vertices at the same place count as one.
+int ClosedWinding(const MeshData& mesh);
+
 }  // namespace trawl::backend

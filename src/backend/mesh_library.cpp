@@ -77,6 +77,7 @@ std::unique_ptr<GpuMesh> MeshLibrary::Upload(const MeshData& data) {
       mesh->boundsMax = glm::max(mesh->boundsMax, v.position);
     }
   }
+  mesh->winding = ClosedWinding(data);
   TRAWL_GL_CHECK("MeshLibrary::Upload");
   return mesh;
 }

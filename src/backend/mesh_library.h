@@ -15,6 +15,7 @@ struct GpuMesh {
   GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
   GLsizei indexCount = 0;
   glm::vec3 boundsMin{0}, boundsMax{0};
+  int winding = 0;  // ClosedWinding of the mesh: nonzero lets the renderer cull its far faces
 };
 
 // Per-instance data as the mesh shader reads it (attributes 2..6).

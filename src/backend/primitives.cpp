@@ -93,6 +93,14 @@ MeshData MakeSphere(int subdivisions) {
   return m;
 }
 
+MeshData MakeIcosphere() {
+  // Twenty faces for things a few pixels across (bubbles): grown so it is as
+  // wide as the sphere on average, not only at its corners.
+  MeshData m = MakeSphere(0);
+  for (auto& v : m.vertices) v.position *= 1.1f;
+  return m;
+}
+
 MeshData MakeCylinder(int segments) {
   MeshData m;
   uint32_t bottom = AddRing(m, -1.0f, 0.5f, segments);
@@ -182,6 +190,7 @@ MeshData MakeTorus(int majorSegments, int minorSegments) {
 std::optional<MeshData> MakePrimitive(const std::string& name) {
   if (name == "prim:box") return MakeBox();
   if (name == "prim:sphere") return MakeSphere();
+  if (name == "prim:icosphere") return MakeIcosphere();
   if (name == "prim:cylinder") return MakeCylinder();
   if (name == "prim:cone") return MakeCone();
   if (name == "prim:capsule") return MakeCapsule();

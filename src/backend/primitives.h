@@ -16,6 +16,7 @@ namespace trawl::backend {
 
 MeshData MakeBox();
 MeshData MakeSphere(int subdivisions = 1);
+MeshData MakeIcosphere();  // 20 faces
 MeshData MakeCylinder(int segments = 16);
 MeshData MakeCone(int segments = 16);
 MeshData MakeCapsule(int segments = 16, int rings = 4);

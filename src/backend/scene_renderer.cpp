@@ -16,6 +16,8 @@ namespace {
 
 // Three crossing swells in world space, so waves line up across tiles and do
 // not stretch with the plane's scale. Shared by both mesh shader stages.
+// At least the shader's kWaveAmplitude (the sum of the three swells).
+constexpr float kWaveReach = 0.25f;
 const char* kWaveFunction = R"(
 uniform float uTime;
 const float kWaveAmplitude = 0.21;
@@ -202,6 +204,33 @@ int MaterialIndex(MaterialKind m) {
 
 }  // namespace
 
+Frustum::Frustum(const glm::mat4& viewProj) {
+  // Each plane from the rows of the clip transform (GL clip space: -w..w).
+  auto row = [&](int r) { return glm::vec4(viewProj[0][r], viewProj[1][r], viewProj[2][r], viewProj[3][r]); };
+  const glm::vec4 w = row(3);
+  for (int axis = 0; axis < 3; ++axis) {
+    planes[2 * axis] = w + row(axis);
+    planes[2 * axis + 1] = w - row(axis);
+  }
+  for (glm::vec4& p : planes) {
+    const float len = glm::length(glm::vec3(p));
+    if (len > 0) p /= len;
+  }
+}
+
+bool Frustum::MayShow(const glm::mat4& model, glm::vec3 boundsMin, glm::vec3 boundsMax, float margin) const {
+  // The box's enclosing sphere in the world: cheap, and never too small
+  // however the model is rotated or sheared.
+  const glm::vec3 centre = glm::vec3(model * glm::vec4((boundsMin + boundsMax) * 0.5f, 1.0f));
+  const glm::vec3 half = (boundsMax - boundsMin) * 0.5f;
+  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+  const float radius = glm::length(half) * scale + margin;
+  for (const glm::vec4& p : planes)
+    if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+  return true;
+}
+
 glm::mat4 ViewMatrix(const CameraView& camera) {
   glm::mat4 world = glm::translate(glm::mat4(1.0f), camera.position) * glm::mat4_cast(camera.rotation);
   return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(world);
@@ -267,10 +296,16 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
   std::vector<std::pair<const GpuMesh*, MaterialKind>> order;
   std::vector<std::pair<float, size_t>> transparent;
   std::vector<const GpuMesh*> meshOf(camera.draws.size(), nullptr);
+  // Whatever lies wholly outside the view is left out before it costs the
+  // rasteriser anything (most of a stage is behind the camera or past the fog).
+  const Frustum frustum(viewProj);
   for (size_t i = 0; i < camera.draws.size(); ++i) {
     const MeshDraw& d = camera.draws[i];
     const GpuMesh* mesh = meshes_->Get(d.mesh);
     if (!mesh || mesh->indexCount == 0) continue;
+    // Water is lifted by its waves in the vertex shader, past its flat bounds.
+    const float margin = d.material == MaterialKind::Water ? kWaveReach : 0.0f;
+    if (!frustum.MayShow(d.model, mesh->boundsMin, mesh->boundsMax, margin)) continue;
     meshOf[i] = mesh;
     if (d.material == MaterialKind::Transparent) {
       glm::vec3 centre = glm::vec3(d.model * glm::vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1.0f));
@@ -284,7 +319,14 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
   }
   for (const auto& key : order) {
     const auto& list = opaque[key];
-    groups_.push_back({key.first, key.second, instances_.size(), list.size()});
+    // A mirrored instance turns its faces the other way round; a batch that
+    // mixes both keeps both sides.
+    int handedness = 0;
+    for (size_t i : list) {
+      const int h = glm::determinant(glm::mat3(camera.draws[i].model)) < 0 ? -1 : 1;
+      handedness = handedness == 0 || handedness == h ? h : 2;
+    }
+    groups_.push_back({key.first, key.second, instances_.size(), list.size(), handedness == 2 ? 0 : handedness});
     for (size_t i : list) instances_.push_back({camera.draws[i].model, Rgba(camera.draws[i].color)});
   }
   const size_t opaqueGroups = groups_.size();
@@ -293,7 +335,7 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
     if (groups_.size() > opaqueGroups && groups_.back().mesh == meshOf[i]) {
       ++groups_.back().count;  // neighbours in depth order with the same mesh still share a call
     } else {
-      groups_.push_back({meshOf[i], MaterialKind::Transparent, instances_.size(), 1});
+      groups_.push_back({meshOf[i], MaterialKind::Transparent, instances_.size(), 1, 0});
     }
     instances_.push_back({camera.draws[i].model, Rgba(camera.draws[i].color)});
   }
@@ -319,15 +361,27 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
       }
+      // Closed opaque meshes show only their near faces: the far ones cost
+      // the rasteriser and are always hidden behind them.
+      const int cull = group.material == MaterialKind::Transparent ? 0 : group.mesh->winding * group.handedness;
+      if (cull != 0) {
+        glEnable(GL_CULL_FACE);
+        // The view's z flip turns the mesh's outside-counter-clockwise faces clockwise on screen.
+        glCullFace(cull > 0 ? GL_FRONT : GL_BACK);
+      } else {
+        glDisable(GL_CULL_FACE);
+      }
       meshShader_.Set("uMaterial", MaterialIndex(group.material));
       meshShader_.Set("uMeshCentre", (group.mesh->boundsMin + group.mesh->boundsMax) * 0.5f);
       MeshLibrary::BindInstances(*group.mesh, instanceBuffer_, group.first);
       glDrawElementsInstanced(GL_TRIANGLES, group.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(group.count));
       ++*drawCalls;
+      triangles_ += static_cast<int64_t>(group.mesh->indexCount / 3) * static_cast<int64_t>(group.count);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
   }
   if (!camera.particles.empty()) DrawParticles(camera, lighting, viewProj, drawCalls);
@@ -387,6 +441,7 @@ void SceneRenderer::DrawParticles(const CameraView& camera, const Lighting& ligh
   glBindVertexArray(particleVao_);
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particleOrder_.size()));
   ++*drawCalls;
+  triangles_ += 2 * static_cast<int64_t>(particleOrder_.size());
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -4,6 +4,7 @@
 // as camera-facing billboards, all lit by one sun plus ambient and faded into
 // linear fog.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,6 +23,15 @@ class SpriteAtlas;
 glm::mat4 ViewMatrix(const CameraView& camera);
 glm::mat4 ProjectionMatrix(const CameraView& camera, float targetAspect);
 
+// The six planes of a camera's view volume, for leaving out what it cannot see.
+struct Frustum {
+  explicit Frustum(const glm::mat4& viewProj);
+  // False only when the mesh's bounds (grown by `margin` world units), placed
+  // by `model`, lie wholly outside one plane.
+  bool MayShow(const glm::mat4& model, glm::vec3 boundsMin, glm::vec3 boundsMax, float margin = 0) const;
+  glm::vec4 planes[6];  // xyz: unit normal pointing in; w: offset
+};
+
 class SceneRenderer {
  public:
   SceneRenderer() = default;
@@ -39,12 +49,15 @@ class SceneRenderer {
   // Draws into whatever framebuffer is bound; `target` is its size in pixels.
   // Clearing is the caller's (it knows whether the target is shared).
   void DrawCamera(const CameraView& camera, const Lighting& lighting, glm::ivec2 target, int* drawCalls);
+  // Triangles drawn since the last call (meshes and particle quads), for benchmarks.
+  int64_t TakeTriangles() { return std::exchange(triangles_, 0); }
 
  private:
   struct Group {
     const GpuMesh* mesh;
     MaterialKind material;
     size_t first, count;
+    int handedness;  // 1 or -1 when every instance is (un)mirrored alike, else 0
   };
   void SetCommonUniforms(Shader& s, const glm::mat4& viewProj, const CameraView& camera, const Lighting& lighting);
   void DrawParticles(const CameraView& camera, const Lighting& lighting, const glm::mat4& viewProj, int* drawCalls);
@@ -63,6 +76,7 @@ class SceneRenderer {
   std::vector<ParticleKey> particleOrder_;
   std::vector<glm::vec4> batchUv_;
   std::vector<float> particleData_;
+  int64_t triangles_ = 0;
 };
 
 }  // namespace trawl::backend

@@ -72,6 +72,7 @@ struct Window::Impl {
   std::map<std::string, Framebuffer> renderTextures;
   bool haveFrame = false;
   int lastDrawCalls = 0;
+  int64_t lastTriangles = 0;
 
   FramePacer pacer;
   std::string pacingMode = "sleep";
@@ -569,6 +570,7 @@ void Window::Render(const RenderFrame& frame) {
   SDL_GL_SwapWindow(m.window);
   m.haveFrame = true;
   m.lastDrawCalls = drawCalls;
+  m.lastTriangles = m.scene->TakeTriangles();
   m.renderSize = view;
 }
 
@@ -614,6 +616,7 @@ bool Window::SaveScreenshot(const std::string& pngPath, std::string* error) {
 }
 
 int Window::LastDrawCalls() const { return impl_->lastDrawCalls; }
+int64_t Window::LastTriangles() const { return impl_->lastTriangles; }
 
 void Window::SetTargetFrameRate(int fps) { impl_->pacer.SetTargetFrameRate(fps); }
 

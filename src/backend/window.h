@@ -2,6 +2,7 @@
 // The desktop window: SDL2 video with an OpenGL 3.3 core context, the 3D and UI
 // renderers, input from mouse, touch, keyboard and gamepads, frame pacing,
 // haptics, screenshots, and the SDL2_mixer sound device.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +65,7 @@ class Window {
   // The last rendered frame's pixels (rows top first); empty before any Render.
   Image CaptureLastFrame();
   int LastDrawCalls() const;
+  int64_t LastTriangles() const;  // 3D triangles of the last frame
 
   void SetTargetFrameRate(int fps);
   void PaceFrame();   // once per frame, after Render

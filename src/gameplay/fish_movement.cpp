@@ -34,10 +34,9 @@ void FishMovement::FirstTick() {
   NewSpeed();
 }
 
-void FishMovement::NewTarget() {
+void FishMovement::NewTarget(Vec3 at) {
   timer = 0;
   delayChangePos = Random::Range(4.0f, 8.0f);
-  Vec3 at = transform()->position();
   // The redraw can only end where the fish's reach overlaps the course. With
   // no overlap (a fish carried off the course, a range never set) or a sliver
   // too thin for the draws to hit, aim for the nearest point of the course.
@@ -54,7 +53,7 @@ void FishMovement::NewTarget() {
     }
   }
   float x = static_cast<float>(Random::Range(-15, 15));
-  targetPos = {x, transform()->position().y, z};
+  targetPos = {x, at.y, z};
   NewSpeed();
 }
 
@@ -79,14 +78,17 @@ void FishMovement::Tick() {
   float dt = Time::deltaTime();
   timer += dt;
   Transform* t = transform();
+  // Read once: nothing below moves the fish before its own step at the end,
+  // and the walk up its parents is most of what a tick costs.
+  const Vec3 at = isAquarium ? Vec3(0) : t->position();
   if (timer > delayChangePos) {
     if (isAquarium) NewAquariumTarget();
-    else NewTarget();
-  } else if (!isAquarium && (t->position().x < -15 || t->position().x > 15)) {
-    NewTarget();
+    else NewTarget(at);
+  } else if (!isAquarium && (at.x < -15 || at.x > 15)) {
+    NewTarget(at);
   }
   GameManager* gm = GameManager::Instance();
-  if (!isZeroY && gm->Player && gm->Player->position().z >= t->position().z - kSurfaceDistance) {
+  if (!isZeroY && gm->Player && gm->Player->position().z >= (isAquarium ? t->position() : at).z - kSurfaceDistance) {
     isZeroY = true;
     targetPos.y = 0;
     Ref<Transform> self(t);
@@ -99,18 +101,30 @@ void FishMovement::Tick() {
             0.0f, 0.75f)
         .SetTarget(t);
   }
-  Rotate(targetPos, 2);
   float step = speed * dt;
-  if (isAquarium) t->localPosition = MoveTowards(t->localPosition, targetPos, step);
-  else t->SetPosition(MoveTowards(t->position(), targetPos, step));
+  if (isAquarium) {
+    Rotate(targetPos, 2);
+    t->localPosition = MoveTowards(t->localPosition, targetPos, step);
+  } else {
+    Turn(at, targetPos, 2);
+    t->SetPosition(MoveTowards(at, targetPos, step));
+  }
 }
 
 void FishMovement::Rotate(Vec3 target, float curSpeed) {
-  float f = Random::Range(1.0f, 3.0f);
-  float share = f * curSpeed * Time::deltaTime();
+  if (isAquarium) {
+    float share = Random::Range(1.0f, 3.0f) * curSpeed * Time::deltaTime();
+    Transform* t = transform();
+    t->localRotation = Slerp(t->localRotation, LookRotation(target - t->localPosition), share);
+  } else {
+    Turn(transform()->position(), target, curSpeed);
+  }
+}
+
+void FishMovement::Turn(Vec3 at, Vec3 target, float curSpeed) {
+  float share = Random::Range(1.0f, 3.0f) * curSpeed * Time::deltaTime();
   Transform* t = transform();
-  if (isAquarium) t->localRotation = Slerp(t->localRotation, LookRotation(target - t->localPosition), share);
-  else t->SetRotation(Slerp(t->rotation(), LookRotation(target - t->position()), share));
+  t->SetRotation(Slerp(t->rotation(), LookRotation(target - at), share));
 }
 
 void FishMovement::OnTrigger(Component& other) {

@@ -43,8 +43,10 @@ class FishMovement : public Component {
   static void Fields(FieldTable<FishMovement>& t);
 
  private:
-  void NewTarget();
+  void NewTarget(Vec3 at);  // `at`: where the fish is now, in the world
   void NewAquariumTarget();
+  // Rotate outside the aquarium, from `at` (where the fish is now).
+  void Turn(Vec3 at, Vec3 target, float curSpeed);
   void NewSpeed();
 };
 

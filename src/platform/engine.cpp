@@ -97,8 +97,8 @@ void Engine::RunPhase(Phase p) {
 }
 
 template <class F>
-void Engine::Walk(F&& f) {
-  auto& list = scene_.tickList();
+void Engine::Walk(int kind, F&& f) {
+  auto& list = scene_.walkList(kind);
   size_t n = list.size();  // components added during the walk wait for the next one
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
@@ -108,13 +108,18 @@ void Engine::Walk(F&& f) {
 }
 
 void Engine::RunFirstTicks() {
-  auto& list = scene_.tickList();
+  // Only those still waiting are visited; one added by a first tick is
+  // reached in the same pass, as it would be in creation order.
+  auto& list = scene_.startList();
+  bool ran = false;
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
     if (!c || c->life().started || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
     c->life().started = true;
+    ran = true;
     c->FirstTick();
   }
+  if (ran) scene_.DropStarted();
 }
 
 void Engine::Frame(double realDelta) {
@@ -137,7 +142,7 @@ void Engine::Frame(double realDelta) {
     ++physicsTicks_;
     fixedTime_ += kFixedDeltaTime;
     inPhysics_ = true;
-    Walk([](Component* c) { c->PhysicsTick(); });
+    Walk(0, [](Component* c) { c->PhysicsTick(); });
     RunPhase(Phase::PhysicsStep);
     inPhysics_ = false;
     RunPhase(Phase::TriggerContacts);
@@ -158,7 +163,7 @@ void Engine::Frame(double realDelta) {
 
   // 3. First ticks, then frame ticks.
   RunFirstTicks();
-  Walk([](Component* c) { c->Tick(); });
+  Walk(1, [](Component* c) { c->Tick(); });
 
   // 4. Sequences.
   scheduler_->ResumeFrame();
@@ -167,7 +172,7 @@ void Engine::Frame(double realDelta) {
   RunPhase(Phase::Tweens);
 
   // 6. Late ticks.
-  Walk([](Component* c) { c->LateTick(); });
+  Walk(2, [](Component* c) { c->LateTick(); });
 
   // 7. Render.
   RunPhase(Phase::Render);

@@ -168,7 +168,7 @@ class Engine {
   void RunPhase(Phase p);
   void RunFirstTicks();
   template <class F>
-  void Walk(F&& f);
+  void Walk(int kind, F&& f);
 
   EngineOptions options_;
   // Before the scene: components and templates look their types up until the last one goes.

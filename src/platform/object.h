@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <variant>
 #include <vector>
@@ -101,6 +102,28 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
+  // The tick calls a component's type overrides: the engine walks each tick
+  // over only the components that have it. One built without its type known
+  // gets every walk.
+  enum TickKind : uint8_t { kPhysicsTick = 1, kFrameTick = 2, kLateTick = 4, kAllTicks = 7 };
+  uint8_t ticks() const { return ticks_; }
+  template <class T>
+  static constexpr uint8_t TicksOf() {
+    using Plain = void (Component::*)();
+    uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::PhysicsTick), Plain>) m |= kPhysicsTick;
+    if constexpr (!std::is_same_v<decltype(&T::Tick), Plain>) m |= kFrameTick;
+    if constexpr (!std::is_same_v<decltype(&T::LateTick), Plain>) m |= kLateTick;
+    return m;
+  }
+  // A new T that knows its ticks.
+  template <class T>
+  static std::unique_ptr<T> New() {
+    auto c = std::make_unique<T>();
+    static_cast<Component*>(c.get())->ticks_ = TicksOf<T>();
+    return c;
+  }
+
 
  protected:
   Component() = default;
@@ -116,11 +139,14 @@ class Component : public Object {
     bool enabledActive = false; // OnEnable ran last (vs OnDisable)
     bool registered = false;    // in the engine's tick list
     uint32_t tickIndex = 0;     // where, while registered
+    uint32_t walkIndex[3] = {};  // where in each tick's walk it has (see ticks())
+    uint32_t startIndex = 0;     // where in the list of those still waiting for FirstTick
   };
   LifeState& life() { return life_; }
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool destroyed_ = false;
+  uint8_t ticks_ = kAllTicks;
   LifeState life_;
 };
 
@@ -209,7 +235,7 @@ class GameObject final : public Object {
 
   template <class T>
   T* AddComponent() {
-    auto c = std::make_unique<T>();
+    auto c = Component::New<T>();
     T* raw = c.get();
     Attach(std::move(c), typeid(T));
     return raw;

@@ -45,7 +45,7 @@ class Registry {
     ct.name = std::move(name);
     ct.type = typeid(T);
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-      ct.factory = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+      ct.factory = [] { return std::unique_ptr<Component>(Component::New<T>()); };
     ct.table = &ComponentTableOf<T>();
     ct.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
     Add(std::move(ct));

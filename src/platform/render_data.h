@@ -22,7 +22,8 @@ struct Color {
 enum class MaterialKind : uint8_t { Lit, Unlit, Transparent, Water };
 
 // One mesh instance. `mesh` is "prim:box", "prim:sphere", "prim:cylinder",
-// "prim:cone", "prim:capsule", "prim:plane", "prim:torus", or a model path
+// "prim:cone", "prim:capsule", "prim:plane", "prim:torus", "prim:icosphere"
+// (a 20-face sphere for small things), or a model path
 // under content/ without extension ("Models/Boat1" -> content/Models/Boat1.obj).
 struct MeshDraw {
   std::string mesh;

@@ -46,6 +46,15 @@ void Scene::CreateAndEnable(Component* c) {
       c->life().registered = true;
       c->life().tickIndex = static_cast<uint32_t>(tickList_.size());
       tickList_.push_back(c);
+      for (int k = 0; k < 3; ++k)
+        if (c->ticks() & (1u << k)) {
+          c->life().walkIndex[k] = static_cast<uint32_t>(walks_[k].size());
+          walks_[k].push_back(c);
+        }
+      if (!c->life().started) {
+        c->life().startIndex = static_cast<uint32_t>(startList_.size());
+        startList_.push_back(c);
+      }
     }
     c->OnCreate();
   }
@@ -199,6 +208,9 @@ void Scene::Unlist(Component* c) {
   c->control_->ptr = nullptr;
   if (!c->life().registered) return;
   tickList_[c->life().tickIndex] = nullptr;
+  for (int k = 0; k < 3; ++k)
+    if (c->ticks() & (1u << k)) walks_[k][c->life().walkIndex[k]] = nullptr;
+  if (!c->life().started) startList_[c->life().startIndex] = nullptr;
   c->life().registered = false;
   compactTickList_ = true;
 }
@@ -278,8 +290,28 @@ void Scene::Compact() {
         tickList_[n++] = c;
       }
     tickList_.resize(n);
+    for (int k = 0; k < 3; ++k) {
+      n = 0;
+      for (Component* c : walks_[k])
+        if (c) {
+          c->life().walkIndex[k] = static_cast<uint32_t>(n);
+          walks_[k][n++] = c;
+        }
+      walks_[k].resize(n);
+    }
+    DropStarted();
     compactTickList_ = false;
   }
+}
+
+void Scene::DropStarted() {
+  size_t n = 0;
+  for (Component* c : startList_)
+    if (c && !c->life().started) {
+      c->life().startIndex = static_cast<uint32_t>(n);
+      startList_[n++] = c;
+    }
+  startList_.resize(n);
 }
 
 void Scene::DestroyAll() {
@@ -288,6 +320,8 @@ void Scene::DestroyAll() {
   FlushDestroyed();
   objects_.clear();
   tickList_.clear();
+  for (auto& w : walks_) w.clear();
+  startList_.clear();
 }
 
 Component* Scene::FindComponentByTypeName(std::string_view type, bool includeInactive) const {

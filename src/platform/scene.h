@@ -67,8 +67,15 @@ class Scene {
   void PropagateActivation(GameObject* go, bool active);
   void OnComponentEnabledChanged(Component* c);
 
-  // Components in creation order, for the tick walks (entries become null when destroyed).
+  // Components in creation order (entries become null when destroyed).
   std::vector<Component*>& tickList() { return tickList_; }
+  // The same, for one tick (bit index of Component::TickKind): only those
+  // whose type overrides it.
+  std::vector<Component*>& walkList(int kind) { return walks_[kind]; }
+  // The same, for those whose FirstTick has not run yet (entries become null
+  // when destroyed; DropStarted takes out the started ones).
+  std::vector<Component*>& startList() { return startList_; }
+  void DropStarted();
 
   // Called when a component stops being active (disabled, deactivated or destroyed).
   std::function<void(Component*)> onComponentStopped;
@@ -86,6 +93,8 @@ class Scene {
   bool live_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; each knows its index
   std::vector<Component*> tickList_;                  // each registered component knows its index
+  std::vector<Component*> walks_[3];
+  std::vector<Component*> startList_;
   std::vector<GameObject*> pendingObjects_;
   std::vector<Component*> pendingComponents_;
   // Objects taken out during a flush, in the order they went. They stay in

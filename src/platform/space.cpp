@@ -29,9 +29,15 @@ float WrapDegrees(double deg) {
 Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 
 Quat Euler(Vec3 degrees) {
-  const Quat qx = glm::angleAxis(glm::radians(degrees.x), kVecRight);
-  const Quat qy = glm::angleAxis(glm::radians(degrees.y), kVecUp);
-  const Quat qz = glm::angleAxis(glm::radians(degrees.z), kVecForward);
+  // A turn of +0 is exactly the identity angleAxis would build (-0 is not:
+  // its zeros carry the sign); most angles set per frame (a tail's swing, a
+  // boat's yaw) have two of them.
+  auto turn = [](float deg, Vec3 axis) {
+    return deg == 0.0f && !std::signbit(deg) ? Identity() : glm::angleAxis(glm::radians(deg), axis);
+  };
+  const Quat qx = turn(degrees.x, kVecRight);
+  const Quat qy = turn(degrees.y, kVecUp);
+  const Quat qz = turn(degrees.z, kVecForward);
   return glm::normalize(qy * qx * qz);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace trawl::backend {
 namespace {
@@ -55,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     All, PrimitiveSizes,
     ::testing::Values(PrimitiveCase{"prim:box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
                       PrimitiveCase{"prim:sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                      PrimitiveCase{"prim:icosphere", {-0.47f, -0.47f, -0.47f}, {0.47f, 0.47f, 0.47f}},
                       PrimitiveCase{"prim:cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
                       PrimitiveCase{"prim:cone", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
                       PrimitiveCase{"prim:capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
@@ -70,6 +72,53 @@ TEST(Primitives, PlaneIsFineEnoughForWaves) {
   // Waves are a few units long; the plane must have vertices well inside that.
   MeshData plane = MakePlane();
   EXPECT_GE(plane.vertices.size(), 41u * 41u);
+}
+
+// Only a closed, consistently wound mesh may lose its far faces; the sign
+// says which side is out.
+MeshData Reversed(MeshData m) {
+  for (size_t i = 0; i < m.indices.size(); i += 3) std::swap(m.indices[i + 1], m.indices[i + 2]);
+  return m;
+}
+MeshData Mirrored(MeshData m) {
+  for (auto& v : m.vertices) v.position.x = -v.position.x;
+  return m;
+}
+MeshData WithoutLastFace(MeshData m) {
+  m.indices.resize(m.indices.size() - 3);
+  return m;
+}
+MeshData LastFaceFlipped(MeshData m) {
+  std::swap(m.indices[m.indices.size() - 2], m.indices.back());
+  return m;
+}
+// Every triangle on vertices of its own, as a flat-shaded model file has them.
+MeshData Split(const MeshData& m) {
+  MeshData out;
+  for (uint32_t i : m.indices) out.indices.push_back(out.AddVertex(m.vertices[i].position));
+  return out;
+}
+
+TEST(Primitives, ClosedWindingTellsClosedMeshesAndTheirOutside) {
+  const int box = ClosedWinding(MakeBox());
+  ASSERT_NE(box, 0);
+  struct Case {
+    const char* what;
+    MeshData mesh;
+    int winding;
+  };
+  const Case cases[] = {
+      {"sphere, wound as the box", MakeSphere(), box},
+      {"icosphere", MakeIcosphere(), box},
+      {"box turned inside out", Reversed(MakeBox()), -box},
+      {"box mirrored", Mirrored(MakeBox()), -box},
+      {"box split per face", Split(MakeBox()), box},
+      {"box missing a face", WithoutLastFace(MakeBox()), 0},
+      {"box with one face wound wrong", LastFaceFlipped(MakeBox()), 0},
+      {"plane", MakePlane(4), 0},
+      {"nothing", MeshData{}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClosedWinding(c.mesh), c.winding) << c.what;
 }
 
 TEST(Primitives, UnknownNamesGiveNothing) {

@@ -10,6 +10,7 @@
 
 #include "backend/demo_scene.h"
 #include "backend/render_fixture.h"
+#include "backend/scene_renderer.h"
 #include "backend/ui_frames.h"
 #include "support/param_name.h"
 
@@ -200,9 +201,12 @@ TEST_P(SceneDrawCalls, AreCountedPerInstancedBatch) {
   EXPECT_EQ(window->LastDrawCalls(), GetParam().drawCalls) << GetParam().what;
 }
 
+// Rows of 20 small copies across the middle of the view (a camera at the
+// origin sees about +-1.6 across at z 5), a row further on every 20.
 void Copies(CameraView& c, const char* mesh, int n, MaterialKind m = MaterialKind::Lit, float z0 = 5) {
   for (int i = 0; i < n; ++i) {
-    c.draws.push_back({mesh, At({static_cast<float>(i % 20) - 10, 0, z0 + static_cast<float>(i / 20)}, glm::vec3(0.4f)),
+    c.draws.push_back({mesh,
+                       At({0.1f * static_cast<float>(i % 20 - 10), 0, z0 + static_cast<float>(i / 20)}, glm::vec3(0.4f)),
                        Color::FromHex(0xF28C28), m});
   }
 }
@@ -250,6 +254,19 @@ INSTANTIATE_TEST_SUITE_P(
                                              {{{0, 0, 5.0f + i}, 0.5f, 0, Color{}}, {{1, 0, 5.5f + i}, 0.5f, 0, Color{}}}});
                   },
                   1},
+        BatchCase{"what lies behind the camera is left out",
+                  [](CameraView& c) {
+                    Copies(c, "prim:box", 5, MaterialKind::Lit, -5);
+                    Copies(c, "prim:sphere", 5, MaterialKind::Transparent, -8);
+                  },
+                  0},
+        BatchCase{"only the batch in view draws",
+                  [](CameraView& c) {
+                    Copies(c, "prim:box", 5);
+                    Copies(c, "prim:sphere", 5, MaterialKind::Lit, -5);
+                    c.draws.push_back({"prim:cylinder", At({40, 0, 5}), Color::FromHex(0xFFFFFF), MaterialKind::Lit});
+                  },
+                  1},
         BatchCase{"meshes that cannot load draw nothing",
                   [](CameraView& c) {
                     Copies(c, "prim:teapot", 3);
@@ -257,6 +274,53 @@ INSTANTIATE_TEST_SUITE_P(
                     Copies(c, "Models/Broken", 3);
                   },
                   0}),
+    [](const auto& info) { return test::ParamName(info.param.what); });
+
+TEST_F(SceneRender, TrianglesCountOnlyWhatWasDrawn) {
+  CameraView cam;
+  Copies(cam, "prim:box", 7);                                 // 12 triangles each
+  Copies(cam, "prim:box", 9, MaterialKind::Lit, -6);          // behind
+  cam.particles.push_back({"", ParticleBlend::Alpha, {{{0, 0, 5}, 0.5f, 0, Color{}}, {{0, 1, 5}, 0.5f, 0, Color{}}}});
+  window->Render(OneCamera(cam));
+  EXPECT_EQ(window->LastTriangles(), 7 * 12 + 2 * 2);
+}
+
+struct CullCase {
+  const char* what;
+  glm::mat4 model;
+  float margin;
+  bool shows;
+};
+
+void PrintTo(const CullCase& c, std::ostream* os) { *os << c.what; }
+
+class FrustumCull : public ::testing::TestWithParam<CullCase> {};
+
+// A camera at the origin looking down +z, 60 degrees high, 9:16, near 0.3,
+// far 100; the mesh is a unit box about its origin.
+TEST_P(FrustumCull, LeavesOutOnlyWhatLiesWhollyOutside) {
+  CameraView cam;
+  cam.farPlane = 100;
+  const Frustum f(ProjectionMatrix(cam, 9.0f / 16) * ViewMatrix(cam));
+  EXPECT_EQ(f.MayShow(GetParam().model, glm::vec3(-0.5f), glm::vec3(0.5f), GetParam().margin), GetParam().shows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrustumCull,
+    ::testing::Values(CullCase{"ahead", At({0, 0, 10}), 0, true}, CullCase{"behind", At({0, 0, -10}), 0, false},
+                      CullCase{"at the camera", At({0, 0, 0}), 0, true},
+                      CullCase{"far out to the side", At({30, 0, 10}), 0, false},
+                      CullCase{"its corner reaches into the view", At({3.3f, 0, 10}), 0, true},
+                      CullCase{"above the view", At({0, 12, 10}), 0, false},
+                      CullCase{"past the far plane", At({0, 0, 102}), 0, false},
+                      CullCase{"straddling the far plane", At({0, 0, 100.3f}), 0, true},
+                      CullCase{"scaled up until it reaches in", At({30, 0, 10}, glm::vec3(40)), 0, true},
+                      CullCase{"rotated and stretched toward the view",
+                               glm::rotate(At({8, 0, 10}), glm::radians(90.0f), glm::vec3(0, 1, 0)) *
+                                   glm::scale(glm::mat4(1), glm::vec3(1, 1, 12)),
+                               0, true},
+                      CullCase{"just below the view, lifted in by the margin", At({0, -6.9f, 10}), 1.0f, true},
+                      CullCase{"just below the view without a margin", At({0, -6.9f, 10}), 0, false}),
     [](const auto& info) { return test::ParamName(info.param.what); });
 
 // Covering particles replace what is behind them, additive ones add to it;

@@ -62,6 +62,84 @@ TEST_F(EngineFrame, ComponentAddedDuringATickStartsBeforeItsFirstPhysicsTick) {
   EXPECT_EQ(journal[1], "late.physics");
 }
 
+// Each tick walks only the components whose type has it, so what a type
+// overrides must be read right, through a base in between too.
+struct NoTicks : Component {};
+struct LateOnly : Component {
+  void LateTick() override {}
+};
+struct FrameAndPhysics : Component {
+  void Tick() override {}
+  void PhysicsTick() override {}
+};
+struct InheritsFrame : FrameAndPhysics {
+  void LateTick() override {}
+};
+
+TEST(TickKinds, ATypeHasTheTicksItOrABaseOverrides) {
+  EXPECT_EQ(Component::TicksOf<NoTicks>(), 0);
+  EXPECT_EQ(Component::TicksOf<LateOnly>(), Component::kLateTick);
+  EXPECT_EQ(Component::TicksOf<FrameAndPhysics>(), Component::kFrameTick | Component::kPhysicsTick);
+  EXPECT_EQ(Component::TicksOf<InheritsFrame>(), Component::kAllTicks);
+  EXPECT_EQ(Component::TicksOf<Recorder>(), Component::kAllTicks);
+}
+
+// A component whose type has only a late tick still gets its first tick first.
+TEST_F(EngineFrame, AComponentWithOnlySomeTicksGetsThoseInOrderAfterItsFirstTick) {
+  struct Late : Component {
+    void FirstTick() override { journal.push_back("late.first"); }
+    void LateTick() override { journal.push_back("late.late"); }
+  };
+  Make("a");
+  GameObject::Create("l")->AddComponent<Late>();
+  Make("b");
+  journal.clear();
+  Frames(2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.first", "late.first", "b.first", "a.tick", "b.tick", "a.late",
+                                               "late.late", "b.late", "a.physics", "b.physics", "a.tick", "b.tick",
+                                               "a.late", "late.late", "b.late"}));
+}
+
+// The walks are compacted after destructions: a later destruction must still
+// take out the right component, and creation order must hold for newcomers.
+TEST_F(EngineFrame, DestroyingAfterAnEarlierDestructionStopsOnlyThatComponent) {
+  Recorder* a = Make("a");
+  Make("b");
+  Recorder* c = Make("c");
+  Frames(1);
+  Destroy(a->gameObject());
+  Frames(1);  // flushed and compacted
+  Make("d");
+  Destroy(c->gameObject());
+  journal.clear();
+  Frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"d.first", "b.physics", "d.physics", "b.tick", "d.tick", "b.late",
+                                               "d.late", "c.disable", "c.destroy"}));
+  journal.clear();
+  Frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"b.physics", "d.physics", "b.tick", "d.tick", "b.late", "d.late"}));
+}
+
+// Waiting for its first tick outlives frames while the object is inactive,
+// and ends cleanly if it is destroyed before it ever started.
+TEST_F(EngineFrame, AComponentInactiveAtCreationStartsWhenActivatedOrIsDroppedUnstarted) {
+  GameObject* sleeper = GameObject::Create("s");
+  sleeper->SetActive(false);
+  auto* s = sleeper->AddComponent<Recorder>();
+  s->tag = "s";
+  GameObject* never = GameObject::Create("n");
+  never->SetActive(false);
+  never->AddComponent<Recorder>()->tag = "n";
+  Frames(3);
+  journal.clear();
+  sleeper->SetActive(true);
+  Destroy(never);
+  Frames(1);  // n is flushed at its end while it still waits
+  Frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"s.create", "s.enable", "s.first", "s.physics", "s.tick", "s.late",
+                                               "s.physics", "s.tick", "s.late"}));
+}
+
 TEST_F(EngineFrame, EveryServiceExistsBeforeAnythingAsksForIt) {
   EXPECT_NE(engine->FindService<Device>(), nullptr);
   EXPECT_NE(engine->FindService<PlayerPrefs>(), nullptr);

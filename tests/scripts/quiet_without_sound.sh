@@ -14,10 +14,19 @@ windowed_env="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # SDL's dummy driver counts as no device; an ALSA device name that does not
 # exist fails the way a machine without a card does, noise included, on any
 # machine.
-for setup in "SDL_AUDIODRIVER=dummy" "SDL_AUDIODRIVER=alsa AUDIODEV=trawl_no_such_device"; do
-  err="$TMP_ROOT/run.err"
+setups=("SDL_AUDIODRIVER=dummy" "SDL_AUDIODRIVER=alsa AUDIODEV=trawl_no_such_device")
+# Both at once, each in the smallest window: the runs wait for the menu in
+# real time, and only what they print matters.
+for i in "${!setups[@]}"; do
   # shellcheck disable=SC2086  # the setup is words by design
-  env "$windowed_env" $setup timeout 60 "$TRAWL" --frames 240 --data-dir "$(fresh_data_dir)" >/dev/null 2>"$err"
+  env "$windowed_env" ${setups[$i]} timeout 60 "$TRAWL" --frames 240 --size 160x284 --data-dir "$(fresh_data_dir)" \
+    >/dev/null 2>"$TMP_ROOT/run$i.err" &
+  pids[i]=$!
+done
+for i in "${!setups[@]}"; do
+  setup=${setups[$i]}
+  err="$TMP_ROOT/run$i.err"
+  wait "${pids[$i]}"
   code=$?
   [ $code = 0 ] || { fail "$setup: exit $code: $(cat "$err")"; continue; }
   said=$(grep -c -x "no sound device: playing silently" "$err")

@@ -167,12 +167,15 @@ glm::vec3 Animator::RestOf(const Binding& b) {
 
 void Animator::Pose() {
   if (!state_) return;
-  for (const Binding& b : bindings_) {
+  for (Binding& b : bindings_) {
     if (!b.target) continue;
     glm::vec3 v = b.track->Sample(time_);
     if (b.track->relative) {
-      glm::vec3 rest = RestOf(b);
-      v = b.track->property == AnimProperty::LocalScale ? rest * v : rest + v;
+      if (!b.restKnown) {
+        b.rest = RestOf(b);
+        b.restKnown = true;
+      }
+      v = b.track->property == AnimProperty::LocalScale ? b.rest * v : b.rest + v;
     }
     Write(b, v);
   }

@@ -48,6 +48,10 @@ class Animator : public Component {
     const AnimTrack* track = nullptr;
     Ref<Transform> target;
     Ref<Component> alpha;  // for alpha tracks
+    // The rest pose of a relative track, once looked up (bindings last as
+    // long as their state, and the rest never changes).
+    bool restKnown = false;
+    glm::vec3 rest{0};
   };
   struct Rest {
     Ref<Object> target;

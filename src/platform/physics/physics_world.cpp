@@ -14,7 +14,9 @@ namespace {
 // The broadphase's box and size. Shapes outside the box still collide, only
 // slower; past the count new shapes stay out of the world (with an error).
 constexpr float kWorldHalf = 10000;
-constexpr unsigned kMaxProxies = 32768;
+constexpr unsigned kMaxProxies = 16384;  // a stage holds a few hundred; the bench 10 000 fish
+// Contact manifolds and collision algorithms kept ready (see EnsureWorld).
+constexpr int kPoolSize = 256;
 
 }  // namespace
 
@@ -37,7 +39,14 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 
 void PhysicsWorldImpl::EnsureWorld() {
   if (world) return;
-  config = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+  // Bullet's pools are sized for big simulations (4096 manifolds and
+  // algorithms, several MB, all touched up front). A stage holds a few
+  // dozen pairs at once; past the pools Bullet takes from the heap, so a
+  // crowded bench stage still runs, only a little slower.
+  btDefaultCollisionConstructionInfo sizes;
+  sizes.m_defaultMaxPersistentManifoldPoolSize = kPoolSize;
+  sizes.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;
+  config = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>(sizes);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   // Sweep and prune: fish move a little each step, so their ends swap
   // with few neighbours, and a filtered pair is dropped at the swap. The
