@@ -9,6 +9,7 @@
 #include "app/headless_run.h"
 #include "app/paths.h"
 #include "app/replay.h"
+#include "app/web_play.h"
 #include "app/windowed_play.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -54,6 +55,9 @@ int RunProgram(int argc, char** argv) {
     return cl.dataDir ? 2 : 1;
   }
   if (cl.mode == RunMode::Headless || cl.mode == RunMode::Script) return RunScript(cl, contentDir, dataDir);
+#ifdef __EMSCRIPTEN__
+  if (cl.mode == RunMode::Play && InBrowser()) return RunInPage(cl, contentDir, dataDir);
+#endif
   return RunWindowed(cl, contentDir, dataDir);
 }
 
