@@ -63,6 +63,7 @@ fuzz: deps
 	bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ)
 
 # The browser build: $(WEB_BUILD)/site/ is the whole game for any static host.
+# Warnings stay warnings there: clang 14 reports some that g++ does not.
 # Its C libraries are built once from Debian's sources into $(WEB_BUILD)/deps.
 web-deps:
 	@bash scripts/install-deps --web
@@ -71,7 +72,7 @@ web-deps:
 web: web-deps
 	@bash -c 'WEB_BUILD=$$(cd $(WEB_BUILD) && pwd) && source scripts/web-env && \
 	  { [ -f $(WEB_BUILD)/CMakeCache.txt ] || emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	      -DTRAWL_BUILD_TESTS=OFF -DTRAWL_BUILD_BENCH=OFF -DTRAWL_WERROR=$(WERROR) >/dev/null; } && \
+	      -DTRAWL_BUILD_TESTS=OFF -DTRAWL_BUILD_BENCH=OFF >/dev/null; } && \
 	  cmake --build $(WEB_BUILD) -j $(JOBS) --target trawl trawl_node'
 
 serve-web: web

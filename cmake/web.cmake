@@ -73,6 +73,6 @@ set_target_properties(OpenGL::GL PROPERTIES INTERFACE_LINK_OPTIONS "-sMAX_WEBGL_
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 # Symmetric transfer between the engine's sequences needs wasm tail calls.
-add_compile_options(-mtail-call -fwasm-exceptions -Wno-deprecated-experimental-coroutine
+add_compile_options(-mtail-call -fwasm-exceptions -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension
                     "SHELL:-include ${CMAKE_SOURCE_DIR}/web/compat/float_chars.h")
 add_link_options(-mtail-call -fwasm-exceptions)

@@ -42,7 +42,7 @@ struct PageRun {
   struct stat saved{};
   bool haveSaved = false;
   // Cost of the last frames (update and draw), for the page's figures.
-  double frameMs = 0, frameMsSum = 0;
+  double frameMs = 0, frameMsSum = 0, frameMsSince = 0;
   long frameMsCount = 0;
   int stagesPlayed = 0;
   bool ended = false;
@@ -185,9 +185,13 @@ EMSCRIPTEN_KEEPALIVE const char* trawl_web_query(const char* what) {
     out = trawl::Driver::DumpLine();
   } else if (q == "frame") {
     const double mean = page->frameMsCount ? page->frameMsSum / static_cast<double>(page->frameMsCount) : 0;
-    out = nlohmann::json{{"last", page->frameMs}, {"mean", mean}, {"frames", page->frameMsCount}}.dump();
+    // And the wall time between frames: what the browser's drawing adds.
+    const double now = emscripten_get_now();
+    const double wall = page->frameMsCount ? (now - page->frameMsSince) / static_cast<double>(page->frameMsCount) : 0;
+    out = nlohmann::json{{"last", page->frameMs}, {"mean", mean}, {"wall", wall}, {"frames", page->frameMsCount}}.dump();
     page->frameMsSum = 0;
     page->frameMsCount = 0;
+    page->frameMsSince = now;
   } else {
     trawl::PathValue v = trawl::ResolvePath(q);
     out = v.ok ? nlohmann::json{{"value", v.value}}.dump() : nlohmann::json{{"error", v.error}}.dump();

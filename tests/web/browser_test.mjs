@@ -143,17 +143,18 @@ try {
                                             (await value(page, 'UIManager.currState')) === 'INGAME');
   await sleep(6000);
   await checkPicture(browser, await page.screenshot(), 'phone-play');
-  const frame = await query(page, 'frame');
-  await sleep(5000);
-  const frame2 = await query(page, 'frame');
-  figures.stage1FrameMs = frame2.mean;
-  ok(`Stage 1 frames cost ${frame2.mean.toFixed(2)} ms each (update and draw, over ${frame2.frames} frames)`);
-  void frame;
+  await query(page, 'frame');  // counts from here to the end of the stage
   const won = await until('a won stage', 420, async () => {
     const line = console_.find((t) => t.startsWith('{"stage"') && t.includes('"WIN"'));
     return line ? JSON.parse(line) : null;
   });
   ok(`the bot won stage ${won.stage} with ${won.fish} fish in ${won.time} s of game time`);
+  const frames = await query(page, 'frame');
+  figures.stage1FrameMs = frames.mean;
+  figures.stage1Frames = frames.frames;
+  figures.stage1WallMs = frames.wall;
+  ok(`Stage 1 frames cost ${frames.mean.toFixed(2)} ms each (update and draw), one every ` +
+     `${frames.wall.toFixed(1)} ms (over ${frames.frames} frames)`);
   const results = console_.filter((t) => t.startsWith('{"stage"'));
   if (results.length > 1) console.log(`   (after ${results.length - 1} lost tries)`);
   // The win is banked on the win screen; the bot then goes back to the menu.
@@ -183,20 +184,43 @@ try {
   if (label !== `LEVEL ${after.level}`) fail(`the menu shows "${label}" after the reload`);
   else ok(`the menu shows "${label}"`);
 
-  // The same page in a landscape window: the 9:16 view in the middle.
+  // A second tab of the game beside the first, in a landscape window: both
+  // say that they share the saves, the second finds the first one's progress
+  // whole, and its 9:16 view stands in the middle with blurred sides.
+  const wide = await context.newPage();
+  await wide.setViewportSize({ width: 1280, height: 720 });
+  await wide.goto(url);
   if (shots) {
-    const wide = await context.newPage();
-    await wide.setViewportSize({ width: 1280, height: 720 });
-    await wide.goto(url);
-    await until('the landscape menu', 60, async () => (await value(wide, 'UIManager.currState')) === 'MENU');
-    await sleep(1500);
-    await checkPicture(browser, await wide.screenshot(), 'landscape-menu');
+    try {
+      await until('the landscape loading screen', 20, async () => (await value(wide, 'UIManager.loadingScreen.activeSelf')) === true);
+      writeFileSync(join(shots, 'landscape-loading-game.png'), await wide.screenshot());
+    } catch { /* past it already */ }
+  }
+  await until('the landscape menu', 60, async () => (await value(wide, 'UIManager.currState')) === 'MENU' &&
+                                                  (await value(wide, 'UIManager.mainMenu.activeSelf')) === true);
+  for (const [name, p] of [['the first tab', page], ['the second tab', wide]]) {
+    const text = await p.evaluate(() => getComputedStyle(document.getElementById('notice')).display !== 'none' &&
+                                        document.getElementById('notice').textContent);
+    if (!text || !text.includes('another tab')) fail(`${name} does not say that another tab shares the saves`);
+  }
+  const second = JSON.parse(await wide.evaluate(() => Module.ccall('trawl_web_query', 'string', ['string'], ['dump'])));
+  if (second.money !== after.money || second.level !== after.level) {
+    fail(`the second tab found money ${second.money}, level ${second.level}; stored were ${after.money}, ${after.level}`);
+  } else {
+    ok(`a second tab finds money ${second.money} and level ${second.level}, and both tabs say they share the saves`);
+  }
+  await until('the second tab stores', 20, () => wide.evaluate(() => !Module.trawlSavesPending()));
+  const files = await wide.evaluate(() => Module.trawlDataFiles().map((f) => f.name));
+  if (files.some((n) => n.includes('corrupt'))) fail('a save was set aside as damaged: ' + files.join(', '));
+  await sleep(1500);
+  await checkPicture(browser, await wide.screenshot(), 'landscape-menu');
+  if (shots) {
     await wide.evaluate(() => Module.ccall('trawl_web_autoplay', 'number', ['number'], [1]));
     await until('landscape play', 60, async () => (await value(wide, 'UIManager.currState')) === 'INGAME');
     await sleep(6000);
     await checkPicture(browser, await wide.screenshot(), 'landscape-play');
-    await wide.close();
   }
+  await wide.close();
   const errors = console_.filter((t) => /error|abort|exception/i.test(t) && !t.startsWith('{'));
   if (errors.length) fail('the console reported:\n  ' + errors.join('\n  '));
 } catch (e) {
