@@ -133,6 +133,18 @@ try {
   // A real tap (touch events) on Play.
   const at = await page.evaluate(() => JSON.parse(Module.ccall('trawl_web_client_point', 'string', ['string'], ['UIMenu.play'])));
   if (at.error) throw new Error('no Play button: ' + at.error);
+  // A second finger is no pointer: with one finger resting on the water, a
+  // second one tapping Play does nothing, and lifting the first taps nothing.
+  const cdp = await context.newCDPSession(page);
+  const rest = { x: 195, y: 380, id: 1 }, finger2 = { x: at.x, y: at.y, id: 2 };
+  const touch = async (type, touchPoints) => { await cdp.send('Input.dispatchTouchEvent', { type, touchPoints }); await sleep(300); };
+  await touch('touchStart', [rest]);
+  await touch('touchStart', [rest, finger2]);
+  await touch('touchMove', [rest]);
+  await touch('touchEnd', []);
+  await sleep(1000);
+  if ((await value(page, 'UIManager.currState')) !== 'MENU') fail('a second finger tapped Play');
+  else ok('a second finger on Play, beside a first, does nothing');
   await page.touchscreen.tap(at.x, at.y);
   await until('Play starts the game', 20, async () => (await value(page, 'UIManager.currState')) !== 'MENU');
   ok('a tap on Play leaves the menu (' + (await value(page, 'UIManager.currState')) + ')');
