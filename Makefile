@@ -18,7 +18,10 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 0
 FUZZ ?= $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 
-.PHONY: all deps configure build play test test-asan bench install fuzz clean
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8321
+
+.PHONY: all deps configure build play test test-asan bench install fuzz clean web web-deps serve-web test-web web-figures
 
 all: build
 
@@ -64,5 +67,28 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ)
 
+# The browser build: $(WEB_BUILD)/site/ is the whole game for any static host.
+# Warnings stay warnings there: clang 14 reports some that g++ does not.
+# Its C libraries are built once from Debian's sources into $(WEB_BUILD)/deps.
+web-deps:
+	@bash scripts/install-deps --web
+	@JOBS=$(JOBS) bash scripts/build-web-deps $(WEB_BUILD)
+
+web: web-deps
+	@bash -c 'WEB_BUILD=$$(cd $(WEB_BUILD) && pwd) && source scripts/web-env && \
+	  { [ -f $(WEB_BUILD)/CMakeCache.txt ] || emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	      -DTRAWL_BUILD_TESTS=OFF -DTRAWL_BUILD_BENCH=OFF >/dev/null; } && \
+	  cmake --build $(WEB_BUILD) -j $(JOBS) --target trawl trawl_node'
+
+serve-web: web
+	@echo "trawl: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+
+test-web: web
+	@bash tests/web/run $(WEB_BUILD)
+
+web-figures: web build
+	@bash tests/web/figures $(WEB_BUILD) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -10,6 +10,7 @@
 #include "app/paths.h"
 #include "app/quit_signals.h"
 #include "app/replay.h"
+#include "app/web_play.h"
 #include "app/windowed_play.h"
 #include "platform/engine.h"
 #include "platform/file_system.h"
@@ -76,8 +77,12 @@ int RunProgram(int argc, char** argv) {
       return 1;
   }
   QuitSignals signals;
-  int code = cl.mode == RunMode::Headless || cl.mode == RunMode::Script ? RunScript(cl, contentDir, dataDir)
-                                                                       : RunWindowed(cl, contentDir, dataDir);
+  int code = 0;
+  if (cl.mode == RunMode::Headless || cl.mode == RunMode::Script) code = RunScript(cl, contentDir, dataDir);
+#ifdef __EMSCRIPTEN__
+  else if (cl.mode == RunMode::Play && InBrowser()) code = RunInPage(cl, contentDir, dataDir);
+#endif
+  else code = RunWindowed(cl, contentDir, dataDir);
   return signals.Report(code);
 }
 

@@ -29,8 +29,11 @@ int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(vol
 // alsa-lib prints every failed probe step to stderr ("ALSA lib confmisc.c:...")
 // when there is no card; the one line the game prints says all of it. SDL
 // loads the library itself later and gets this same, already quiet, copy.
+#ifndef __EMSCRIPTEN__  // a page has neither ALSA nor dlopen
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 void SilenceAlsaLibrary() {
+#ifndef __EMSCRIPTEN__
   static const bool done = [] {
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
     if (!alsa) return false;
@@ -40,6 +43,7 @@ void SilenceAlsaLibrary() {
     return true;  // the library stays loaded so the handler stays in place
   }();
   (void)done;
+#endif
 }
 
 // Silent until the worker has the device, then the device's; see OpenInBackground.

@@ -7,6 +7,16 @@ namespace trawl::backend {
 namespace {
 
 GLuint Compile(GLenum type, const char* source, const std::string& name, std::string* error) {
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 takes GLSL ES 3.00: the same shaders under its version line, with
+  // the precision desktop GLSL implies.
+  std::string es = source;
+  const std::string desktop = "#version 330 core\n";
+  if (es.compare(0, desktop.size(), desktop) == 0) {
+    es = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n" + es.substr(desktop.size());
+  }
+  source = es.c_str();
+#endif
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);

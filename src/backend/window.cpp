@@ -9,6 +9,10 @@
 #include <map>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "backend/frame_pacer.h"
 #include "backend/framebuffer.h"
 #include "backend/gl.h"
@@ -27,6 +31,12 @@ namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 constexpr int kMaxRenderTextureSide = 4096;
+#ifdef __EMSCRIPTEN__
+// A page has no threads: work the desktop hands to a worker runs when its result is wanted.
+constexpr std::launch kWorker = std::launch::deferred;
+#else
+constexpr std::launch kWorker = std::launch::async;
+#endif
 
 Key KeyFor(SDL_Keycode k) {
   switch (k) {
@@ -226,7 +236,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SpriteAtlas atlas;
     std::string error;
   };
-  std::future<AtlasLoad> atlasLoad = std::async(std::launch::async, [dir = options.contentDir] {
+  std::future<AtlasLoad> atlasLoad = std::async(kWorker, [dir = options.contentDir] {
     AtlasLoad l;
     l.atlas.Load(UiRenderer::AtlasPng(dir), UiRenderer::AtlasJson(dir), &l.error);
     return l;
@@ -283,10 +293,20 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     state.height = std::max(kMinWindowSide, static_cast<int>(state.height * fit));
   }
 
+#ifdef __EMSCRIPTEN__
+  // WebGL 2.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  constexpr int kGlNeeded = 30;
+  int contextFlags = 0;
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  constexpr int kGlNeeded = 33;
   int contextFlags = SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG;
+#endif
 #ifndef NDEBUG
   contextFlags |= SDL_GL_CONTEXT_DEBUG_FLAG;
 #endif
@@ -318,8 +338,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   GLint major = 0, minor = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
-  if (major * 10 + minor < 33) {
-    return fail("OpenGL " + std::to_string(major) + "." + std::to_string(minor) + " found, 3.3 needed");
+  if (major * 10 + minor < kGlNeeded) {
+    return fail("OpenGL " + std::to_string(major) + "." + std::to_string(minor) + " found, " +
+                std::to_string(kGlNeeded / 10) + "." + std::to_string(kGlNeeded % 10) + " needed");
   }
   impl->ApplySwapInterval();
   SDL_DisplayMode mode;
@@ -621,6 +642,9 @@ int64_t Window::LastTriangles() const { return impl_->lastTriangles; }
 void Window::SetTargetFrameRate(int fps) { impl_->pacer.SetTargetFrameRate(fps); }
 
 void Window::PaceFrame() {
+#ifdef __EMSCRIPTEN__
+  return;  // the browser's animation frames pace the game
+#endif
   // nanosleep overshoots by tens of microseconds, which the pacer's schedule
   // absorbs; spinning the rest away would cost a core for nothing.
   const double sleep = impl_->pacer.SleepFor(Now());
@@ -639,6 +663,16 @@ std::unique_ptr<AudioBackend> Window::OpenAudio(std::string* warning) {
 
 std::unique_ptr<AudioBackend> Window::OpenAudioInBackground(std::function<void(const std::string&)> onResult) {
   impl_->pausedAudio = false;
+#ifdef __EMSCRIPTEN__
+  // Opening Web Audio does not block; the page resumes it on the first gesture.
+  std::string warning;
+  if (std::unique_ptr<MixerAudio> mixer = MixerAudio::Open(&warning)) {
+    onResult("");
+    return mixer;
+  }
+  onResult(warning);
+  return MakeSilentAudioBackend();
+#endif
   return MixerAudio::OpenInBackground(std::move(onResult));
 }
 
@@ -652,7 +686,12 @@ bool Window::Vibrate(int ms) {
   const Uint32 duration = static_cast<Uint32>(ms);
   if (m.haptic && SDL_HapticRumblePlay(m.haptic, 0.75f, duration) == 0) return true;
   if (m.controller && SDL_GameControllerRumble(m.controller, 0xC000, 0xC000, duration) == 0) return true;
+#ifdef __EMSCRIPTEN__
+  // A phone's browser buzzes through the vibration API; elsewhere it is missing.
+  return EM_ASM_INT({ return typeof navigator != 'undefined' && navigator.vibrate && navigator.vibrate($0) ? 1 : 0; }, ms) != 0;
+#else
   return false;
+#endif
 }
 
 void Window::RequestQuit() { impl_->quit = true; }

@@ -210,7 +210,13 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(const std::string& pat
     req->prefetched = true;
     return req;
   }
-  req->future = std::async(std::launch::async, &ResourceStore::ReadAndParse, FileFor(path, kind), kind, path).share();
+#ifdef __EMSCRIPTEN__
+  // No threads in a page: the load runs when it is first asked after (waitForWorkers).
+  constexpr std::launch kWorker = std::launch::deferred;
+#else
+  constexpr std::launch kWorker = std::launch::async;
+#endif
+  req->future = std::async(kWorker, &ResourceStore::ReadAndParse, FileFor(path, kind), kind, path).share();
   return req;
 }
 
