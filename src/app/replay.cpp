@@ -13,13 +13,13 @@
 #include <thread>
 
 #include <nlohmann/json.hpp>
-#include <zlib.h>
 
 #include "app/driver.h"
 #include "app/game_setup.h"
 #include "app/headless_run.h"
 #include "app/quit_signals.h"
 #include "backend/window.h"
+#include "platform/crc32.h"
 #include "platform/engine.h"
 #include "platform/json_depth.h"
 #include "platform/log.h"
@@ -292,15 +292,11 @@ bool ReadRecording(const std::filesystem::path& file, Recording* out, std::strin
 // ---------------------------------------------------------------- writing
 
 void LineChecksum::Add(std::string_view line) {
-  crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(line.data()), static_cast<uInt>(line.size()));
-  crc_ = crc32(crc_, reinterpret_cast<const Bytef*>("\n"), 1);
+  crc_ = Crc32(crc_, line);
+  crc_ = Crc32(crc_, "\n");
 }
 
-std::string LineChecksum::Text() const {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08lx", crc_ & 0xffffffffUL);
-  return std::string("crc32:") + buf;
-}
+std::string LineChecksum::Text() const { return Crc32Text(crc_); }
 
 RecordingWriter::~RecordingWriter() {
   std::string ignored;

@@ -49,7 +49,7 @@ class LineChecksum {
   std::string Text() const;
 
  private:
-  unsigned long crc_ = 0;
+  std::uint32_t crc_ = 0;
 };
 
 // Writes a recording as the run goes: the header at Open, the frames from the

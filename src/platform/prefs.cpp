@@ -10,9 +10,10 @@
 #include <utility>
 
 #include <unistd.h>
-#include <zlib.h>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/crc32.h"
 
 namespace trawl {
 namespace {
@@ -185,15 +186,7 @@ std::string Prefs::ChecksumText(const Entries& entries) {
   Entries rest = entries;
   rest.erase(kChecksumKey);
   const std::string text = AsJson(rest).dump(-1, ' ', false, json::error_handler_t::replace);
-  uLong crc = crc32(0L, Z_NULL, 0);
-  // zlib takes a uInt length; feed it in slices so no size can truncate.
-  for (std::size_t at = 0; at < text.size(); at += 1u << 30) {
-    std::size_t n = std::min<std::size_t>(text.size() - at, 1u << 30);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(text.data() + at), static_cast<uInt>(n));
-  }
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(crc & 0xffffffffUL));
-  return std::string("crc32:") + buf;
+  return Crc32Text(Crc32(0, text));
 }
 
 std::filesystem::path Prefs::TempPath() const { return dir_ / ("prefs.json." + std::to_string(::getpid()) + ".tmp"); }
