@@ -8,6 +8,7 @@
 #include "core/ui_manager.h"
 #include "gameplay/camera_movement.h"
 #include "gameplay/feedback.h"
+#include "gameplay/hit_feedback.h"
 #include "gameplay/level_controller.h"
 #include "gameplay/predator.h"
 #include "platform/anim/animator.h"
@@ -153,10 +154,22 @@ void PlayerControl::Hit(Component& other, const char* effect) {
   PlaySFX(SFX::DESTROY);
   Particles()->StartParticle(effect, hit->transform()->position(), 2.0f, 0.0f);
   Vibrate(25);
+  ShowHit();
   if (hp <= 0) {
     Particles()->StartParticle("Boat_Explode", transform()->position(), 2.0f, 0.0f);
     GameManager::Instance()->FinishGame(false);
   }
+}
+
+void PlayerControl::ShowHit() {
+  GameManager* gm = GameManager::Instance();
+  if (gm->camMove)
+    if (auto* shake = gm->camMove->GetComponentInChildren<CameraShake>()) shake->Shake(CameraShake::kHitStrength, CameraShake::kHitTime);
+  HitFlash* flash = GetComponent<HitFlash>();
+  if (!flash) flash = gameObject()->AddComponent<HitFlash>();
+  flash->Flash();
+  // Rides with the boat, so it stays over it however fast it sails.
+  Particles()->StartParticle("Hit_Minus", kHitLabelTime, transform());
 }
 
 void PlayerControl::Sink() {
