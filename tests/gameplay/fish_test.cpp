@@ -60,6 +60,7 @@ TEST_F(Fish, FullNetShowsNothingAndAFreedPlaceCatchesAgain) {
   Seconds(0.1);
   EXPECT_EQ(Effects("Water_Splash").size(), 5u) << "no splash for the fish that did not fit";
   EXPECT_EQ(Effects("Collect").size(), 5u);
+  EXPECT_EQ(Effects("Net_Pop").size(), 5u);
   boat->RemoveRandomFish(3);  // a shark bite
   late->OnTrigger(*boat->net->transform());
   EXPECT_TRUE(late->stopMove);
@@ -92,6 +93,9 @@ TEST_F(Fish, CaughtFishJumpsIntoTheNetAndRidesAlong) {
   EXPECT_TRUE(Near(splash[0]->transform()->position(), caughtAt, 1e-3f)) << "where it was caught";
   ASSERT_EQ(collect.size(), 1u);
   EXPECT_EQ(collect[0]->transform()->parent(), boat->transform());
+  auto pop = Effects("Net_Pop");
+  ASSERT_EQ(pop.size(), 1u);
+  EXPECT_EQ(pop[0]->transform()->parent(), net) << "a pop at the net itself";
   // Landed near the net's origin: 1 to 2 below along its up, at most half a unit aside.
   Vec3 p = f->transform()->localPosition;
   EXPECT_GE(p.y, -2);
