@@ -125,7 +125,16 @@ void PlayerControl::RemoveRandomFish(int count) {
 void PlayerControl::OnTrigger(Component& other) {
   GameObject* go = other.gameObject();
   switch (boat_model::ContactOf(go->tag)) {
-    case boat_model::Contact::Finish: FinishGlide(); break;
+    case boat_model::Contact::Finish:
+      // The line is wide and the boat may touch it more than once; it cheers once.
+      if (!isFinish) {
+        // Where the glide takes the boat, so the camera that follows it sees the cheer.
+        float x = finishPoint ? finishPoint->position().x : transform()->position().x;
+        Particles()->StartParticle("Finish_Cheer", {x, 0, go->transform()->position().z}, kCheerTime, 0.0f);
+        PlaySFX(SFX::WATER_SPLASH);
+      }
+      FinishGlide();
+      break;
     case boat_model::Contact::Shark:
       if (Predator* p = gameplay::GetComponentInParent<Predator>(go))
         if (net) p->Attack(net->transform());

@@ -51,6 +51,7 @@ class PlayerControl : public Component {
   static constexpr float kLeftLimit = boat_model::kLeftLimit;
   static constexpr float kYawEasing = boat_model::kYawEasing;
   static constexpr float kHitLabelTime = 0.9f;  // the "-1" over a hit boat
+  static constexpr float kCheerTime = 3.0f;     // the splash and confetti at the finish line
 
   void OnCreate() override;
   void Tick() override;
