@@ -140,6 +140,8 @@ void FishMovement::OnTrigger(Component& other) {
   Transform* t = transform();
   Particles()->StartParticle("Water_Splash", t->position(), 2.0f, 0.0f);
   if (gm->Player) Particles()->StartParticle("Collect", 1.16f, gm->Player.get());
+  // The eye follows the fish into the net, so the net answers too.
+  Particles()->StartParticle("Net_Pop", 0.8f, other.transform());
   boat->AddFish(gameObject());
   gameplay::PlaySFX(SFX::COLLECT_FISH);
   gameplay::PlaySFX(SFX::WATER_SPLASH);

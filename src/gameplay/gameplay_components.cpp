@@ -2,6 +2,7 @@
 
 #include "gameplay/camera_movement.h"
 #include "gameplay/fish_movement.h"
+#include "gameplay/hit_feedback.h"
 #include "gameplay/level_controller.h"
 #include "gameplay/player_control.h"
 #include "gameplay/player_skin.h"
@@ -28,6 +29,9 @@ void RegisterGameplayComponents() {
   r.Register<GetSkin>("GetSkin");
   r.Register<SlowmoToggler>("SlowmoToggler");
   r.Register<VFXText>("VFXText");
+  r.Register<CameraShake>("CameraShake");
+  r.Register<HitFlash>("HitFlash");
+  r.Register<FloatAway>("FloatAway");
 }
 
 }  // namespace trawl

@@ -8,6 +8,7 @@
 #include "core/ui_manager.h"
 #include "gameplay/camera_movement.h"
 #include "gameplay/feedback.h"
+#include "gameplay/hit_feedback.h"
 #include "gameplay/level_controller.h"
 #include "gameplay/predator.h"
 #include "platform/anim/animator.h"
@@ -124,7 +125,16 @@ void PlayerControl::RemoveRandomFish(int count) {
 void PlayerControl::OnTrigger(Component& other) {
   GameObject* go = other.gameObject();
   switch (boat_model::ContactOf(go->tag)) {
-    case boat_model::Contact::Finish: FinishGlide(); break;
+    case boat_model::Contact::Finish:
+      // The line is wide and the boat may touch it more than once; it cheers once.
+      if (!isFinish) {
+        // Where the glide takes the boat, so the camera that follows it sees the cheer.
+        float x = finishPoint ? finishPoint->position().x : transform()->position().x;
+        Particles()->StartParticle("Finish_Cheer", {x, 0, go->transform()->position().z}, kCheerTime, 0.0f);
+        PlaySFX(SFX::WATER_SPLASH);
+      }
+      FinishGlide();
+      break;
     case boat_model::Contact::Shark:
       if (Predator* p = gameplay::GetComponentInParent<Predator>(go))
         if (net) p->Attack(net->transform());
@@ -153,10 +163,22 @@ void PlayerControl::Hit(Component& other, const char* effect) {
   PlaySFX(SFX::DESTROY);
   Particles()->StartParticle(effect, hit->transform()->position(), 2.0f, 0.0f);
   Vibrate(25);
+  ShowHit();
   if (hp <= 0) {
     Particles()->StartParticle("Boat_Explode", transform()->position(), 2.0f, 0.0f);
     GameManager::Instance()->FinishGame(false);
   }
+}
+
+void PlayerControl::ShowHit() {
+  GameManager* gm = GameManager::Instance();
+  if (gm->camMove)
+    if (auto* shake = gm->camMove->GetComponentInChildren<CameraShake>()) shake->Shake(CameraShake::kHitStrength, CameraShake::kHitTime);
+  HitFlash* flash = GetComponent<HitFlash>();
+  if (!flash) flash = gameObject()->AddComponent<HitFlash>();
+  flash->Flash();
+  // Rides with the boat, so it stays over it however fast it sails.
+  Particles()->StartParticle("Hit_Minus", kHitLabelTime, transform());
 }
 
 void PlayerControl::Sink() {

@@ -50,6 +50,8 @@ class PlayerControl : public Component {
   static constexpr float kRightLimit = boat_model::kRightLimit;
   static constexpr float kLeftLimit = boat_model::kLeftLimit;
   static constexpr float kYawEasing = boat_model::kYawEasing;
+  static constexpr float kHitLabelTime = 0.9f;  // the "-1" over a hit boat
+  static constexpr float kCheerTime = 3.0f;     // the splash and confetti at the finish line
 
   void OnCreate() override;
   void Tick() override;
@@ -67,6 +69,7 @@ class PlayerControl : public Component {
 
  private:
   void Hit(Component& other, const char* effect);
+  void ShowHit();
   void Sink();
   void FinishGlide();
   void TellHud();

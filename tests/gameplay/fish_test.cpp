@@ -1,6 +1,7 @@
 // Fish: wandering, surfacing, capture into the net and the aquarium.
 #include "gameplay/gameplay_fixture.h"
 #include "platform/device.h"
+#include "platform/physics/collider.h"
 #include "platform/random.h"
 
 namespace trawl {
@@ -60,6 +61,7 @@ TEST_F(Fish, FullNetShowsNothingAndAFreedPlaceCatchesAgain) {
   Seconds(0.1);
   EXPECT_EQ(Effects("Water_Splash").size(), 5u) << "no splash for the fish that did not fit";
   EXPECT_EQ(Effects("Collect").size(), 5u);
+  EXPECT_EQ(Effects("Net_Pop").size(), 5u);
   boat->RemoveRandomFish(3);  // a shark bite
   late->OnTrigger(*boat->net->transform());
   EXPECT_TRUE(late->stopMove);
@@ -92,6 +94,9 @@ TEST_F(Fish, CaughtFishJumpsIntoTheNetAndRidesAlong) {
   EXPECT_TRUE(Near(splash[0]->transform()->position(), caughtAt, 1e-3f)) << "where it was caught";
   ASSERT_EQ(collect.size(), 1u);
   EXPECT_EQ(collect[0]->transform()->parent(), boat->transform());
+  auto pop = Effects("Net_Pop");
+  ASSERT_EQ(pop.size(), 1u);
+  EXPECT_EQ(pop[0]->transform()->parent(), net) << "a pop at the net itself";
   // Landed near the net's origin: 1 to 2 below along its up, at most half a unit aside.
   Vec3 p = f->transform()->localPosition;
   EXPECT_GE(p.y, -2);
@@ -317,6 +322,42 @@ TEST_F(Fish, InTheAquariumItSwimsInASmallBoxInLocalSpace) {
     Vec3 p = f->transform()->localPosition;
     ASSERT_LE(std::abs(p.x), 1.3f + 1e-4f);
     ASSERT_LE(std::abs(p.z), 0.6f + 1e-4f);
+  }
+}
+
+}  // namespace
+}  // namespace trawl
+
+namespace trawl {
+namespace {
+
+// The stage's own fish: a model grown to be read at the play framing, over
+// the catch area it always had, with a shadow on the water that goes with the
+// other signs of a free fish once it is caught.
+TEST_F(Fish, EachSpeciesShowsALargerModelOverTheSameCatchArea) {
+  for (const char* name : {"Fish1", "Fish2", "Fish3", "Fish4"}) {
+    SCOPED_TRACE(name);
+    auto tmpl = Engine::Get().Service<ResourceStore>().LoadTemplate(std::string("Prefabs/Fish/") + name);
+    ASSERT_TRUE(tmpl && tmpl->root());
+    GameObject* fish = Instantiate(*tmpl->root(), nullptr);
+    fish->transform()->SetPosition({0, 0, 5});
+    auto* catchArea = fish->GetComponent<SphereCollider>();
+    ASSERT_TRUE(catchArea);
+    EXPECT_EQ(catchArea->radius, 0.5f);
+    EXPECT_TRUE(Near(catchArea->center, {0, 0.2f, 0}));
+    Transform* body = fish->transform()->Find("Body");
+    ASSERT_TRUE(body);
+    EXPECT_GE(body->localScale.x, 1.1f) << "readable at the play framing";
+    Transform* shadow = fish->transform()->Find("Shadow");
+    ASSERT_TRUE(shadow);
+    EXPECT_TRUE(shadow->gameObject()->activeInHierarchy());
+    auto* move = fish->GetComponent<FishMovement>();
+    move->SetPos(300);
+    Frames(1);
+    move->OnTrigger(*boat->net->transform());
+    ASSERT_TRUE(move->stopMove);
+    EXPECT_FALSE(shadow->gameObject()->activeInHierarchy()) << "no shadow on the water for a fish in the net";
+    boat->RemoveRandomFish(1);
   }
 }
 

@@ -240,7 +240,12 @@ TEST_F(Hazards, FinishLineGlidesTheBoatToTheDock) {
   EXPECT_EQ(boat->rb->constraints, RigidbodyConstraints::FreezeAll);
   EXPECT_TRUE(Near(boat->rb->velocity(), Vec3(0)));
   EXPECT_EQ(boat->net->interpolation, RigidbodyInterpolation::Extrapolate);
-  Seconds(0.35);
+  Touch(Tagged("Finish", {0, 0, 150}));  // still on the line a step later
+  Seconds(0.1);
+  auto cheer = Effects("Finish_Cheer");
+  ASSERT_EQ(cheer.size(), 1u) << "one cheer however often the line is touched";
+  EXPECT_TRUE(Near(cheer[0]->transform()->position(), {dock.x, 0, 150}, 1e-3f)) << "on the line, where the boat glides to";
+  Seconds(0.25);
   EXPECT_NEAR(Angle(boat->transform()->rotation(), Euler(PlayerControl::kPitch, 0, 0)), 0, 0.01);
   Seconds(0.7);
   EXPECT_NEAR(boat->transform()->position().x, dock.x, 1e-3);
@@ -251,6 +256,7 @@ TEST_F(Hazards, FinishLineGlidesTheBoatToTheDock) {
   Seconds(0.15);
   EXPECT_NEAR(boat->transform()->position().z, dock.z, 1e-3);
   EXPECT_NE(engine->scene().FindByName("Fisherman"), nullptr) << "the fisherman steps off when the boat is in";
+  EXPECT_TRUE(Effects("Finish_Cheer").empty());
   EXPECT_TRUE(gm->IsGameplay) << "the sale ends the game, not the line";
   EXPECT_TRUE(Near(boat->rb->velocity(), Vec3(0)));
 }
