@@ -222,5 +222,48 @@ TEST_F(ScreenContrast, ShopAndSettingsCaptionsRead) {
   ExpectReadable("settings");
 }
 
+TEST_F(ScreenContrast, TutorialCaptionsRead) {
+  UserData d;
+  d.tutorial = true;
+  Seed(d);
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  Enter(UISTATE::TUTORIAL);
+  Seconds(0.6);
+  ExpectReadable("tutorial");
+}
+
+// The result screens after a real finish, the win once with the new-boat
+// panel over it (a fifth win) and once with every boat owned.
+struct ResultCase {
+  const char* name;
+  bool won;
+  int winLevel, skinUnlock;
+};
+
+class ResultContrast : public ScreenContrast, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(ResultContrast, EveryCaptionReads) {
+  UserData d;
+  d.tutorial = false;
+  d.winLevel = GetParam().winLevel;
+  d.skinUnlock = GetParam().skinUnlock;
+  d.level = 3;
+  Seed(d);
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  Enter(UISTATE::INGAME);
+  gm()->TempMoney = 40;
+  gm()->FinishGame(GetParam().won);
+  const UISTATE want = GetParam().won ? UISTATE::WIN : UISTATE::LOSE;
+  for (int i = 0; i < 300 && ui()->currState != want; ++i) Frames(1);
+  ASSERT_EQ(ui()->currState, want);
+  Seconds(3);  // the counting is over, the button (and the panel) shows
+  ExpectReadable(GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finishes, ResultContrast,
+                         ::testing::Values(ResultCase{"FirstWin", true, 0, 0}, ResultCase{"NewBoat", true, 4, 0},
+                                           ResultCase{"EveryBoatOwned", true, 4, 5}, ResultCase{"Lose", false, 2, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace trawl
