@@ -76,7 +76,7 @@ struct Window::Impl {
   Framebuffer presentTarget;  // the game's view; screenshots read it when it fills the window
   Framebuffer scaledTarget;   // the scene at a lower render scale, before stretching
   Framebuffer windowTarget;   // the view on its backdrop, when it does not
-  Framebuffer blurTarget, tinyTarget;  // the backdrop's blur steps
+  Framebuffer gradeTarget;    // the backdrop's two colours, stretched over the window
   glm::vec2 renderScale{1, 1};
   glm::ivec2 renderSize{0, 0};
   std::map<std::string, Framebuffer> renderTextures;
@@ -107,8 +107,7 @@ struct Window::Impl {
       presentTarget.Reset();
       scaledTarget.Reset();
       windowTarget.Reset();
-      blurTarget.Reset();
-      tinyTarget.Reset();
+      gradeTarget.Reset();
       ui.reset();
       scene.reset();
       meshes.reset();
@@ -183,29 +182,31 @@ struct Window::Impl {
     }
   }
 
-  // The view in the middle of the window, and on the sides the same picture
-  // blurred to a few soft colour fields (shrunk twice, stretched back to cover
-  // the window): scenery that moves with the game without pulling the eye.
-  void ComposeBackdrop(const ViewRect& view, glm::ivec2 window) {
-    const glm::ivec2 small = glm::max(view.size / 8, glm::ivec2(1));
-    const glm::ivec2 tiny = glm::max(view.size / 48, glm::ivec2(1));
-    if (!blurTarget.Matches(small.x, small.y, 0)) blurTarget.Create(small.x, small.y, 0);
-    if (!tinyTarget.Matches(tiny.x, tiny.y, 0)) tinyTarget.Create(tiny.x, tiny.y, 0);
+  // The view in the middle of the window, and on the sides a calm grade from
+  // the scene's sky colour down to its water: a picture of the game blurred
+  // there mixed shore, sky and buttons into mud. A two-pixel image of the two
+  // colours stretched over the window (filtered) is the grade: the top and
+  // bottom quarters solid, a smooth blend between.
+  void ComposeBackdrop(const ViewRect& view, glm::ivec2 window, const Lighting& lighting) {
+    if (!gradeTarget.Matches(1, 2, 0)) gradeTarget.Create(1, 2, 0);
     if (!windowTarget.Matches(window.x, window.y, 0)) windowTarget.Create(window.x, window.y, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, gradeTarget.Id());
+    glEnable(GL_SCISSOR_TEST);
+    // GL counts rows from the bottom: row 1 is the top.
+    for (int row = 0; row < 2; ++row) {
+      const Color& c = row == 1 ? lighting.backdropTop : lighting.backdropBottom;
+      glScissor(0, row, 1, 1);
+      glClearColor(c.r, c.g, c.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
     auto blit = [](GLuint from, GLuint to, glm::ivec4 src, glm::ivec4 dst, GLenum filter) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
       glBlitFramebuffer(src.x, src.y, src.z, src.w, dst.x, dst.y, dst.z, dst.w, GL_COLOR_BUFFER_BIT, filter);
     };
-    // From the upper part of the view (sky, shore, water), not the buttons below.
-    blit(presentTarget.Id(), blurTarget.Id(), {0, view.size.y * 2 / 5, view.size.x, view.size.y}, {0, 0, small.x, small.y},
-         GL_LINEAR);
-    blit(blurTarget.Id(), tinyTarget.Id(), {0, 0, small.x, small.y}, {0, 0, tiny.x, tiny.y}, GL_LINEAR);
-    // Stretched to the window's width, keeping its shape; the middle band shows.
-    const int coverHeight = static_cast<int>(static_cast<long long>(window.x) * view.size.y / std::max(1, view.size.x));
-    const int top = (window.y - coverHeight) / 2;
-    blit(tinyTarget.Id(), windowTarget.Id(), {0, 0, tiny.x, tiny.y}, {0, top, window.x, top + coverHeight}, GL_LINEAR);
-    // GL counts rows from the bottom; the view is full height, so only x moves.
+    blit(gradeTarget.Id(), windowTarget.Id(), {0, 0, 1, 2}, {0, 0, window.x, window.y}, GL_LINEAR);
+    // The view is full height, so only x moves.
     blit(presentTarget.Id(), windowTarget.Id(), {0, 0, view.size.x, view.size.y},
          {view.offset.x, window.y - view.offset.y - view.size.y, view.offset.x + view.size.x, window.y - view.offset.y},
          GL_NEAREST);
@@ -578,7 +579,7 @@ void Window::Render(const RenderFrame& frame) {
   }
   GLuint shown = m.presentTarget.Id();
   if (!viewRect.Covers(window)) {
-    m.ComposeBackdrop(viewRect, window);
+    m.ComposeBackdrop(viewRect, window, frame.lighting);
     shown = m.windowTarget.Id();
   } else {
     m.windowTarget.Reset();

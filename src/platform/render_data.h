@@ -86,6 +86,9 @@ struct Lighting {
   Color ambient = Color::FromHex(0x8FA8C0);
   Color fogColor = Color::FromHex(0xBDEBFF);
   float fogStart = 60, fogEnd = 220;
+  // The sides of a window wider than the view, graded from top to bottom.
+  Color backdropTop = Color::FromHex(0xBDEBFF);
+  Color backdropBottom = Color::FromHex(0x1B8FC9);
   float time = 0;  // seconds, drives the water waves
 };
 

@@ -3,6 +3,7 @@
 #include "platform/fields.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/text_label.h"
 
 namespace trawl {
 
@@ -25,7 +26,8 @@ void ButtonLook::Apply(bool dim) {
     Graphic* g = dimmed[i].get();
     if (!g) continue;
     Color c = base_[i];
-    if (dim) c = {c.r * disabledTint.r, c.g * disabledTint.g, c.b * disabledTint.b, c.a * disabledTint.a};
+    const Color& tint = dynamic_cast<TextLabel*>(g) ? captionTint : disabledTint;
+    if (dim) c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
     g->color = c;
   }
 }
@@ -34,6 +36,7 @@ void ButtonLook::Fields(FieldTable<ButtonLook>& t) {
   t.Add("button", &ButtonLook::button);
   t.Add("dimmed", &ButtonLook::dimmed);
   t.Add("disabledTint", &ButtonLook::disabledTint);
+  t.Add("captionTint", &ButtonLook::captionTint);
   t.Property("isDimmed", [](ButtonLook& b) { return b.isDimmed(); });
 }
 

@@ -17,6 +17,9 @@ class ButtonLook : public Component {
   Ref<Selectable> button;            // empty: the one on this object
   std::vector<Ref<Graphic>> dimmed;  // tinted while the button is disabled
   Color disabledTint{0.7f, 0.7f, 0.7f, 0.55f};
+  // Captions among the dimmed graphics: quieter, never faded. A faded price
+  // on a grey button ("250", "MAX") could not be read any more.
+  Color captionTint{0.92f, 0.92f, 0.92f, 1.0f};
 
   void FirstTick() override;
   void LateTick() override;

@@ -16,6 +16,12 @@
 
 namespace trawl {
 
+namespace {
+// A boat for every fifth win, five to earn (the first is owned from the start).
+constexpr int kWinsPerSkin = 5;
+constexpr int kEarnedSkins = 5;
+}  // namespace
+
 SkinButton* UIShop::Entry(int entry) const {
   if (entry < 0 || static_cast<size_t>(entry) >= skinButton.size()) return nullptr;
   return skinButton[static_cast<size_t>(entry)].get();
@@ -84,7 +90,24 @@ Sequence UIShop::Init() {
   if (backHome) backHome->AddListener([this] { Home(); });
 }
 
-void UIShop::EnableUI() { SetText(playerCoin, std::to_string(GameManager::Instance()->Money())); }
+// Every fifth win earns the next boat, so the count left is what the win
+// screen's progress bar has still to fill.
+std::string UIShop::HintText(int winLevel, int skinUnlock) {
+  if (skinUnlock >= kEarnedSkins) return "";
+  const int left = kWinsPerSkin - ((winLevel % kWinsPerSkin) + kWinsPerSkin) % kWinsPerSkin;
+  if (left == kWinsPerSkin) return "WIN " + std::to_string(left) + " STAGES TO EARN A NEW BOAT";
+  return "WIN " + std::to_string(left) + (left == 1 ? " MORE STAGE" : " MORE STAGES") + " TO EARN A NEW BOAT";
+}
+
+void UIShop::EnableUI() {
+  GameManager* gm = GameManager::Instance();
+  SetText(playerCoin, std::to_string(gm->Money()));
+  if (hint) {
+    std::string text = HintText(gm->WinLevel(), gm->SkinUnlock());
+    hint->gameObject()->SetActive(!text.empty());
+    hint->text = text;
+  }
+}
 
 void UIShop::ChangeSkin(bool act, int skinID) {
   if (!act) {
@@ -134,6 +157,7 @@ void UIShop::Fields(FieldTable<UIShop>& t) {
   t.Add("skin", &UIShop::skin);
   t.Add("skinButton", &UIShop::skinButton);
   t.Add("skinImg", &UIShop::skinImg);
+  t.Add("hint", &UIShop::hint);
   t.Message("Home", &UIShop::Home);
   t.Message("UnlockTreasureSkin", &UIShop::UnlockTreasureSkin);
 }

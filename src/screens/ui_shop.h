@@ -28,6 +28,8 @@ class UIShop : public UIScreen {
   std::vector<Ref<GameObject>> skin;
   std::vector<Ref<SkinButton>> skinButton;
   std::vector<Ref<Image>> skinImg;
+  // Under the grid: how the next locked boat is earned (hidden once all are).
+  Ref<RichTextLabel> hint;
 
   // Builds the entries and their locks once, at start-up.
   Sequence Init();
@@ -38,6 +40,9 @@ class UIShop : public UIScreen {
   void ChangeSkin(bool act, int skinID);
   // Unlocks the skin the win screen's panel reveals and puts it on.
   void UnlockTreasureSkin();
+  // The hint for `winLevel` wins so far with `skinUnlock` boats earned by
+  // winning; empty once there is none left to earn.
+  static std::string HintText(int winLevel, int skinUnlock);
   static void Fields(FieldTable<UIShop>& t);
 
  private:

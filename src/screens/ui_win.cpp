@@ -1,5 +1,7 @@
 #include "screens/ui_win.h"
 
+#include <algorithm>
+
 #include "core/game_manager.h"
 #include "effects/audio_manager.h"
 #include "gameplay/skin_preview.h"
@@ -25,9 +27,11 @@ void UIWin::EnableUI() {
   if (gm->SkinUnlock() >= 5) {
     // Every skin is earned: no progress to show, and the button stays.
     if (GameObject* block = progressBlock()) block->SetActive(false);
+    LayOutCard(false);
     return;
   }
   if (GameObject* block = progressBlock()) block->SetActive(true);
+  LayOutCard(true);
   if (cont) cont->gameObject()->SetActive(false);
   ShowSkinIcon(gm->SkinUnlock());
   // WinLevel is advanced only a second after this screen shows: w is the
@@ -58,6 +62,24 @@ Sequence UIWin::FillText() {
   }
 }
 
+void UIWin::LayOutCard(bool withProgress) {
+  SetActive(divider, withProgress);
+  RectTransform* rt = card.get();
+  if (!rt) return;
+  if (!cardKept_) {
+    cardKept_ = true;
+    cardSize_ = rt->sizeDelta;
+    cardPosition_ = rt->anchoredPosition;
+  }
+  if (withProgress) {
+    rt->sizeDelta = cardSize_;
+    rt->anchoredPosition = cardPosition_;
+    return;
+  }
+  rt->sizeDelta = {cardSize_.x, std::min(compactCardHeight, cardSize_.y)};
+  rt->anchoredPosition = {cardPosition_.x, compactCardY};
+}
+
 void UIWin::Fields(FieldTable<UIWin>& t) {
   t.Add("playerCoin", &UIWin::playerCoin);
   t.Add("reward", &UIWin::reward);
@@ -66,6 +88,10 @@ void UIWin::Fields(FieldTable<UIWin>& t) {
   t.Add("skinIcon", &UIWin::skinIcon);
   t.Add("skinSpr", &UIWin::skinSpr);
   t.Add("getSkin", &UIWin::getSkin);
+  t.Add("card", &UIWin::card);
+  t.Add("divider", &UIWin::divider);
+  t.Add("compactCardHeight", &UIWin::compactCardHeight);
+  t.Add("compactCardY", &UIWin::compactCardY);
   t.Add("fill", &UIWin::fill);
   t.Add("fillText", &UIWin::fillText);
   CoinFields(t);

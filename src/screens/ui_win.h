@@ -6,11 +6,20 @@
 namespace trawl {
 
 class Button;
+class RectTransform;
 
 class UIWin : public UIResult {
  public:
   Ref<Button> cont;
   Ref<GameObject> getSkin;
+  // The reward card, and the line that parts the reward from the progress:
+  // once every boat is owned the card closes up around the reward alone.
+  Ref<RectTransform> card;
+  Ref<GameObject> divider;
+  // The closed-up card's height, and where its middle sits: halfway between
+  // the ribbon and the button.
+  float compactCardHeight = 300;
+  float compactCardY = -120;
 
   void OnCreate() override;
   void EnableUI() override;
@@ -18,6 +27,11 @@ class UIWin : public UIResult {
   // (and the panel, when this win completed a run of five).
   Sequence FillText();
   static void Fields(FieldTable<UIWin>& t);
+
+ private:
+  void LayOutCard(bool withProgress);
+  bool cardKept_ = false;
+  glm::vec2 cardSize_{0}, cardPosition_{0};
 };
 
 }  // namespace trawl

@@ -202,7 +202,7 @@ TEST_P(UiResize, KeepsTheCanvasCentredAndScaled) {
   Image whole = Draw(f);
   ASSERT_EQ(whole.width, windowW);
   ASSERT_EQ(whole.height, windowH);
-  // The view alone; the blurred sides are not the canvas.
+  // The view alone; the graded sides are not the canvas.
   const int w = view.size.x, h = view.size.y;
   Image im;
   im.width = w;

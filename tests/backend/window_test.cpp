@@ -143,8 +143,26 @@ TEST_F(WindowTest, ALandscapeWindowShowsThePortraitViewWithItsOwnPointer) {
   const uint8_t* middle = shot.Pixel(640, 400);
   EXPECT_GT(middle[0], 200);
   EXPECT_LT(middle[1], 40);
-  const uint8_t* side = shot.Pixel(20, 400);
-  EXPECT_GT(side[0], 150) << "the backdrop is the view, blurred";
+  // The sides: the frame's backdrop colours graded from top to bottom, and
+  // nothing of the view's own picture (its red) on them.
+  frame.lighting.backdropTop = Color::FromHex(0xBDEBFF);
+  frame.lighting.backdropBottom = Color::FromHex(0x1B8FC9);
+  w->Render(frame);
+  shot = w->CaptureLastFrame();
+  ASSERT_EQ(shot.width, 1280);
+  struct Probe {
+    int x, y;
+    uint32_t rgb;
+  };
+  for (const Probe& p : {Probe{20, 20, 0xBDEBFF}, Probe{1260, 60, 0xBDEBFF}, Probe{20, 400, 0x6CBDE4},
+                         Probe{1260, 400, 0x6CBDE4}, Probe{20, 780, 0x1B8FC9}, Probe{1260, 740, 0x1B8FC9}}) {
+    const uint8_t* side = shot.Pixel(p.x, p.y);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(side[c], int((p.rgb >> (16 - 8 * c)) & 0xFF), 12)
+          << "channel " << c << " at (" << p.x << ", " << p.y << ")";
+  }
+  // Down the side the colour only ever moves from the sky towards the water.
+  for (int y = 1; y < 800; ++y) EXPECT_LE(shot.Pixel(20, y)[0], shot.Pixel(20, y - 1)[0] + 1) << y;
 }
 
 TEST_F(WindowTest, LosingFocusSuspendsAndComingBackResumes) {

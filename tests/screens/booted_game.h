@@ -12,6 +12,10 @@
 #include "core/ui_manager.h"
 #include "core/user_data.h"
 #include "effects/audio_manager.h"
+#include "gameplay/level_controller.h"
+#include "gameplay/player_control.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device.h"
 #include "platform/input.h"
@@ -59,6 +63,39 @@ class BootedGame : public EngineTest {
     Input::QueuePointer({PointerEvent::Type::Press, p});
     Input::QueuePointer({PointerEvent::Type::Release, p});
     Engine::Get().RunFrames(1);
+  }
+
+  // Checks that none of the widgets at `parts` below `root` covers the stage
+  // boat, its net or the rope between them (with `margin` canvas pixels of
+  // room around each: the boat and the net are about a unit across).
+  void ExpectClearOfBoat(GameObject* root, std::initializer_list<const char*> parts, float margin = 70) {
+    ASSERT_NE(root, nullptr);
+    PlayerControl* boat = StageBoat(gm());
+    ASSERT_NE(boat, nullptr);
+    ASSERT_NE(boat->net.get(), nullptr);
+    Camera* cam = gm()->cam.get();
+    ASSERT_NE(cam, nullptr);
+    Canvas* canvas = Canvas::Of(root->transform());
+    ASSERT_NE(canvas, nullptr);
+    canvas->UpdateLayout();
+    const Vec3 from = gm()->Player->position(), to = boat->net->transform()->position();
+    std::vector<glm::vec2> marks;
+    for (int i = 0; i <= 8; ++i) {
+      Vec3 s = cam->WorldToScreenPoint(from + (to - from) * (float(i) / 8));
+      marks.push_back(canvas->ScreenToCanvas({s.x, s.y}));
+    }
+    for (const char* part : parts) {
+      auto* rect = dynamic_cast<RectTransform*>(root->transform()->Find(part));
+      ASSERT_NE(rect, nullptr) << part;
+      glm::vec2 c[4];
+      canvas->GetCanvasCorners(rect, c);
+      glm::vec2 lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
+      glm::vec2 hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
+      for (glm::vec2 m : marks)
+        EXPECT_FALSE(m.x > lo.x - margin && m.x < hi.x + margin && m.y > lo.y - margin && m.y < hi.y + margin)
+            << part << " [" << lo.x << ", " << lo.y << "]-[" << hi.x << ", " << hi.y
+            << "] covers the boat or its net at (" << m.x << ", " << m.y << ")";
+    }
   }
 
   // How often a sound effect's clip was started since the last Forget().

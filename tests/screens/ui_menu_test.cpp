@@ -204,5 +204,32 @@ TEST_P(PlayButton, OpensTheTutorialOnlyWhileItIsPending) {
 INSTANTIATE_TEST_SUITE_P(TutorialPendingOrNot, PlayButton, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "TutorialPending" : "TutorialDone"; });
 
+// On a phone held upright the boat waiting behind the menu, and its net at
+// the smallest and the largest size, stand clear of the cards and buttons.
+struct MenuScreen {
+  const char* name;
+  int width, height, range;
+};
+
+class MenuLayout : public test::BootedGame, public ::testing::WithParamInterface<MenuScreen> {
+ protected:
+  MenuLayout() { options.screen = {GetParam().width, GetParam().height}; }
+};
+
+TEST_P(MenuLayout, BoatStandsClearOfTheCards) {
+  UserData d;
+  d.tutorial = false;
+  d.upgradeRange = GetParam().range;
+  Seed(d);
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  ExpectClearOfBoat(ui()->mainMenu.get(), {"Panel/Upgrades/Income", "Panel/Upgrades/Range", "Panel/Play", "Panel/Shop"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, MenuLayout,
+                         ::testing::Values(MenuScreen{"NineBySixteen", 540, 960, 1}, MenuScreen{"Tall", 1080, 2340, 1},
+                                           MenuScreen{"Short", 750, 1334, 1}, MenuScreen{"TallLargestNet", 1080, 2340, 10},
+                                           MenuScreen{"NineBySixteenLargestNet", 540, 960, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace trawl

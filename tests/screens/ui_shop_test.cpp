@@ -140,5 +140,38 @@ TEST_F(Shop, ShowsTheMoneyOnEntry) {
   EXPECT_EQ(shop->playerCoin->text, "4321");
 }
 
+// The count left is what the win screen's bar still has to fill; none is
+// offered once every boat is earned.
+TEST(ShopHint, SaysHowManyWinsEarnTheNextBoat) {
+  struct Case {
+    int winLevel, skinUnlock;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, 0, "WIN 5 STAGES TO EARN A NEW BOAT"}, Case{1, 0, "WIN 4 MORE STAGES TO EARN A NEW BOAT"},
+                        Case{4, 0, "WIN 1 MORE STAGE TO EARN A NEW BOAT"}, Case{5, 1, "WIN 5 STAGES TO EARN A NEW BOAT"},
+                        Case{23, 4, "WIN 2 MORE STAGES TO EARN A NEW BOAT"}, Case{25, 5, ""}, Case{31, 5, ""}})
+    EXPECT_EQ(UIShop::HintText(c.winLevel, c.skinUnlock), c.text) << c.winLevel << " wins, " << c.skinUnlock;
+}
+
+TEST_F(Shop, ShowsHowTheNextBoatIsEarnedUntilAllAre) {
+  UserData d;
+  d.tutorial = false;
+  d.winLevel = 7;
+  d.skinUnlock = 1;
+  Seed(d);
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  shop = dynamic_cast<UIShop*>(ui()->uiShop.get());
+  ASSERT_NE(shop, nullptr);
+  Enter(UISTATE::SHOP);
+  ASSERT_NE(shop->hint.get(), nullptr);
+  EXPECT_TRUE(shop->hint->gameObject()->activeInHierarchy());
+  EXPECT_EQ(shop->hint->text, "WIN 3 MORE STAGES TO EARN A NEW BOAT");
+
+  Enter(UISTATE::MENU);
+  gm()->ledger.record.skinUnlock = 5;
+  Enter(UISTATE::SHOP);
+  EXPECT_FALSE(shop->hint->gameObject()->activeSelf());
+}
+
 }  // namespace
 }  // namespace trawl

@@ -87,5 +87,32 @@ TEST_F(Win, NoSkinLeftHidesTheProgressAndLeavesTheButtonVisible) {
   EXPECT_EQ(gm()->WinLevel(), 5);
 }
 
+// With every boat owned the card holds the reward alone: no line left under
+// it, and no room kept for the progress it no longer shows. A later win with
+// progress to show gets the whole card back.
+TEST_F(Win, CardClosesUpAroundTheRewardOnceEveryBoatIsOwned) {
+  ASSERT_NO_FATAL_FAILURE(WinWith(4, 5));
+  ASSERT_NE(win->card.get(), nullptr);
+  ASSERT_NE(win->divider.get(), nullptr);
+  EXPECT_FALSE(win->divider->activeSelf());
+  const float compact = win->card->sizeDelta.y;
+  EXPECT_LT(compact, 400);
+
+  gm()->ledger.record.skinUnlock = 2;
+  win->EnableUI();
+  EXPECT_TRUE(win->divider->activeSelf());
+  EXPECT_GT(win->card->sizeDelta.y, compact + 150);
+}
+
+// The new-boat panel hides the win card behind it: not a letter of
+// "COMPLETE!" or "CONTINUE" may show through its face.
+TEST_F(Win, NewBoatPanelIsOpaque) {
+  ASSERT_NO_FATAL_FAILURE(WinWith(4, 2));
+  GameObject* face = win->getSkin->transform()->Find("Panel/Face")->gameObject();
+  auto* image = face->GetComponent<Image>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_FLOAT_EQ(image->color.a, 1.0f);
+}
+
 }  // namespace
 }  // namespace trawl

@@ -77,6 +77,8 @@ Lighting LightingOf(const SceneParts& parts) {
     l.fogColor = s->fogColor;
     l.fogStart = s->fogStart;
     l.fogEnd = s->fogEnd;
+    l.backdropTop = s->backdropTop;
+    l.backdropBottom = s->backdropBottom;
   }
   l.time = static_cast<float>(Engine::Get().unscaledTime());
   return l;
