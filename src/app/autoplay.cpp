@@ -1,6 +1,8 @@
 #include "app/autoplay.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -207,48 +209,127 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
     float z = o.centre.y, zEnd = o.centre.y + o.velocity.y * kHorizon;
     if (std::max(z, zEnd) > boat.position.y - 12 && std::min(z, zEnd) < boat.position.y + reach) near.push_back(o);
   }
+  // A hazard or a fish counts only when the boat comes within a few metres
+  // of it; further off, its exact distance changes nothing. A cheap bound (a
+  // circle around the whole outline, shrunk by how far both can travel
+  // between checks) lets a rollout skip it for as many checks as the bound
+  // allows. The skips never change a cost: the margin covers rounding.
+  constexpr float kMargin = 0.1f;
+  const float checkTime = kTicksPerCheck * kTick;
+  const float boatStep = std::abs(boat.speed) * checkTime;
+  struct Bound {
+    float outline;  // centre to the furthest point of the outline
+    float shrink;   // how much closer it may come from one check to the next
+  };
+  std::vector<Bound> hazardBound(near.size());
+  for (size_t h = 0; h < near.size(); ++h) {
+    const Obstacle& o = near[h];
+    float outline = o.radius;
+    if (o.shape == Obstacle::Shape::Capsule) outline = o.half + o.radius;
+    if (o.shape == Obstacle::Shape::Box) outline = glm::length(o.halfSize);
+    float drift = glm::length(o.velocity) + (o.uncertain ? 0.5f : 0.0f);
+    hazardBound[h] = {outline, boatStep + drift * checkTime};
+  }
+  std::vector<float> fishShrink(fish.size());
+  for (size_t f = 0; f < fish.size(); ++f) fishShrink[f] = boatStep + glm::length(fish[f].velocity) * checkTime;
+  // How many checks a gap of `spare` metres lasts.
+  auto checksFor = [&](float spare, float shrink) {
+    float n = spare / shrink;
+    return n < static_cast<float>(ticks) ? static_cast<int>(n) : ticks;
+  };
+
   float bestCost = std::numeric_limits<float>::max();
   float best = 0, bestSecond = 0, bestSwitch = kHorizon;
-  std::vector<float> hazardMin(near.size());
-  std::vector<float> hazardAt(near.size());
-  std::vector<float> fishMin(fish.size());
 
-  auto simulate = [&](float first, float switchAt, float then) {
-    std::fill(hazardMin.begin(), hazardMin.end(), std::numeric_limits<float>::max());
-    std::fill(fishMin.begin(), fishMin.end(), std::numeric_limits<float>::max());
-    boat_model::Pose pose{boat.position, boat.yaw};
-    const glm::vec2& p = pose.position;
+  // A rollout part way: what has been found so far.
+  struct State {
+    boat_model::Pose pose;
     float cost = 0;
-    for (int k = 0; k < ticks; ++k) {
+    std::vector<float> hazardMin, hazardAt, fishMin;
+    std::vector<int> hazardWake, fishWake;  // the check from which each is looked at again
+  };
+  State start;
+  start.pose = {boat.position, boat.yaw};
+  start.hazardMin.assign(near.size(), std::numeric_limits<float>::max());
+  start.hazardAt.assign(near.size(), 0.0f);
+  start.hazardWake.assign(near.size(), 0);
+  start.fishMin.assign(fish.size(), std::numeric_limits<float>::max());
+  start.fishWake.assign(fish.size(), 0);
+
+  // A held input soon brings the heading to rest, and from then on every
+  // tick turns the same yaw into the same move: the tick's sines are worked
+  // out once for that yaw and input. The bank rule is the one thing that
+  // reads where the boat is, so it is applied before the look-up.
+  struct Memo {
+    std::uint32_t yaw = 0, input = 0;
+    bool valid = false;
+    glm::vec2 move{0};
+    float nextYaw = 0;
+  } memo;
+  auto step = [&](boat_model::Pose& pose, float u) {
+    const float banked = boat_model::BankedInput(pose.position.x, u, u * boat.turnScale);
+    const auto yawBits = std::bit_cast<std::uint32_t>(pose.yaw), inputBits = std::bit_cast<std::uint32_t>(banked);
+    if (!memo.valid || memo.yaw != yawBits || memo.input != inputBits) {
+      // From the origin the model's own tick gives the move alone; the bank
+      // rule lets the input through there, both limits lying off it.
+      boat_model::Pose moved = Advance(boat, {glm::vec2(0), pose.yaw}, banked);
+      memo = {yawBits, inputBits, true, moved.position, moved.yaw};
+    }
+    pose.position += memo.move;
+    pose.yaw = memo.nextYaw;
+  };
+
+  // Runs ticks [from, to) of a plan that holds `first` until `switchAt`.
+  auto run = [&](State& s, int from, int to, float first, float switchAt, float then) {
+    boat_model::Pose& pose = s.pose;
+    const glm::vec2& p = pose.position;
+    for (int k = from; k < to; ++k) {
       float t = static_cast<float>(k) * kTick;
       // The first tick still steers by what the boat holds now: new input
       // reaches it a tick late.
       float u = k == 0 ? boat.turnInput : (t < switchAt ? first : then);
-      pose = Advance(boat, pose, u);
+      step(pose, u);
       if ((k + 1) % kTicksPerCheck) continue;
       float at = t + kTick;
+      const int check = (k + 1) / kTicksPerCheck;
       for (size_t h = 0; h < near.size(); ++h) {
-        float c = Clearance(near[h], p, at) - kBoatRadius;
-        if (c < hazardMin[h]) {
-          hazardMin[h] = c;
-          hazardAt[h] = at;
+        if (check < s.hazardWake[h]) continue;
+        const Obstacle& o = near[h];
+        float spare = glm::length(p - (o.centre + o.velocity * at)) - hazardBound[h].outline -
+                      (o.uncertain ? 0.5f * at : 0.0f) - kBoatRadius - (kSoftClearance + kMargin);
+        if (spare >= 0) {
+          s.hazardWake[h] = check + 1 + checksFor(spare, hazardBound[h].shrink);
+          continue;
+        }
+        float c = Clearance(o, p, at) - kBoatRadius;
+        if (c < s.hazardMin[h]) {
+          s.hazardMin[h] = c;
+          s.hazardAt[h] = at;
         }
       }
-      for (size_t f = 0; f < fish.size(); ++f)
-        fishMin[f] = std::min(fishMin[f], glm::length(p - (fish[f].position + fish[f].velocity * at)));
+      for (size_t f = 0; f < fish.size(); ++f) {
+        if (check < s.fishWake[f]) continue;
+        float d = glm::length(p - (fish[f].position + fish[f].velocity * at));
+        s.fishMin[f] = std::min(s.fishMin[f], d);
+        if (float spare = d - (4.0f + kMargin); spare >= 0) s.fishWake[f] = check + 1 + checksFor(spare, fishShrink[f]);
+      }
       // The banks: past them only steering back is allowed, and a boat that
       // hugs one cannot dodge toward it.
       float bank = std::max(p.x - (boat.rightLimit - 2.5f), (boat.leftLimit + 2.5f) - p.x);
-      if (bank > 0) cost += 4 * bank * bank;
+      if (bank > 0) s.cost += 4 * bank * bank;
     }
+  };
+  auto finish = [&](const State& s, float first) {
+    const glm::vec2& p = s.pose.position;
+    float cost = s.cost;
     for (size_t h = 0; h < near.size(); ++h) {
-      float m = hazardMin[h];
+      float m = s.hazardMin[h];
       float w = near[h].weight;
       // A touch soon is worse than one far ahead, which may still be dodged.
-      if (m < 0) cost += w * (1000 + 300 * -m) * (1.5f - hazardAt[h] / kHorizon);
+      if (m < 0) cost += w * (1000 + 300 * -m) * (1.5f - s.hazardAt[h] / kHorizon);
       else if (m < kSoftClearance) cost += w * 30 * (kSoftClearance - m) * (kSoftClearance - m);
     }
-    for (float m : fishMin) cost -= 25 * std::clamp((4.0f - m) / 3.0f, 0.0f, 1.0f);
+    for (float m : s.fishMin) cost -= 25 * std::clamp((4.0f - m) / 3.0f, 0.0f, 1.0f);
     // Fish beyond the horizon pull gently toward their side of the lane.
     for (const Target& f : fish) {
       float ahead = f.position.y - p.y;
@@ -261,24 +342,45 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
     return cost;
   };
 
+  // Every plan that starts with the same offset runs the same first stretch:
+  // run it once, held to the end, and branch off it at each switch.
+  constexpr size_t kSwitchCount = std::size(kSwitches);
+  int branchAt[kSwitchCount];
+  for (size_t i = 0; i < kSwitchCount; ++i) {
+    int k = 1;  // the first tick steers by the held input whatever the plan
+    while (k < ticks && static_cast<float>(k) * kTick < kSwitches[i]) ++k;
+    branchAt[i] = k;
+  }
+  State branches[kSwitchCount];
+  State s;
   for (float first : kInputs) {
     // Holding one offset throughout.
-    float c = simulate(first, kHorizon, first);
+    s = start;
+    int done = 0;
+    for (size_t i = 0; i < kSwitchCount; ++i) {
+      run(s, done, branchAt[i], first, kHorizon, first);
+      done = branchAt[i];
+      branches[i] = s;
+    }
+    run(s, done, ticks, first, kHorizon, first);
+    float c = finish(s, first);
     if (c < bestCost) {
       bestCost = c;
       best = first;
       bestSecond = first;
       bestSwitch = kHorizon;
     }
-    for (float s : kSwitches)
+    for (size_t i = 0; i < kSwitchCount; ++i)
       for (float then : kInputs) {
         if (then == first) continue;
-        c = simulate(first, s, then);
+        s = branches[i];
+        run(s, branchAt[i], ticks, first, kSwitches[i], then);
+        c = finish(s, first);
         if (c < bestCost) {
           bestCost = c;
           best = first;
           bestSecond = then;
-          bestSwitch = s;
+          bestSwitch = kSwitches[i];
         }
       }
   }

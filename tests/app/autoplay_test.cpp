@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,121 @@ TEST_F(BotForecast, EveryTickLandsWhereTheBotForecastIt) {
   // Past the banks only turning back is allowed: both were crossed.
   EXPECT_GT(maxX, PlayerControl::kRightLimit);
   EXPECT_LT(minX, PlayerControl::kLeftLimit);
+}
+
+
+// The planner skips what is far off and reuses settled ticks to save time;
+// it must still choose exactly what trying every plan in full chooses. The
+// reference below is that plain search, tick by tick over every hazard and
+// fish, with the planner's own weights.
+struct FullPlan {
+  float first, second, switchAt;
+};
+FullPlan PlanInFull(const Autoplay::Boat& boat, const std::vector<Obstacle>& hazards,
+                    const std::vector<Autoplay::Target>& fish, const Autoplay::CourseMap& map) {
+  constexpr float kTick = Engine::kFixedDeltaTime, kHorizon = 3.5f, kSoft = 2.2f;
+  const float inputs[] = {-0.5f, -0.33f, -0.18f, -0.08f, 0.0f, 0.08f, 0.18f, 0.33f, 0.5f};
+  const float switches[] = {0.3f, 0.8f, 1.6f};
+  const int ticks = static_cast<int>(kHorizon / kTick);
+  std::vector<Obstacle> near;
+  const float reach = boat.speed * kHorizon + 12;
+  for (const Obstacle& o : hazards) {
+    float z = o.centre.y, zEnd = o.centre.y + o.velocity.y * kHorizon;
+    if (std::max(z, zEnd) > boat.position.y - 12 && std::min(z, zEnd) < boat.position.y + reach) near.push_back(o);
+  }
+  auto cost = [&](float first, float switchAt, float then) {
+    std::vector<float> hazardMin(near.size(), std::numeric_limits<float>::max()), hazardAt(near.size());
+    std::vector<float> fishMin(fish.size(), std::numeric_limits<float>::max());
+    boat_model::Pose pose{boat.position, boat.yaw};
+    float c = 0;
+    for (int k = 0; k < ticks; ++k) {
+      float t = static_cast<float>(k) * kTick;
+      pose = Autoplay::Advance(boat, pose, k == 0 ? boat.turnInput : (t < switchAt ? first : then));
+      if ((k + 1) % 2) continue;
+      const glm::vec2 p = pose.position;
+      for (size_t h = 0; h < near.size(); ++h) {
+        float d = Autoplay::Clearance(near[h], p, t + kTick) - kHull;
+        if (d < hazardMin[h]) hazardMin[h] = d, hazardAt[h] = t + kTick;
+      }
+      for (size_t f = 0; f < fish.size(); ++f)
+        fishMin[f] = std::min(fishMin[f], glm::length(p - (fish[f].position + fish[f].velocity * (t + kTick))));
+      float bank = std::max(p.x - (boat.rightLimit - 2.5f), (boat.leftLimit + 2.5f) - p.x);
+      if (bank > 0) c += 4 * bank * bank;
+    }
+    const glm::vec2 p = pose.position;
+    for (size_t h = 0; h < near.size(); ++h) {
+      float m = hazardMin[h], w = near[h].weight;
+      if (m < 0) c += w * (1000 + 300 * -m) * (1.5f - hazardAt[h] / kHorizon);
+      else if (m < kSoft) c += w * 30 * (kSoft - m) * (kSoft - m);
+    }
+    for (float m : fishMin) c -= 25 * std::clamp((4.0f - m) / 3.0f, 0.0f, 1.0f);
+    for (const Autoplay::Target& f : fish) {
+      float ahead = f.position.y - p.y;
+      if (ahead > 0 && ahead < 30) c -= 6 * std::max(0.0f, 1 - std::abs(p.x - f.position.x) / 10) / (1 + ahead / 10);
+    }
+    c += map.At(p);
+    return c + 2 * std::abs(first - boat.turnInput);
+  };
+  float best = std::numeric_limits<float>::max();
+  FullPlan plan{0, 0, kHorizon};
+  for (float first : inputs) {
+    if (float c = cost(first, kHorizon, first); c < best) best = c, plan = {first, first, kHorizon};
+    for (float s : switches)
+      for (float then : inputs)
+        if (then != first)
+          if (float c = cost(first, s, then); c < best) best = c, plan = {first, then, s};
+  }
+  return plan;
+}
+
+TEST(AutoplayPlan, ChoosesWhatTryingEveryPlanInFullChooses) {
+  std::mt19937 rng(20);
+  auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  int turned = 0;
+  for (int scene = 0; scene < 300; ++scene) {
+    // Near a bank as often as not, at any heading and speed the game gives.
+    Autoplay::Boat b = BoatAt(uniform(-16, 16), uniform(0, 50), uniform(-40, 40));
+    b.speed = uniform(4, 16);
+    b.turnInput = uniform(-0.5f, 0.5f);
+    b.turnScale = uniform(0.5f, 3);
+    std::vector<Obstacle> hazards;
+    const int count = static_cast<int>(uniform(0, 25));
+    for (int i = 0; i < count; ++i) {
+      Obstacle o = Rock(uniform(-15, 15), b.position.y + uniform(-15, 60), uniform(0.5f, 3));
+      switch (i % 4) {
+        case 1:
+          o.shape = Obstacle::Shape::Capsule;
+          o.axis = glm::normalize(glm::vec2(uniform(-1, 1), uniform(0.1f, 1)));
+          o.half = uniform(0.5f, 4);
+          break;
+        case 2:
+          o.shape = Obstacle::Shape::Box;
+          o.axis = glm::normalize(glm::vec2(uniform(-1, 1), uniform(0.1f, 1)));
+          o.halfSize = {uniform(0.5f, 5), uniform(0.5f, 3)};
+          break;
+        case 3:  // a shark on the move
+          o.velocity = {uniform(-4, 4), uniform(-4, 4)};
+          o.uncertain = true;
+          o.weight = 0.6f;
+          break;
+      }
+      o.weight *= i % 5 == 0 ? 2 : 1;
+      hazards.push_back(o);
+    }
+    std::vector<Autoplay::Target> fish;
+    for (int i = static_cast<int>(uniform(0, 12)); i > 0; --i)
+      fish.push_back({{uniform(-14, 14), b.position.y + uniform(-2, 50)}, {uniform(-2, 2), uniform(-2, 2)}});
+    const Autoplay::CourseMap map =
+        scene % 2 ? Autoplay::MapCourse(b, hazards, fish, b.position.y + 120) : Autoplay::CourseMap{};
+    float switchAt = -1, second = -1;
+    const float first = Autoplay::Plan(b, hazards, fish, &map, &switchAt, &second);
+    const FullPlan full = PlanInFull(b, hazards, fish, map);
+    ASSERT_EQ(first, full.first) << "scene " << scene;
+    ASSERT_EQ(second, full.second) << "scene " << scene;
+    ASSERT_EQ(switchAt, full.switchAt) << "scene " << scene;
+    turned += first != 0 || second != 0;
+  }
+  EXPECT_GT(turned, 100) << "the scenes make the planner steer";
 }
 
 }  // namespace
