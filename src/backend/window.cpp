@@ -377,6 +377,10 @@ bool Window::PumpEvents() {
     switch (e.type) {
       case SDL_QUIT: m.quit = true; break;
       case SDL_WINDOWEVENT:
+        // A window closed earlier in this process can leave its last events
+        // queued (a focus loss as it went): they are not this window's.
+        // Events pushed without a window are taken as this one's.
+        if (e.window.windowID != 0 && e.window.windowID != SDL_GetWindowID(m.window)) break;
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: m.quit = true; break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
