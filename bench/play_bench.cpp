@@ -52,6 +52,7 @@ class PlayStage {
     GameObject* root = GameObject::Create("Stage");
     lc_ = root->AddComponent<LevelController>();
     lc_->fishTotal = fish;
+    lc_->fishLimit = std::max(fish, LevelController::kMaxFish);  // the crowds past a stage's limit
     lc_->fishType = {TemplateRef{"Prefabs/Fish/Fish1", store.LoadTemplate("Prefabs/Fish/Fish1")}};
     auto place = [&](const char* path, Vec3 at) {
       auto t = store.LoadTemplate(path);

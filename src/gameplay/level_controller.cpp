@@ -43,10 +43,10 @@ void LevelController::SpawnFish() {
     return;
   }
   int total = fishTotal;
-  if (total > kMaxFish) {
+  if (total > fishLimit) {
     ContentError(*this, "fishTotal is " + std::to_string(fishTotal) + "; a stage spawns at most " +
-                            std::to_string(kMaxFish) + " fish");
-    total = kMaxFish;
+                            std::to_string(fishLimit) + " fish");
+    total = fishLimit;
   }
   float finishZ = finish->transform()->position().z;
   for (int n = 0; n < total; ++n) {

@@ -30,6 +30,9 @@ class LevelController : public Component {
   // What one stage may spawn: past this the stage takes minutes to play
   // headless and the frame rate sinks.
   static constexpr int kMaxFish = 1000;
+  // The limit this stage holds to; only code (the frame benchmark's crowds)
+  // raises it, never content.
+  int fishLimit = kMaxFish;
   int fishTotal = 0;
   std::vector<TemplateRef> fishType;
   Ref<trawl::PlayerControl> playerControl;
