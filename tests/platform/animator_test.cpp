@@ -202,6 +202,67 @@ TEST_F(AnimatorTest, RelativeTracksMoveAroundTheRestPoseWithoutDrifting) {
   EXPECT_TRUE(Near(body->localPosition, {3, 4, 5}));
 }
 
+// Turns about each axis alone (relative, so the rest's other axes stay in
+// the pose), one about two axes, and an absolute one held off its fixed axes.
+constexpr const char* kTurns = R"({
+  "states": {
+    "X":  { "loop": true, "duration": 1, "tracks": [ { "path": "Body", "property": "localEulerAngles", "relative": true,
+            "keys": [[0, 0, 0, 0], [0.3, 40, 0, 0, "OutSine"], [0.3, -10, 0, 0], [1, 0, 0, 0, "InOutSine"]] } ] },
+    "Y":  { "loop": true, "duration": 1, "tracks": [ { "path": "Body", "property": "localEulerAngles", "relative": true,
+            "keys": [[0, 0, 0, 0], [0.25, 0, 28, 0, "OutSine"], [0.75, 0, -28, 0, "InOutSine"], [1, 0, 360, 0]] } ] },
+    "Z":  { "loop": true, "duration": 1, "tracks": [ { "path": "Body", "property": "localEulerAngles", "relative": true,
+            "keys": [[0, 0, 0, 5], [0.5, 0, 0, 95, "OutBack"], [1, 0, 0, 5]] } ] },
+    "XY": { "loop": true, "duration": 1, "tracks": [ { "path": "Body", "property": "localEulerAngles", "relative": true,
+            "keys": [[0, 0, 0, 0], [0.5, 30, 60, 0], [1, 0, 0, 0]] } ] },
+    "Abs": { "loop": true, "duration": 1, "tracks": [ { "path": "Body", "property": "localEulerAngles",
+            "keys": [[0, 20, 0, -30], [0.5, 20, 90, -30, "InQuad"], [1, 20, 0, -30]] } ] }
+  }
+})";
+
+// Times that step forward, stand still, wrap and jump back.
+const std::vector<float> kClock = {0, 0.1f, 0.25f, 0.3f, 0.3f, 0.45f, 0.75f, 0.99f, 1.2f, 0.05f, 0.6f, 0.3f, 1};
+
+TEST_F(AnimatorTest, TurnsPoseAsTheirAnglesWouldOverAWholeClip) {
+  Write("Animations/Test/Turns", kTurns);
+  Animator* a = Rig("Animations/Test/Turns");
+  auto set = engine->Service<AnimationLibrary>().Load("Animations/Test/Turns");
+  ASSERT_NE(set, nullptr);
+  const Vec3 restAngles{12, -50, 33};
+  for (const char* name : {"X", "Y", "Z", "XY", "Abs"}) {
+    SCOPED_TRACE(name);
+    const AnimTrack& track = set->Find(name)->tracks[0];
+    body->localRotation = Euler(restAngles);
+    const Vec3 rest = track.relative ? body->localEulerAngles() : Vec3(0);
+    a->Play(name);
+    for (float step : kClock) {  // as frame steps: forward, and over the loop's end
+      a->Advance(step);
+      const float t = a->stateTime();
+      SCOPED_TRACE(t);
+      const Quat want = Euler(rest + track.Sample(t));
+      const Quat got = body->localRotation;
+      EXPECT_GT(std::abs(glm::dot(got, want)), 1 - 1e-6f) << "got " << got.w << " " << got.x << " " << got.y << " "
+                                                          << got.z << " want " << want.w << " " << want.x << " "
+                                                          << want.y << " " << want.z;
+    }
+  }
+}
+
+TEST(AnimTrackSample, AKeptCursorFindsTheSamePairAsASearch) {
+  AnimTrack track;
+  track.property = AnimProperty::LocalPosition;
+  // Two keys at one time make a jump; eases shape each stretch.
+  track.keys = {{0, {0, 0, 0}, Ease::Linear},   {0.2f, {1, 2, 3}, Ease::OutSine},
+                {0.5f, {4, 0, -1}, Ease::InOutSine}, {0.5f, {-2, 1, 0}, Ease::Linear},
+                {0.9f, {3, 3, 3}, Ease::OutBack},  {1, {0, 0, 0}, Ease::InQuad}};
+  size_t cursor = 0;
+  std::vector<float> clock = kClock;
+  for (float t : {-0.5f, 0.5f, 0.49f, 0.9f, 0.95f, 2.0f, 0.2f}) clock.push_back(t);
+  for (float t : clock) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(track.Sample(t, cursor), track.Sample(t));
+  }
+}
+
 TEST_F(AnimatorTest, AlphaGoesToTheCanvasGroupOrTheGraphicAndRectsMoveByAnchor) {
   GameObject* dialog = GameObject::Create("Dialog", nullptr, true);
   auto* group = dialog->AddComponent<CanvasGroup>();

@@ -148,6 +148,18 @@ bool ParseTrack(const Json& j, AnimTrack* track, LoadContext& ctx, const std::st
     }
     track->keys.push_back(key);
   }
+  if (track->property == AnimProperty::LocalEulerAngles && !track->keys.empty()) {
+    int changing = 0;
+    int axis = 1;
+    for (int a = 0; a < 3; ++a) {
+      const float first = track->keys.front().value[a];
+      if (std::any_of(track->keys.begin(), track->keys.end(), [&](const AnimKey& k) { return k.value[a] != first; })) {
+        ++changing;
+        axis = a;
+      }
+    }
+    track->turnAxis = changing <= 1 ? axis : -1;
+  }
   return ok;
 }
 
@@ -241,18 +253,38 @@ int AnimPropertyArity(AnimProperty p) {
   return 3;
 }
 
-glm::vec3 AnimTrack::Sample(float t) const {
-  if (keys.empty()) return glm::vec3(0);
-  if (t <= keys.front().time) return keys.front().value;
-  if (t >= keys.back().time) return keys.back().value;
-  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const AnimKey& k) { return x < k.time; });
-  const AnimKey& b = *it;
-  const AnimKey& a = *(it - 1);
+namespace {
+
+glm::vec3 Blend(const AnimKey& a, const AnimKey& b, float t) {
   float span = b.time - a.time;
   float u = span > 0 ? (t - a.time) / span : 1.0f;
   // Eased progress may overshoot (Back, Elastic): blend without clamping.
   float e = Evaluate(b.ease, u);
   return a.value + (b.value - a.value) * e;
+}
+
+}  // namespace
+
+glm::vec3 AnimTrack::Sample(float t) const {
+  if (keys.empty()) return glm::vec3(0);
+  if (t <= keys.front().time) return keys.front().value;
+  if (t >= keys.back().time) return keys.back().value;
+  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const AnimKey& k) { return x < k.time; });
+  return Blend(*(it - 1), *it, t);
+}
+
+glm::vec3 AnimTrack::Sample(float t, size_t& cursor) const {
+  if (keys.empty()) return glm::vec3(0);
+  if (t <= keys.front().time) return keys.front().value;
+  if (t >= keys.back().time) return keys.back().value;
+  // The pair (i - 1, i) holds t when keys[i - 1].time <= t < keys[i].time:
+  // the key upper_bound would find. Forward steps walk on; a wrap or a jump
+  // back starts again from the front.
+  size_t i = cursor;
+  if (i < 1 || i >= keys.size() || keys[i - 1].time > t) i = 1;
+  while (keys[i].time <= t) ++i;  // ends: t < keys.back().time
+  cursor = i;
+  return Blend(keys[i - 1], keys[i], t);
 }
 
 const AnimState* AnimationSet::Find(const std::string& name) const {

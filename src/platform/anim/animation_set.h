@@ -56,8 +56,15 @@ struct AnimTrack {
   AnimProperty property = AnimProperty::LocalPosition;
   bool relative = false;
   std::vector<AnimKey> keys;  // at least one, times never decreasing
+  // For angle tracks: the one axis (0 x, 1 y, 2 z) whose angle changes from
+  // key to key, so a pose is a single turn between two fixed ones (a tail's
+  // swing); -1 when more than one changes.
+  int turnAxis = -1;
 
   glm::vec3 Sample(float t) const;
+  // The same value for a clock that mostly runs forward: `cursor` keeps the
+  // key pair used last, so a frame finds its pair without a search.
+  glm::vec3 Sample(float t, size_t& cursor) const;
 };
 
 struct AnimState {

@@ -165,17 +165,47 @@ glm::vec3 Animator::RestOf(const Binding& b) {
   return v;
 }
 
+void Animator::PrepareTurn(Binding& b) {
+  // Angles add component by component, so with one axis changing the others
+  // stay at their first key (plus the rest) for the whole track. Rotations
+  // compose yaw * pitch * roll, which splits around the changing one.
+  const int axis = b.track->turnAxis;
+  glm::vec3 fixed = b.track->keys.front().value + (b.track->relative ? b.rest : glm::vec3(0));
+  fixed[axis] = 0;
+  if (axis == 0) {
+    b.before = Euler(0, fixed.y, 0);
+    b.after = Euler(0, 0, fixed.z);
+  } else if (axis == 1) {
+    b.before = Identity();
+    b.after = Euler(fixed.x, 0, fixed.z);
+  } else {
+    b.before = Euler(fixed.x, fixed.y, 0);
+    b.after = Identity();
+  }
+  b.turnKnown = true;
+}
+
 void Animator::Pose() {
   if (!state_) return;
+  static const Vec3 kAxes[3] = {kVecRight, kVecUp, kVecForward};
   for (Binding& b : bindings_) {
-    if (!b.target) continue;
-    glm::vec3 v = b.track->Sample(time_);
+    Transform* t = b.target.get();
+    if (!t) continue;
+    glm::vec3 v = b.track->Sample(time_, b.cursor);
     if (b.track->relative) {
       if (!b.restKnown) {
         b.rest = RestOf(b);
         b.restKnown = true;
       }
       v = b.track->property == AnimProperty::LocalScale ? b.rest * v : b.rest + v;
+    }
+    if (b.track->property == AnimProperty::LocalEulerAngles && b.track->turnAxis >= 0) {
+      // The swim of every fish goes through here each frame: one turn
+      // instead of three and a normalise.
+      if (!b.turnKnown) PrepareTurn(b);
+      const int axis = b.track->turnAxis;
+      t->localRotation = b.before * glm::angleAxis(glm::radians(v[axis]), kAxes[axis]) * b.after;
+      continue;
     }
     Write(b, v);
   }

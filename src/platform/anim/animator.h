@@ -52,6 +52,12 @@ class Animator : public Component {
     // long as their state, and the rest never changes).
     bool restKnown = false;
     glm::vec3 rest{0};
+    size_t cursor = 0;  // the track's key pair used last
+    // A turn about one axis, set up with the rest pose: the pose is
+    // before * (the turn) * after, the fixed axes' turns computed once.
+    bool turnKnown = false;
+    Quat before = Identity();
+    Quat after = Identity();
   };
   struct Rest {
     Ref<Object> target;
@@ -65,6 +71,7 @@ class Animator : public Component {
   glm::vec3 Read(const Binding& b) const;
   void Write(const Binding& b, glm::vec3 v);
   glm::vec3 RestOf(const Binding& b);
+  void PrepareTurn(Binding& b);
   void WarnOnce(const std::string& key, const std::string& text);
 
   std::shared_ptr<const AnimationSet> set_;
