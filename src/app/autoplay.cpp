@@ -1,7 +1,7 @@
 #include "app/autoplay.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <cmath>
 #include <limits>
@@ -31,6 +31,14 @@
 
 namespace trawl {
 namespace {
+
+// The exact bits of a float (std::bit_cast is missing from the browser
+// build's library).
+std::uint32_t BitsOf(float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
 
 constexpr float kTick = Engine::kFixedDeltaTime;
 constexpr float kHorizon = 3.5f;          // seconds the planner looks ahead
@@ -268,7 +276,7 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
   } memo;
   auto step = [&](boat_model::Pose& pose, float u) {
     const float banked = boat_model::BankedInput(pose.position.x, u, u * boat.turnScale);
-    const auto yawBits = std::bit_cast<std::uint32_t>(pose.yaw), inputBits = std::bit_cast<std::uint32_t>(banked);
+    const std::uint32_t yawBits = BitsOf(pose.yaw), inputBits = BitsOf(banked);
     if (!memo.valid || memo.yaw != yawBits || memo.input != inputBits) {
       // From the origin the model's own tick gives the move alone; the bank
       // rule lets the input through there, both limits lying off it.
