@@ -38,8 +38,8 @@ Node MemberOfObject(Object* o, std::string_view name) {
     if (Transform* t = go->transform()->Find(name)) return RefNode<GameObject>(t->gameObject());
     // Fall back to the transform's own values (position, ...), without
     // bouncing back to the object.
-    if (const ComponentType* t = Registry::Get().Find(typeid(*go->transform())); t && t->table)
-      return MemberOfTable(*t->table, go->transform(), name);
+    Transform* own = go->transform();
+    if (const ComponentType* t = Registry::Get().Find(typeid(*own)); t && t->table) return MemberOfTable(*t->table, own, name);
     return {};
   }
   auto* c = dynamic_cast<Component*>(o);
