@@ -106,7 +106,8 @@ bool Driver::Teleport(glm::vec2 xz, std::string* error) const {
   // next step: whatever on the object has a settable position moves too.
   for (auto& c : t->gameObject()->components()) {
     if (c.get() == t || c->IsDestroyed()) continue;
-    const ComponentType* type = Registry::Get().Find(typeid(*c));
+    const Component& each = *c;
+    const ComponentType* type = Registry::Get().Find(typeid(each));
     if (!type || !type->table) continue;
     const FieldInfo* f = type->table->Find("position");
     if (!f || !f->isProperty) continue;

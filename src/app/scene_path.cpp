@@ -31,9 +31,11 @@ Node FindMember(Object* o, std::string_view name) {
   GameObject* go = dynamic_cast<GameObject*>(o);
   if (auto* c = dynamic_cast<Component*>(o)) go = c->gameObject();
   if (!go) return {};
-  for (auto& c : go->components())
-    if (!c->IsDestroyed() && InTable(c.get(), name))
-      return MemberOfTable(*Registry::Get().Find(typeid(*c))->table, c.get(), name);
+  for (auto& c : go->components()) {
+    const Component& each = *c;
+    if (!each.IsDestroyed() && InTable(c.get(), name))
+      return MemberOfTable(*Registry::Get().Find(typeid(each))->table, c.get(), name);
+  }
   return {};
 }
 

@@ -68,7 +68,6 @@ class UiRenderer {
   Texture atlasTexture_;
   FontCache fonts_;
   Texture glyphTexture_;
-  uint64_t glyphGeneration_ = ~uint64_t{0};
   std::vector<UiVertex> vertices_;
   GLuint boundTexture_ = 0;  // the render texture on unit 2
   bool stateSet_ = false, transformSet_ = false;

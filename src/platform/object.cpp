@@ -239,8 +239,10 @@ Component* GameObject::AddComponent(const std::string& typeName) {
 Component* GameObject::GetComponentByName(std::string_view typeName) const {
   const ComponentType* t = Registry::Get().Find(typeName);
   if (!t) return nullptr;
-  for (auto& c : components_)
-    if (!c->IsDestroyed() && std::type_index(typeid(*c)) == t->type) return c.get();
+  for (auto& c : components_) {
+    const Component& each = *c;
+    if (!each.IsDestroyed() && std::type_index(typeid(each)) == t->type) return c.get();
+  }
   // Base types (e.g. "Transform" for a RectTransform).
   for (auto& c : components_)
     if (!c->IsDestroyed() && t->isInstance(c.get())) return c.get();

@@ -137,7 +137,8 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
     pairs.push_back({src.transform(), go->transform()});
     for (auto& c : src.components_) {
       if (c.get() == src.transform() || c->IsDestroyed()) continue;
-      const ComponentType* t = Registry::Get().Find(typeid(*c));
+      const Component& each = *c;
+      const ComponentType* t = Registry::Get().Find(typeid(each));
       if (!t || !t->factory) continue;
       auto nc = t->factory();
       Component* raw = nc.get();
