@@ -559,7 +559,7 @@ void Autoplay::TrackStage() {
   auto* gm = FindObjectOfType<GameManager>(true);
   auto* ui = FindObjectOfType<UIManager>(true);
   if (!gm || !ui) return;
-  PlayerControl* boat = gm->LevelController ? gm->LevelController->playerControl.get() : nullptr;
+  PlayerControl* boat = StageBoat(gm);
   if (!inStage_) {
     if (gm->IsGameplay && ui->currState == UISTATE::INGAME) {
       inStage_ = true;
@@ -612,7 +612,7 @@ void Autoplay::Step() {
     wait("the boot to reach the menu");
     return;
   }
-  PlayerControl* boat = gm->LevelController ? gm->LevelController->playerControl.get() : nullptr;
+  PlayerControl* boat = StageBoat(gm);
   if (gm->IsGameplay && ui->currState == UISTATE::INGAME && boat && !boat->isFinish && !boat->isDie &&
       boat->hp > 0) {
     wait("");

@@ -129,6 +129,7 @@ Sequence GameManager::LoadLevel() {
                         (why.empty() ? "" : ": " + why));
     co_return;
   }
+  LevelController->Bind(this);
   LevelController->Init();
   co_await WaitForPhysicsTick();
 }

@@ -23,7 +23,10 @@ void FishMovement::NewSpeed() {
   if (anim) anim->speed = speed;
 }
 
+StageSession FishMovement::Stage() const { return stage ? stage->Session() : StageSession::Current(); }
+
 void FishMovement::FirstTick() {
+  if (!stage) stage = gameplay::GetComponentInParent<LevelController>(gameObject());
   anim = GetComponent<Animator>();
   delayChangePos = Random::Range(4.0f, 8.0f);
   // Above every possible delay: the first frame tick picks a fresh target.
@@ -87,8 +90,8 @@ void FishMovement::Tick() {
   } else if (!isAquarium && (at.x < -15 || at.x > 15)) {
     NewTarget(at);
   }
-  GameManager* gm = GameManager::Instance();
-  if (!isZeroY && gm->Player && gm->Player->position().z >= (isAquarium ? t->position() : at).z - kSurfaceDistance) {
+  Transform* player = isZeroY ? nullptr : Stage().Player();
+  if (player && player->position().z >= (isAquarium ? t->position() : at).z - kSurfaceDistance) {
     isZeroY = true;
     targetPos.y = 0;
     Ref<Transform> self(t);
@@ -131,15 +134,16 @@ void FishMovement::OnTrigger(Component& other) {
   if (!other.gameObject()->CompareTag("Net")) return;
   // Already riding in the net: touching it again on the way in is not a second catch.
   if (stopMove) return;
-  GameManager* gm = GameManager::Instance();
-  PlayerControl* boat = StageBoat(gm);
+  // The catch goes to the boat of the net it touched, and to that boat's net size.
+  StageSession netStage = StageSession::Of(other);
+  PlayerControl* boat = netStage.Boat();
   if (!boat) return;
-  if (static_cast<int>(boat->fishes.size()) >= Capacity()) return;
+  if (static_cast<int>(boat->fishes.size()) >= netStage.NetCapacity()) return;
   for (auto& v : vfx)
     if (v) v->SetActive(false);
   Transform* t = transform();
   Particles()->StartParticle("Water_Splash", t->position(), 2.0f, 0.0f);
-  if (gm->Player) Particles()->StartParticle("Collect", 1.16f, gm->Player.get());
+  if (Transform* player = netStage.Player()) Particles()->StartParticle("Collect", 1.16f, player);
   // The eye follows the fish into the net, so the net answers too.
   Particles()->StartParticle("Net_Pop", 0.8f, other.transform());
   boat->AddFish(gameObject());

@@ -4,12 +4,14 @@
 // swims about the aquarium after the sale.
 #include <vector>
 
+#include "gameplay/stage_session.h"
 #include "platform/fields.h"
 #include "platform/object.h"
 
 namespace trawl {
 
 class Animator;
+class LevelController;
 
 class FishMovement : public Component {
  public:
@@ -23,6 +25,9 @@ class FishMovement : public Component {
   bool isAquarium = false;
   bool isZeroY = false;
   std::vector<Ref<GameObject>> vfx;
+  // The stage the fish swims in: handed over at the spawn, or found at the
+  // first tick for a fish the stage was built with.
+  Ref<LevelController> stage;
 
   static constexpr float kSurfaceDistance = 100;
   // A cap on the target's z redraw: an overlap of a tenth of a unit already
@@ -43,6 +48,8 @@ class FishMovement : public Component {
   static void Fields(FieldTable<FishMovement>& t);
 
  private:
+  // The fish's stage (the game's current one for a fish on its own).
+  StageSession Stage() const;
   void NewTarget(Vec3 at);  // `at`: where the fish is now, in the world
   void NewAquariumTarget();
   // Rotate outside the aquarium, from `at` (where the fish is now).

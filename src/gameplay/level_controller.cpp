@@ -1,12 +1,15 @@
 #include "gameplay/level_controller.h"
 
 #include "core/game_manager.h"
+#include "core/ui_manager.h"
+#include "gameplay/fish_movement.h"
 #include "gameplay/player_control.h"
 #include "gameplay/player_skin.h"
 #include "platform/log.h"
 #include "platform/physics/rope_attachment.h"
 #include "platform/random.h"
 #include "platform/resources.h"
+#include "screens/ui_gameplay.h"
 
 namespace trawl {
 
@@ -24,13 +27,31 @@ void Finish::Fields(FieldTable<Finish>& t) {
   t.Add("seller", &Finish::seller);
 }
 
+void LevelController::Bind(GameManager* game) { game_ = game; }
+
+StageSession LevelController::Session() {
+  if (!game_) game_ = GameManager::Instance();
+  return StageSession(game_.get(), this);
+}
+
+UIGameplay* LevelController::Hud() {
+  if (!hud_) hud_ = GameHud();
+  return hud_.get();
+}
+
+UIGameplay* LevelController::GameHud() {
+  // Found, never made: a screen manager made on the spot would start a boot.
+  UIManager* ui = FindObjectOfType<UIManager>(true);
+  return ui ? dynamic_cast<UIGameplay*>(ui->uiGameplay.get()) : nullptr;
+}
+
 void LevelController::Init() {
-  GameManager* gm = GameManager::Instance();
+  GameManager* gm = Session().game();
   finish = GetComponentInChildren<trawl::Finish>(true);
   playerSkin = GetComponentInChildren<trawl::PlayerSkin>(true);
-  gm->Finish = finish ? finish->transform() : nullptr;
+  if (gm) gm->Finish = finish ? finish->transform() : nullptr;
   if (!finish) ContentError(*this, "no Finish in the stage; the boat has nowhere to go");
-  if (playerSkin) StartSequence(this, _ChangeSkin(gm->SkinUsed()));
+  if (playerSkin) StartSequence(this, _ChangeSkin(gm ? gm->SkinUsed() : 0));
   else ContentError(*this, "no PlayerSkin in the player clone; there is no boat");
   SpawnFish();
 }
@@ -58,6 +79,7 @@ void LevelController::SpawnFish() {
       return;
     }
     GameObject* fish = Instantiate(*kind.tmpl->root(), transform());
+    if (auto* swim = fish->GetComponent<FishMovement>()) swim->stage = this;
     float x = static_cast<float>(Random::Range(-15, 15));
     fish->transform()->SetPosition({x, SpawnY(z), z});
     fish->SendMessage("SetPos", finishZ);
@@ -77,9 +99,10 @@ Sequence LevelController::_ChangeSkin(int id) {
     ContentError(*this, "boat skin " + std::to_string(id) + " has no PlayerControl");
     co_return;
   }
+  playerControl->stage = this;
   playerControl->net = playerSkin->net;
   if (playerSkin->ropeAttachment) playerSkin->ropeAttachment->SetTarget(playerControl->ropeAttach.get());
-  GameManager::Instance()->Player = playerControl->transform();
+  if (GameManager* gm = Session().game()) gm->Player = playerControl->transform();
   if (finish) {
     playerControl->finishPoint = finish->finishPoint;
     playerControl->sellPoint = finish->sellPoint;

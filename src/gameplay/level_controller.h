@@ -4,6 +4,7 @@
 // together and scatters the stage's fish between the start and the finish.
 #include <vector>
 
+#include "gameplay/stage_session.h"
 #include "platform/fields.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
@@ -13,6 +14,7 @@ namespace trawl {
 class GameManager;
 class PlayerControl;
 class PlayerSkin;
+class UIGameplay;
 
 // The finish area's marker transforms; no behaviour of its own.
 class Finish : public Component {
@@ -39,6 +41,17 @@ class LevelController : public Component {
   Ref<trawl::PlayerSkin> playerSkin;
   Ref<trawl::Finish> finish;
 
+  // The game that loaded this stage, told before Init. A stage nobody
+  // bound (one set up on its own) belongs to the game's single instance.
+  void Bind(GameManager* game);
+  // This stage as the things in it see it.
+  StageSession Session();
+  // The HUD that counts this stage's catch; looked up once it exists (the
+  // first stage loads while the screens are still being built).
+  UIGameplay* Hud();
+  // The game's HUD, wherever it is asked from; none before the screens are built.
+  static UIGameplay* GameHud();
+
   void Init();
   void ChangeSkin(int id);
   Sequence _ChangeSkin(int id);
@@ -51,6 +64,8 @@ class LevelController : public Component {
 
  private:
   void SpawnFish();
+  Ref<GameManager> game_;
+  Ref<UIGameplay> hud_;
 };
 
 // The boat of the stage `gm` is playing: none without a stage or before its

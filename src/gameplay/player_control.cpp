@@ -20,7 +20,6 @@
 #include "platform/tween.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_tweens.h"
-#include "screens/ui_gameplay.h"
 
 namespace trawl {
 
@@ -39,6 +38,10 @@ void PlayerControl::OnCreate() {
   screenX = static_cast<float>(Engine::Get().screenSize().x);
 }
 
+StageSession PlayerControl::Stage() const {
+  return stage ? stage->Session() : StageSession::Of(*this);
+}
+
 // ---------------------------------------------------------------- steering
 
 void PlayerControl::Tick() {
@@ -47,8 +50,7 @@ void PlayerControl::Tick() {
     water->SetPosition({0, 0, transform()->position().z + 133});
     water->SetRotation(Identity());
   }
-  GameManager* gm = GameManager::Instance();
-  if (!gm->IsGameplay || isFinish) return;
+  if (!Stage().Playing() || isFinish) return;
   if (Input::GetPointerDown()) {
     isHold = true;
     startX = Input::PointerPosition().x;
@@ -63,8 +65,7 @@ void PlayerControl::Tick() {
 }
 
 void PlayerControl::PhysicsTick() {
-  GameManager* gm = GameManager::Instance();
-  if (!gm->IsGameplay) {
+  if (!Stage().Playing()) {
     if (rb) rb->SetVelocity(Vec3(0));
     return;
   }
@@ -99,9 +100,7 @@ void PlayerControl::DecreaseHP() {
   });
 }
 
-void PlayerControl::TellHud() {
-  if (UIGameplay* hud = FindObjectOfType<UIGameplay>(true)) hud->UpgradeFishCount(fishCount);
-}
+void PlayerControl::TellHud() { Stage().TellHud(fishCount); }
 
 void PlayerControl::AddFish(GameObject* fish) {
   fishCount += 1;
@@ -166,14 +165,13 @@ void PlayerControl::Hit(Component& other, const char* effect) {
   ShowHit();
   if (hp <= 0) {
     Particles()->StartParticle("Boat_Explode", transform()->position(), 2.0f, 0.0f);
-    GameManager::Instance()->FinishGame(false);
+    Stage().FinishGame(false);
   }
 }
 
 void PlayerControl::ShowHit() {
-  GameManager* gm = GameManager::Instance();
-  if (gm->camMove)
-    if (auto* shake = gm->camMove->GetComponentInChildren<CameraShake>()) shake->Shake(CameraShake::kHitStrength, CameraShake::kHitTime);
+  if (CameraMovement* camera = Stage().Camera())
+    if (auto* shake = camera->GetComponentInChildren<CameraShake>()) shake->Shake(CameraShake::kHitStrength, CameraShake::kHitTime);
   HitFlash* flash = GetComponent<HitFlash>();
   if (!flash) flash = gameObject()->AddComponent<HitFlash>();
   flash->Flash();
@@ -191,7 +189,7 @@ void PlayerControl::Sink() {
   DoLocalRotate(boat, {0, -60, 60}, 2);
   DecreaseHP();
   Particles()->StartParticle("Boat_Explode", transform()->position(), 2.0f, 0.0f);
-  GameManager::Instance()->FinishGame(false);
+  Stage().FinishGame(false);
 }
 
 void PlayerControl::FinishGlide() {

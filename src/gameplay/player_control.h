@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gameplay/boat_model.h"
+#include "gameplay/stage_session.h"
 #include "platform/fields.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
@@ -14,6 +15,7 @@ namespace trawl {
 
 class Animator;
 class Image;
+class LevelController;
 class Rigidbody;
 
 class PlayerControl : public Component {
@@ -43,6 +45,8 @@ class PlayerControl : public Component {
   Ref<Animator> anim;
   Ref<Image> hpFill;
   Ref<Image> hpFillWhite;
+  // The stage that built this boat, handed over with the net and the markers.
+  Ref<LevelController> stage;
 
   // The steering rule is gameplay/boat_model.h, shared with the bot.
   static constexpr float kPitch = boat_model::kPitch;
@@ -68,6 +72,8 @@ class PlayerControl : public Component {
   static void Fields(FieldTable<PlayerControl>& t);
 
  private:
+  // The stage this boat sails in (the game's current one for a boat on its own).
+  StageSession Stage() const;
   void Hit(Component& other, const char* effect);
   void ShowHit();
   void Sink();

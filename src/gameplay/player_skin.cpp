@@ -1,6 +1,7 @@
 #include "gameplay/player_skin.h"
 
 #include "core/game_manager.h"
+#include "gameplay/stage_session.h"
 #include "platform/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/rope_attachment.h"
@@ -9,8 +10,16 @@
 
 namespace trawl {
 
+namespace {
+// The net size bought in the game this player's stage belongs to.
+float NetScaleOf(const PlayerSkin& skin) {
+  GameManager* gm = StageSession::Of(skin).game();
+  return PlayerSkin::NetScale(gm ? gm->UpgradeRange() : 0);
+}
+}  // namespace
+
 void PlayerSkin::FirstTick() {
-  if (net) net->transform()->localScale = Vec3(NetScale(GameManager::Instance()->UpgradeRange()));
+  if (net) net->transform()->localScale = Vec3(NetScaleOf(*this));
 }
 
 void PlayerSkin::ChangeSkin(int id) {
@@ -24,7 +33,7 @@ void PlayerSkin::ChangeSkin(int id) {
 }
 
 void PlayerSkin::UpgradeSize() {
-  if (net) DoScale(net->transform(), Vec3(NetScale(GameManager::Instance()->UpgradeRange())), 0.3f);
+  if (net) DoScale(net->transform(), Vec3(NetScaleOf(*this)), 0.3f);
 }
 
 void PlayerSkin::Fields(FieldTable<PlayerSkin>& t) {

@@ -1,6 +1,5 @@
 #include "gameplay/predator.h"
 
-#include "core/game_manager.h"
 #include "gameplay/feedback.h"
 #include "gameplay/level_controller.h"
 #include "gameplay/player_control.h"
@@ -41,6 +40,12 @@ void Predator::MovePosition() {
   });
 }
 
+// The bite lands on the boat whose net the shark went for; a net that has
+// gone meanwhile leaves the shark's own stage.
+StageSession Predator::VictimStage(Transform* net) const {
+  return net ? StageSession::Of(*net) : StageSession::Of(*this);
+}
+
 void Predator::Attack(Transform* target) {
   if (isAttack) return;
   if (exclamation) exclamation->SetActive(true);
@@ -57,17 +62,15 @@ void Predator::Attack(Transform* target) {
     if (victim) bite = {victim->position().x, 0, victim->position().z};
     gameplay::PlaySFX(SFX::BITE);
     gameplay::Vibrate(25);
-    GameManager* gm = GameManager::Instance();
-    if (gm->Player) Particles()->StartParticle("Remove", 1.16f, gm->Player.get());
-    PlayerControl* boat = StageBoat(gm);
+    StageSession stage = self->VictimStage(victim.get());
+    if (Transform* player = stage.Player()) Particles()->StartParticle("Remove", 1.16f, player);
+    PlayerControl* boat = stage.Boat();
     if (boat && boat->net) Particles()->StartParticle("Shark_Bites", boat->net->transform()->position(), 2.0f, 0.1f);
-    DoMove(self->bone.get(), bite, 0.75f).OnComplete([self] {
+    DoMove(self->bone.get(), bite, 0.75f).OnComplete([self, victim] {
       if (!self) return;
       self->MovePosition();
       if (self->exclamation) self->exclamation->SetActive(false);
-      GameManager* gm = GameManager::Instance();
-      if (PlayerControl* boat = StageBoat(gm))
-        boat->RemoveRandomFish(3);
+      if (PlayerControl* boat = self->VictimStage(victim.get()).Boat()) boat->RemoveRandomFish(3);
     });
   });
 }

@@ -3,6 +3,7 @@
 // the net once, and the kraken, which rises to sink the boat.
 #include <vector>
 
+#include "gameplay/stage_session.h"
 #include "platform/fields.h"
 #include "platform/object.h"
 
@@ -26,6 +27,9 @@ class Predator : public Component {
   void Attack(Transform* target);
 
   static void Fields(FieldTable<Predator>& t);
+
+ private:
+  StageSession VictimStage(Transform* net) const;
 };
 
 class Kraken : public Component {

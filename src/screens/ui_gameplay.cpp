@@ -65,9 +65,10 @@ void UIGameplay::Tick() {
   SetText(fillText, ProgressText(zb, zf));
 }
 
-void UIGameplay::UpgradeFishCount(int fish) {
-  int capacity = Capacity();
-  SetText(fishCount, FishCountText(fish, capacity, GameManager::Instance()->isTraderFail));
+void UIGameplay::UpgradeFishCount(int fish) { ShowCatch(fish, Capacity(), GameManager::Instance()->isTraderFail); }
+
+void UIGameplay::ShowCatch(int fish, int capacity, bool traderFail) {
+  SetText(fishCount, FishCountText(fish, capacity, traderFail));
   // A full net is told by the beat of the counter as well as by the gold.
   if (GameObject* counter = ParentObject(fishCount.get()))
     if (auto* a = counter->GetComponent<Animator>()) {

@@ -24,6 +24,8 @@ class UIGameplay : public UIScreen {
   void Tick() override;
   void EnableUI() override;
   void UpgradeFishCount(int fish);
+  // The counter shows `fish` of a net holding `capacity` (the stage telling it its catch).
+  void ShowCatch(int fish, int capacity, bool traderFail);
   void CloseTutorial();
   void Home();
   // Fish the net holds in this game.

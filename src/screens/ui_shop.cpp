@@ -100,10 +100,10 @@ std::string UIShop::HintText(int winLevel, int skinUnlock) {
 }
 
 void UIShop::EnableUI() {
-  GameManager* gm = GameManager::Instance();
-  SetText(playerCoin, std::to_string(gm->Money()));
+  const ProgressLedger& ledger = GameManager::Instance()->ledger;
+  SetText(playerCoin, std::to_string(ledger.ShownMoney()));
   if (hint) {
-    std::string text = HintText(gm->WinLevel(), gm->SkinUnlock());
+    std::string text = HintText(ledger.record.winLevel, ledger.record.skinUnlock);
     hint->gameObject()->SetActive(!text.empty());
     hint->text = text;
   }

@@ -53,9 +53,9 @@ void UISkin::CheckSkin() {
 }
 
 bool UISkin::CheckTreasureSkin() {
-  const auto& bought = GameManager::Instance()->skinBought;
-  for (size_t i = 1; i < bought.size(); ++i)
-    if (!bought[i]) return false;
+  const ProgressLedger& ledger = GameManager::Instance()->ledger;
+  for (size_t i = 1; i < ledger.skinBought.size(); ++i)
+    if (!ledger.skinBought[i]) return false;
   return true;
 }
 

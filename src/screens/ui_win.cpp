@@ -48,7 +48,7 @@ void UIWin::EnableUI() {
 }
 
 Sequence UIWin::FillText() {
-  int base = GameManager::Instance()->WinLevel() % 5 * 20;
+  int base = GameManager::Instance()->ledger.record.winLevel % 5 * 20;
   for (int i = 0; i < 20; ++i) {
     SetText(fillText, PercentText(base + 1 + i));
     co_await WaitForSeconds(0.05f);
@@ -56,7 +56,7 @@ Sequence UIWin::FillText() {
   co_await WaitForPhysicsTick();
   if (cont) cont->gameObject()->SetActive(true);
   // By now the win has been counted (1 s after the screen showed).
-  if (GameManager::Instance()->WinLevel() % 5 == 0 && getSkin) {
+  if (GameManager::Instance()->ledger.record.winLevel % 5 == 0 && getSkin) {
     getSkin->SetActive(true);
     if (auto* panel = getSkin->GetComponent<UISkin>()) panel->Reveal();
   }

@@ -37,6 +37,7 @@ class GameplayTest : public EngineTest {
     hudLabel = GameObject::Create("hud")->AddComponent<RichTextLabel>();
     hud = hudLabel->gameObject()->AddComponent<UIGameplay>();
     hud->fishCount = hudLabel;
+    ui->uiGameplay = hud;
   }
 
   std::shared_ptr<Template> MakeTemplate(const std::string& path, const Json& json) {
