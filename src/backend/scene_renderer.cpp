@@ -331,6 +331,11 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
   // Pixels a unit spans at unit distance: half the target's height over the
   // tangent of half the vertical field of view.
   const float pixelsPerUnit = 0.5f * static_cast<float>(target.y) * ProjectionMatrix(camera, aspect)[1][1];
+  // Past the fog's end every surface is the fog's colour; on a view cleared
+  // to that colour, something wholly past it shows nothing at all.
+  const Color& clear = camera.clearColor;
+  const bool fogHidesFar = !camera.clearDepthOnly && clear.a >= 1.0f && Rgb(clear) == Rgb(lighting.fogColor) &&
+                           lighting.fogEnd > lighting.fogStart;
   for (size_t i = 0; i < camera.draws.size(); ++i) {
     const MeshDraw& d = camera.draws[i];
     const GpuMesh* mesh = meshes_->Get(d.mesh);
@@ -339,6 +344,7 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
     // Water is lifted by its waves in the vertex shader, past its flat bounds.
     const float margin = d.material == MaterialKind::Water ? kWaveReach : 0.0f;
     if (!frustum.MayShow(sphere, margin)) continue;
+    if (fogHidesFar && glm::length(glm::vec3(sphere) - camera.position) - sphere.w - margin > lighting.fogEnd) continue;
     mesh = PickDetail(*mesh, sphere, camera.position, pixelsPerUnit);
     meshOf[i] = mesh;
     if (d.material == MaterialKind::Transparent) {

@@ -387,6 +387,44 @@ TEST_F(SceneRender, FarCopiesDrawTheirCoarserTwin) {
   EXPECT_EQ(window->LastTriangles(), 80 + 20);
 }
 
+struct FogCullCase {
+  const char* what;
+  uint32_t clear;
+  bool depthOnly;
+  float z;
+  int64_t triangles;
+};
+
+void PrintTo(const FogCullCase& c, std::ostream* os) { *os << c.what; }
+
+class FogCull : public RenderTest, public ::testing::WithParamInterface<FogCullCase> {};
+
+// A box wholly past the fog's end is the fog's colour: left out only where
+// what lies behind it is that colour too.
+TEST_P(FogCull, LeavesOutOnlyWhatTheFogHidesCompletely) {
+  const FogCullCase& c = GetParam();
+  CameraView cam;
+  cam.farPlane = 1000;
+  cam.clearColor = Color::FromHex(c.clear);
+  cam.clearDepthOnly = c.depthOnly;
+  cam.draws = {{"prim:box", At({0, 0, c.z}, glm::vec3(2)), Color::FromHex(0xFF0000), MaterialKind::Lit}};
+  Lighting fog = Flat();
+  fog.fogColor = Color::FromHex(0xBDEBFF);
+  fog.fogStart = 50;
+  fog.fogEnd = 100;
+  window->Render(OneCamera(cam, fog));
+  EXPECT_EQ(window->LastTriangles(), c.triangles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FogCull,
+    ::testing::Values(FogCullCase{"past the fog on a fog-coloured view", 0xBDEBFF, false, 110, 0},
+                      FogCullCase{"reaching back into the fog", 0xBDEBFF, false, 101, 12},
+                      FogCullCase{"in the fog", 0xBDEBFF, false, 80, 12},
+                      FogCullCase{"past the fog on a view of another colour", 0x000000, false, 110, 12},
+                      FogCullCase{"past the fog over what an earlier camera drew", 0xBDEBFF, true, 110, 12}),
+    [](const auto& info) { return test::ParamName(info.param.what); });
+
 TEST_F(SceneRender, ABrokenTwinIsReportedAndTheModelDrawsInFull) {
   std::vector<std::string> messages;
   trawl::Log::SetSink([&](LogLevel, const std::string& m) { messages.push_back(m); });
