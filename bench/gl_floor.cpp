@@ -2,7 +2,10 @@
 // 3.3 program can do on this machine. Nothing of the game is linked.
 //
 //   gl_floor clear  [--frames N] [--fps R]    clear and swap, paced to R frames a second (60)
-//   gl_floor cubes  --triangles T [--frames N] one instanced draw of T/12 lit cubes a frame, unpaced
+//   gl_floor cubes  --triangles T [--frames N] [--ground]
+//                                            one instanced draw of T/12 lit cubes a frame, unpaced;
+//                                            --ground first covers the view below the horizon with
+//                                            one lit quad, as a scene's water and banks do
 //   gl_floor first                           open, draw one frame, quit (time it from outside)
 //
 // Each prints one JSON line: frame times (draw + swap, ms: min, median, p99),
@@ -107,10 +110,11 @@ void ViewProj(float aspect, float out[16], float eye[3]) {
 }
 
 struct Cubes {
-  GLuint program = 0, vao = 0;
+  GLuint program = 0, vao = 0, groundVao = 0;
   GLsizei count = 0;
+  bool ground = false;
 
-  explicit Cubes(int n) : count(n) {
+  Cubes(int n, bool withGround) : count(n), ground(withGround) {
     program = glCreateProgram();
     glAttachShader(program, Compile(GL_VERTEX_SHADER, kVertex));
     glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kFragment));
@@ -141,6 +145,25 @@ struct Cubes {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
     glVertexAttribDivisor(1, 1);
+    // The ground: one instance of a flat quad, 400 across, under the cubes.
+    const float quad[4][3] = {{-200, -0.5f, -20}, {200, -0.5f, -20}, {200, -0.5f, 400}, {-200, -0.5f, 400}};
+    const GLuint quadIdx[6] = {0, 1, 2, 0, 2, 3};
+    const float one[4] = {0, 0, 0, 1};
+    glGenVertexArrays(1, &groundVao);
+    glBindVertexArray(groundVao);
+    GLuint gb[3];
+    glGenBuffers(3, gb);
+    glBindBuffer(GL_ARRAY_BUFFER, gb[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gb[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof quadIdx, quadIdx, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, gb[2]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof one, one, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribDivisor(1, 1);
   }
 
   void Draw(float aspect) {
@@ -152,11 +175,17 @@ struct Cubes {
     glUniform3fv(glGetUniformLocation(program, "uCameraPos"), 1, eye);
     glBindVertexArray(vao);
     glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_INT, nullptr, count);
+    if (ground) {
+      // After the cubes, so the depth test spares what they cover, as a
+      // scene that draws its water last does.
+      glBindVertexArray(groundVao);
+      glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, 1);
+    }
   }
 };
 
 [[noreturn]] void Usage(const char* why) {
-  std::fprintf(stderr, "gl_floor: %s\nusage: gl_floor clear|cubes|first [--triangles T] [--frames N] [--fps R] [--size WxH]\n", why);
+  std::fprintf(stderr, "gl_floor: %s\nusage: gl_floor clear|cubes|first [--triangles T] [--ground] [--frames N] [--fps R] [--size WxH]\n", why);
   std::exit(2);
 }
 
@@ -169,8 +198,13 @@ int main(int argc, char** argv) {
   int frames = mode == "first" ? 1 : 300, width = 540, height = 960;
   long triangles = 0;
   double fps = 60;
+  bool ground = false;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--ground") {
+      ground = true;
+      continue;
+    }
     if (i + 1 >= argc) Usage(("no value for " + a).c_str());
     const char* v = argv[++i];
     if (a == "--frames") frames = std::atoi(v);
@@ -200,7 +234,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_GL_SetSwapInterval(mode == "clear" ? 1 : 0);
-  Cubes* cubes = mode == "cubes" ? new Cubes(static_cast<int>(triangles / 12)) : nullptr;
+  Cubes* cubes = mode == "cubes" ? new Cubes(static_cast<int>(triangles / 12), ground) : nullptr;
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
 
   std::vector<double> times;
@@ -229,7 +263,7 @@ int main(int argc, char** argv) {
   std::sort(times.begin(), times.end());
   auto at = [&](double q) { return times[std::min(times.size() - 1, static_cast<size_t>(q * static_cast<double>(times.size())))]; };
   std::printf("{\"program\":\"%s\",\"frames\":%d,\"triangles\":%ld,\"min_ms\":%.3f,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"cpu\":%.4f}\n",
-              mode.c_str(), frames, cubes ? static_cast<long>(cubes->count) * 12 : 0, times.front(), at(0.5), at(0.99), cpu);
+              mode.c_str(), frames, cubes ? static_cast<long>(cubes->count) * 12 + (ground ? 2 : 0) : 0, times.front(), at(0.5), at(0.99), cpu);
   delete cubes;
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);

@@ -59,6 +59,9 @@ EOF
   note tri300 "$tri300"
   note draws300 "$(json draw_calls <<<"$out")"
   note cubes300 "$("$build/bench/gl_floor" cubes --triangles "$tri300" --frames 120 | json median_ms)"
+  # The same cubes over a lit ground that fills the view below the horizon,
+  # as a scene's water does: what is left between the two is per-pixel work.
+  note ground300 "$("$build/bench/gl_floor" cubes --ground --triangles "$tri300" --frames 120 | json median_ms)"
   for stage in 30 1; do
     data=$(fresh)
     out=$("$build/bench/stage_render" --data-dir "$data" --setup "$here/scripts/stage_setup_$stage.trawl" \
@@ -69,6 +72,7 @@ EOF
     note "tri$stage" "$tri"
     note "draws$stage" "$(json draw_calls <<<"$out")"
     note "cubes$stage" "$("$build/bench/gl_floor" cubes --triangles "$tri" --frames 120 | json median_ms)"
+    note "ground$stage" "$("$build/bench/gl_floor" cubes --ground --triangles "$tri" --frames 120 | json median_ms)"
   done
 
   # The idle menu's CPU over 5 s once it is up, against clear + swap at 60 fps.
@@ -156,7 +160,9 @@ for n in (3000, 10000):
 row("FishMovement per fish", "BM_FishTick", "plain loop", "BM_FishPlainLoop", "ns")
 t = lambda k: int(statistics.median(vals[k])) if k in vals else 0
 row(f"render, demo 300 fish ({t('tri300')} tri, {t('draws300')} draws)", "render300", "instanced cubes, same triangles", "cubes300", "ms", "{:.2f}")
+row("render, demo 300 fish", "render300", "the cubes over a lit ground", "ground300", "ms", "{:.2f}")
 row(f"render, Stage 30 ({t('tri30')} tri, {t('draws30')} draws)", "render30", "instanced cubes, same triangles", "cubes30", "ms", "{:.2f}")
+row("render, Stage 30", "render30", "the cubes over a lit ground", "ground30", "ms", "{:.2f}")
 row("render, Stage 30 p99", "p99_30", "16.7 ms for 60 fps", None, "ms", "{:.2f}")
 row(f"render, Stage 1 ({t('tri1')} tri, {t('draws1')} draws)", "render1", "instanced cubes, same triangles", "cubes1", "ms", "{:.2f}")
 row("idle menu CPU (all threads)", "menu_cpu", "clear + swap at 60 fps", "clear_cpu", "% core")

@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
     window->Render(frame);  // first use builds meshes and glyphs
     for (int f = 0; f < frames; ++f) timed(frame);
   } else {
+    // Each engine registers its own component types (StartGame does).
     if (!setup.empty()) RunScriptOn(setup, dataDir, screen, true, nullptr).reset();
     engine = RunScriptOn(play, dataDir, screen, false, window.get());
     window->Render(engine->Service<RenderGather>().Build());

@@ -7,6 +7,12 @@
 // animate (a fish's tail, the fisherman's limbs, the kraken's tentacles, the
 // rock's chunks) are separate files whose origin is the joint they turn
 // about. A rerun gives byte-identical files.
+//
+// Things drawn many times over and often far off (fish, rocks, buoys, palms,
+// reefs, barrels) also get <name>.far.obj: the same shape and colours with
+// fewer facets, and details a pixel across at that size left as flat panes.
+// The renderer swaps it in when the model is only a few dozen pixels wide, so
+// its origin and extent match the full model's.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -70,6 +76,12 @@ Mesh Boulder(int levels, V3 size, double lumpiness, Col c, uint64_t seed, double
   Icosphere(levels, [&](V3 a, V3 b, V3 d) { m.Tri(bump(a), bump(b), bump(d), Shade(c, 0.92 + 0.16 * shade.Uniform())); });
   return m;
 }
+
+// A far twin's boulders have no subdivision, and an icosahedron's faces lie
+// well inside its corners: grown by this, it covers what the rounder one does.
+constexpr double kFarBoulderGrow = 1.1;
+// A six-sided ring grown by this has the area of a ten-sided one.
+constexpr double kFarRingGrow = 1.06;
 
 // -------------------------------------------------------------------- boats
 
@@ -418,9 +430,22 @@ Mesh Net() {
 
 // --------------------------------------------------------------------- fish
 
+// The one face of a box turned to `side` (-1: -x, 1: +x): a small box seen
+// from a distance shows little else.
+void BoxSide(Mesh& m, V3 lo, V3 hi, int side, Col c) {
+  const double x = side > 0 ? hi.x : lo.x;
+  m.Quad({x, lo.y, lo.z}, {x, hi.y, lo.z}, {x, hi.y, hi.z}, {x, lo.y, hi.z}, c);
+}
+
+// A box, or from afar only its face turned out to the fish's side.
+void FishPatch(Mesh& m, V3 lo, V3 hi, int side, Col c, bool far) {
+  if (far) BoxSide(m, lo, hi, side, c);
+  else Box(m, lo, hi, c);
+}
+
 // A clownfish body (orange with three white bands), facing +z. The tail is
 // a separate mesh so it can wiggle; it joins at z = -0.3.
-Mesh ClownfishBody() {
+Mesh ClownfishBody(bool far = false) {
   Mesh m;
   const Col orange = pal::kClown, white = pal::kWhite, edge = Hex(0x2A2320);
   struct S {
@@ -429,13 +454,16 @@ Mesh ClownfishBody() {
   const S st[] = {{0.42, 0.05}, {0.36, 0.45}, {0.26, 0.82}, {0.22, 0.9},  {0.14, 0.98}, {0.05, 1.0},
                   {0.0, 1.0},   {-0.1, 0.9},  {-0.18, 0.74}, {-0.22, 0.6}, {-0.27, 0.42}, {-0.31, 0.3}};
   std::vector<std::vector<V3>> rings;
-  for (const S& s : st) rings.push_back(RingZ(8, s.z, 0.12 * s.r, 0.17 * s.r, 0.0, 22.5));
+  // From afar six sides, every station kept: the white bands are what
+  // reads of a clownfish.
+  for (const S& s : st)
+    rings.push_back(far ? RingZ(6, s.z, 0.12 * s.r, 0.17 * s.r, 0.0, 30) : RingZ(8, s.z, 0.12 * s.r, 0.17 * s.r, 0.0, 22.5));
   // Bands 2, 5 and 9 (head, middle, tail) are white.
   Loft(m, rings, [&](int band, int) { return band == 2 || band == 5 || band == 9 ? white : orange; });
   // Eyes: white with a dark pupil, on both sides.
   for (int side : {-1, 1}) {
-    Box(m, {side * 0.085 - 0.02, 0.02, 0.27}, {side * 0.085 + 0.02, 0.09, 0.33}, white);
-    Box(m, {side * 0.1 - 0.012, 0.035, 0.29}, {side * 0.1 + 0.012, 0.075, 0.325}, edge);
+    FishPatch(m, {side * 0.085 - 0.02, 0.02, 0.27}, {side * 0.085 + 0.02, 0.09, 0.33}, side, white, far);
+    FishPatch(m, {side * 0.1 - 0.012, 0.035, 0.29}, {side * 0.1 + 0.012, 0.075, 0.325}, side, edge, far);
   }
   // Dorsal fin, two lobes, and small side fins.
   m.Poly({{0, 0.16, 0.18}, {0, 0.27, 0.06}, {0, 0.22, -0.02}, {0, 0.16, -0.02}}, Shade(orange, 0.9));
@@ -471,24 +499,31 @@ struct FishStation {
 
 // Lofts a body through the stations (nose first) with half width `w` and
 // half height `h` at r = 1; `paint(face centre)` colours it.
+// `thin` skips every other station between the snout's and the tail's, for
+// a far twin whose paint goes by height alone (a pattern along the body
+// would land on other faces).
 template <class Paint>
-Mesh FishBody(const std::vector<FishStation>& st, double w, double h, Paint paint) {
+Mesh FishBody(const std::vector<FishStation>& st, double w, double h, Paint paint, bool thin = false) {
   Mesh m;
   std::vector<std::vector<V3>> rings;
-  for (const FishStation& s : st) rings.push_back(RingZ(8, s.z, w * s.r, h * s.r, 0.0, 22.5));
+  for (size_t i = 0; i < st.size(); ++i) {
+    const FishStation& s = st[i];
+    if (thin && i > 1 && i + 2 < st.size() && i % 2 == 0) continue;
+    rings.push_back(RingZ(8, s.z, w * s.r, h * s.r, 0.0, 22.5));
+  }
   Loft(m, rings, pal::kWhite);
   m.Recolour([&](V3 c, Col) { return paint(c); });
   return m;
 }
 
 // Eyes on both sides at (|x|, y, z): white with a dark pupil.
-void FishEyes(Mesh& m, double x, double y, double z, double size = 1.0) {
+void FishEyes(Mesh& m, double x, double y, double z, double size = 1.0, bool far = false) {
   const double s = size;
   for (int side : {-1, 1}) {
-    Box(m, {side * x - 0.02 * s, y - 0.035 * s, z - 0.03 * s}, {side * x + 0.02 * s, y + 0.035 * s, z + 0.03 * s},
-        pal::kWhite);
-    Box(m, {side * (x + 0.015) - 0.012 * s, y - 0.02 * s, z - 0.015 * s},
-        {side * (x + 0.015) + 0.012 * s, y + 0.02 * s, z + 0.02 * s}, pal::kDark);
+    FishPatch(m, {side * x - 0.02 * s, y - 0.035 * s, z - 0.03 * s}, {side * x + 0.02 * s, y + 0.035 * s, z + 0.03 * s},
+              side, pal::kWhite, far);
+    FishPatch(m, {side * (x + 0.015) - 0.012 * s, y - 0.02 * s, z - 0.015 * s},
+              {side * (x + 0.015) + 0.012 * s, y + 0.02 * s, z + 0.02 * s}, side, pal::kDark, far);
   }
 }
 
@@ -515,7 +550,7 @@ Mesh ForkTail(Col c, Col tip, double span, double len, double notch) {
 // The blue tang: an oval, deep body in royal blue with a dark swoosh from
 // the eye to the tail and a yellow tail; 0.85 units long.
 const Col kTangBlue = Hex(0x2D6CDF), kTangDark = Hex(0x1B2A4A), kTangYellow = Hex(0xF5D327);
-Mesh BlueTangBody() {
+Mesh BlueTangBody(bool far = false) {
   const std::vector<FishStation> st = {{0.36, 0.06}, {0.32, 0.4}, {0.24, 0.78}, {0.14, 0.96}, {0.02, 1.0},
                                        {-0.1, 0.92}, {-0.2, 0.7}, {-0.27, 0.44}, {-0.3, 0.3}};
   Mesh m = FishBody(st, 0.085, 0.21, [](V3 c) {
@@ -524,7 +559,7 @@ Mesh BlueTangBody() {
     if (c.z < 0.2 && c.z > -0.28 && c.y > mid - 0.02 && c.y < mid + 0.1) return kTangDark;
     return c.y < -0.12 ? Shade(kTangBlue, 1.12) : kTangBlue;
   });
-  FishEyes(m, 0.07, 0.05, 0.26);
+  FishEyes(m, 0.07, 0.05, 0.26, 1.0, far);
   MidFin(m, {{0, 0.2, 0.16}, {0, 0.27, 0.02}, {0, 0.22, -0.2}, {0, 0.12, -0.24}, {0, 0.19, 0.1}}, kTangDark);
   MidFin(m, {{0, -0.2, 0.08}, {0, -0.25, -0.08}, {0, -0.12, -0.24}, {0, -0.19, 0.02}}, kTangDark);
   for (int side : {-1, 1}) m.Poly({{side * 0.08, -0.03, 0.14}, {side * 0.17, -0.06, 0.02}, {side * 0.1, -0.1, 0.04}}, kTangYellow);
@@ -534,34 +569,35 @@ Mesh BlueTangBody() {
 // The yellow tang: a tall disc of bright yellow with a pointed snout, tall
 // fins above and below and a white spine at the tail; 0.8 units long.
 const Col kYellowTang = Hex(0xF9D423);
-Mesh YellowTangBody() {
+Mesh YellowTangBody(bool far = false) {
   const std::vector<FishStation> st = {{0.38, 0.04}, {0.33, 0.2}, {0.26, 0.6}, {0.16, 0.9}, {0.04, 1.0},
                                        {-0.08, 0.92}, {-0.17, 0.68}, {-0.22, 0.42}, {-0.25, 0.26}};
-  Mesh m = FishBody(st, 0.07, 0.24, [](V3 c) { return c.y > 0.12 ? Shade(kYellowTang, 0.94) : kYellowTang; });
-  FishEyes(m, 0.06, 0.07, 0.24);
+  Mesh m = FishBody(st, 0.07, 0.24, [](V3 c) { return c.y > 0.12 ? Shade(kYellowTang, 0.94) : kYellowTang; }, far);
+  FishEyes(m, 0.06, 0.07, 0.24, 1.0, far);
   const Col fin = Shade(kYellowTang, 0.88);
   MidFin(m, {{0, 0.22, 0.18}, {0, 0.4, 0.04}, {0, 0.34, -0.16}, {0, 0.12, -0.22}}, fin);
   MidFin(m, {{0, -0.22, 0.1}, {0, -0.38, -0.02}, {0, -0.3, -0.18}, {0, -0.1, -0.22}}, fin);
-  for (int side : {-1, 1}) Box(m, {side * 0.045 - 0.012, 0.0, -0.235}, {side * 0.045 + 0.012, 0.03, -0.2}, pal::kWhite);
+  for (int side : {-1, 1})
+    FishPatch(m, {side * 0.045 - 0.012, 0.0, -0.235}, {side * 0.045 + 0.012, 0.03, -0.2}, side, pal::kWhite, far);
   return m;
 }
 
 // The pink snapper, the rare catch: long and sleek, pink on top fading to a
 // pale belly, with blue spots, a spiny dorsal fin and a big eye; 1 unit long.
 const Col kSnapper = Hex(0xF78FB3), kSnapperBelly = Hex(0xFDE3EC), kSnapperSpot = Hex(0x6FB7FF);
-Mesh SnapperBody() {
+Mesh SnapperBody(bool far = false) {
   const std::vector<FishStation> st = {{0.5, 0.06}, {0.45, 0.42}, {0.36, 0.76}, {0.24, 0.94}, {0.1, 1.0},
                                        {-0.06, 0.94}, {-0.2, 0.76}, {-0.3, 0.52}, {-0.36, 0.3}};
   Mesh m = FishBody(st, 0.1, 0.17, [](V3 c) {
     if (c.y < -0.06) return kSnapperBelly;
     return c.y < 0.02 ? Mix(kSnapper, kSnapperBelly, 0.45) : kSnapper;
-  });
-  FishEyes(m, 0.085, 0.05, 0.34, 1.3);
+  }, far);
+  FishEyes(m, 0.085, 0.05, 0.34, 1.3, far);
   for (int side : {-1, 1})
     for (int i = 0; i < 4; ++i) {
       const double z = 0.2 - 0.12 * i, y = 0.07 - 0.01 * i;
       const double x = side * (0.098 - 0.08 * std::max(0.0, -z) - 0.05 * std::max(0.0, z - 0.1));
-      Box(m, {x - 0.012, y - 0.018, z - 0.018}, {x + 0.012, y + 0.018, z + 0.018}, kSnapperSpot);
+      FishPatch(m, {x - 0.012, y - 0.018, z - 0.018}, {x + 0.012, y + 0.018, z + 0.018}, side, kSnapperSpot, far);
     }
   const Col fin = Shade(kSnapper, 0.9);
   std::vector<V3> dorsal = {{0, 0.16, 0.28}};
@@ -609,9 +645,11 @@ const ChunkDef kRockChunks[] = {
     {{0.62, 0.62, 0.58}, 303},
     {{0.45, 0.45, 0.42}, 404},
 };
-Mesh RockChunk(int i) {
+Mesh RockChunk(int i, bool far = false) {
   const ChunkDef& d = kRockChunks[i];
-  Mesh m = Boulder(i == 0 ? 1 : 0, d.size, 0.2, pal::kRock, d.seed, -d.size.y * 0.6);
+  const bool coarser = far && i == 0;
+  Mesh m = Boulder(i == 0 && !far ? 1 : 0, coarser ? d.size * kFarBoulderGrow : d.size, 0.2, pal::kRock, d.seed,
+                   -d.size.y * 0.6);
   // Faces turned up catch a touch of lichen-light grey.
   m.Recolour([&](V3 c, Col col) { return c.y > d.size.y * 0.6 ? Shade(col, 1.08) : col; });
   return m;
@@ -619,46 +657,63 @@ Mesh RockChunk(int i) {
 
 // The big rock: a tall crag of several dark boulders, wet and darker at the
 // waterline.
-Mesh BigRock() {
+Mesh BigRock(bool far = false) {
   Mesh m;
-  m.Append(Boulder(1, {2.0, 2.6, 1.8}, 0.25, pal::kBigRock, 511, -1.2), At({0, 1.0, 0}, 0, 20, 0));
-  m.Append(Boulder(1, {1.5, 1.5, 1.4}, 0.25, pal::kBigRock, 522, -0.8), At({1.7, 0.4, -0.6}, 0, -30, 0));
-  m.Append(Boulder(1, {1.3, 1.2, 1.3}, 0.25, pal::kBigRock, 533, -0.6), At({-1.6, 0.3, 0.5}, 0, 60, 0));
-  m.Append(Boulder(1, {0.9, 1.6, 0.9}, 0.2, pal::kBigRock, 544, -0.8), At({-0.3, 2.6, -0.2}, 0, 10, 8));
+  const int levels = far ? 0 : 1;
+  const double k = far ? kFarBoulderGrow : 1.0;
+  m.Append(Boulder(levels, V3{2.0, 2.6, 1.8} * k, 0.25, pal::kBigRock, 511, -1.2), At({0, 1.0, 0}, 0, 20, 0));
+  m.Append(Boulder(levels, V3{1.5, 1.5, 1.4} * k, 0.25, pal::kBigRock, 522, -0.8), At({1.7, 0.4, -0.6}, 0, -30, 0));
+  m.Append(Boulder(levels, V3{1.3, 1.2, 1.3} * k, 0.25, pal::kBigRock, 533, -0.6), At({-1.6, 0.3, 0.5}, 0, 60, 0));
+  m.Append(Boulder(levels, V3{0.9, 1.6, 0.9} * k, 0.2, pal::kBigRock, 544, -0.8), At({-0.3, 2.6, -0.2}, 0, 10, 8));
   m.Recolour([](V3 c, Col col) { return c.y < 0.25 ? Shade(col, 0.8) : col; });
   return m;
 }
 
 // A wooden barrel standing on its end: staves of two shades, dark hoops.
-Mesh Barrel() {
+Mesh Barrel(bool far = false) {
   Mesh m;
-  const int n = 10;
+  const int n = far ? 6 : 10;
   const double ys[] = {-0.5, -0.42, -0.34, -0.12, 0.12, 0.34, 0.42, 0.5};
   const double rs[] = {0.33, 0.35, 0.37, 0.4, 0.4, 0.37, 0.35, 0.33};
+  const double k = far ? kFarRingGrow : 1.0;
   std::vector<std::vector<V3>> rings;
-  for (size_t i = 0; i < std::size(ys); ++i) rings.push_back(RingY(n, ys[i], rs[i], rs[i]));
+  for (size_t i = 0; i < std::size(ys); ++i) rings.push_back(RingY(n, ys[i], rs[i] * k, rs[i] * k));
   const Col wood = pal::kWood, wood2 = Shade(pal::kWood, 0.88), hoop = Hex(0x4A4F59);
   Loft(m, rings, [&](int band, int side) {
     if (band == -1 || band == 7) return Hex(0xC99A62);
     if (band == 1 || band == 5) return hoop;
     return side % 2 ? wood2 : wood;
   });
-  // A plank cross on the lid.
-  Box(m, {-0.24, 0.5, -0.04}, {0.24, 0.53, 0.04}, Shade(pal::kWood, 0.8));
+  // A plank cross on the lid; from afar only its top shows.
+  if (far) {
+    m.Quad({-0.24, 0.53, -0.04}, {-0.24, 0.53, 0.04}, {0.24, 0.53, 0.04}, {0.24, 0.53, -0.04}, Shade(pal::kWood, 0.8));
+  } else {
+    Box(m, {-0.24, 0.5, -0.04}, {0.24, 0.53, 0.04}, Shade(pal::kWood, 0.8));
+  }
   return m;
 }
 
 // A red and white lane buoy: a banded float with a little mast and lamp.
-Mesh Buoy() {
+Mesh Buoy(bool far = false) {
   Mesh m;
-  const int n = 10;
+  const int n = far ? 6 : 10;
   const double ys[] = {-0.45, -0.15, 0.1, 0.3, 0.48, 0.6};
   const double rs[] = {0.25, 0.48, 0.5, 0.47, 0.36, 0.2};
+  const double k = far ? kFarRingGrow : 1.0;
   std::vector<std::vector<V3>> rings;
-  for (size_t i = 0; i < std::size(ys); ++i) rings.push_back(RingY(n, ys[i], rs[i], rs[i]));
+  for (size_t i = 0; i < std::size(ys); ++i) rings.push_back(RingY(n, ys[i], rs[i] * k, rs[i] * k));
   Loft(m, rings, [&](int band, int) { return band == 1 || band == 3 ? pal::kWhite : pal::kRed; });
   // Mast with white and red bands, and a yellow lamp on top.
   const double mys[] = {0.6, 0.9, 1.15, 1.4};
+  if (far) {
+    // One four-sided mast through its bands, with no faces between them.
+    std::vector<std::vector<V3>> mast;
+    for (double y : mys) mast.push_back(RingY(4, y, 0.07, 0.07, 45));
+    Loft(m, mast, [](int band, int) { return band == 1 ? pal::kWhite : pal::kRed; }, false, false);
+    Prism(m, 4, 0.12, 0.12, 1.4, 1.46, pal::kSlate, {}, 45);
+    Prism(m, 4, 0.1, 0.06, 1.46, 1.66, pal::kYellow, {}, 45);
+    return m;
+  }
   for (int i = 0; i + 1 < 4; ++i) Prism(m, 6, 0.07, 0.07, mys[i], mys[i + 1], i % 2 ? pal::kWhite : pal::kRed);
   Prism(m, 6, 0.12, 0.12, 1.4, 1.46, pal::kSlate);
   Prism(m, 6, 0.1, 0.06, 1.46, 1.66, pal::kYellow);
@@ -998,18 +1053,26 @@ Mesh AquariumGlass() {
 // --------------------------------------------------------------- scenery
 
 // A palm for the banks: a leaning ringed trunk and drooping fronds.
-Mesh Palm(uint64_t seed) {
+Mesh Palm(uint64_t seed, bool far = false) {
   Mesh m;
   Rng r(seed);
   const double lean = 12 + 10 * r.Uniform();
   V3 p{0, 0, 0};
   const int segs = 6;
+  std::vector<std::vector<V3>> trunk;  // from afar: one four-sided tube through the rings
   for (int i = 0; i < segs; ++i) {
     const double t0 = static_cast<double>(i) / segs, t1 = static_cast<double>(i + 1) / segs;
     const V3 a{SinDeg(lean) * 4.0 * t0 * t0, 4.2 * t0, 0}, b{SinDeg(lean) * 4.0 * t1 * t1, 4.2 * t1, 0};
-    Prism(m, 6, 0.22 - 0.06 * t0, 0.2 - 0.06 * t1, 0, b.y - a.y, i % 2 ? Hex(0x9C7A54) : Hex(0x8A6A47), a, 0);
+    if (far) {
+      if (i == 0) trunk.push_back(RingY(4, 0, 0.22, 0.22, 45));
+      trunk.push_back(RingY(4, b.y, 0.2 - 0.06 * t1, 0.2 - 0.06 * t1, 45));
+      for (V3& q : trunk.back()) q.x += b.x;
+    } else {
+      Prism(m, 6, 0.22 - 0.06 * t0, 0.2 - 0.06 * t1, 0, b.y - a.y, i % 2 ? Hex(0x9C7A54) : Hex(0x8A6A47), a, 0);
+    }
     p = b;
   }
+  if (far) Loft(m, trunk, [](int band, int) { return band % 2 ? Hex(0x9C7A54) : Hex(0x8A6A47); }, false, false);
   const int fronds = 7;
   for (int i = 0; i < fronds; ++i) {
     const double yaw = 360.0 * i / fronds + 20 * r.Bipolar();
@@ -1023,23 +1086,34 @@ Mesh Palm(uint64_t seed) {
     m.Tri(mid, mid + side * 0.7, tip, c);
     m.Tri(mid, tip, mid - side * 0.7, Shade(c, 0.9));
   }
-  // Coconuts.
-  for (int i = 0; i < 3; ++i) m.Append(Boulder(0, {0.13, 0.13, 0.13}, 0.0, Hex(0x6B4A2B), 600 + static_cast<uint64_t>(i)),
-                                     At(p + Rot::Euler(0, 120.0 * i, 0) * V3{0, -0.15, 0.16}));
+  // Coconuts; from afar a little box each, a pixel or two across.
+  for (int i = 0; i < 3; ++i) {
+    const V3 at = p + Rot::Euler(0, 120.0 * i, 0) * V3{0, -0.15, 0.16};
+    if (far) Box(m, at - V3{0.11, 0.11, 0.11}, at + V3{0.11, 0.11, 0.11}, Hex(0x6B4A2B));
+    else m.Append(Boulder(0, {0.13, 0.13, 0.13}, 0.0, Hex(0x6B4A2B), 600 + static_cast<uint64_t>(i)), At(at));
+  }
   return m;
 }
 
 // A low coral reef mound for the lane's edges: a grey-pink base with a few
 // bright coral fingers.
-Mesh Reef(uint64_t seed) {
+Mesh Reef(uint64_t seed, bool far = false) {
   Mesh m;
-  m.Append(Boulder(1, {1.6, 0.45, 1.1}, 0.25, Hex(0xD9A38F), seed, -0.2));
+  m.Append(Boulder(far ? 0 : 1, V3{1.6, 0.45, 1.1} * (far ? kFarBoulderGrow : 1.0), 0.25, Hex(0xD9A38F), seed, -0.2));
   Rng r(seed + 1);
   const Col corals[] = {Hex(0xFF6F91), pal::kOrange, Hex(0xB57FD0), pal::kYellow};
   for (int i = 0; i < 5; ++i) {
     const V3 base{1.1 * r.Bipolar(), 0.2, 0.7 * r.Bipolar()};
     const double h = 0.4 + 0.4 * r.Uniform();
-    Prism(m, 5, 0.12, 0.05, 0, h, corals[i % 4], base, 36.0 * i);
+    if (far) {
+      // Three sides and no base, which sits inside the mound.
+      std::vector<V3> foot = RingY(3, 0, 0.12, 0.12, 36.0 * i), tip = RingY(3, h, 0.05, 0.05, 36.0 * i);
+      for (V3& q : foot) q = q + base;
+      for (V3& q : tip) q = q + base;
+      Loft(m, {foot, tip}, corals[i % 4], false, true);
+    } else {
+      Prism(m, 5, 0.12, 0.05, 0, h, corals[i % 4], base, 36.0 * i);
+    }
   }
   return m;
 }
@@ -1107,6 +1181,7 @@ Mesh Jetty() {
 struct Model {
   const char* path;
   std::function<Mesh()> make;
+  std::function<Mesh()> far = nullptr;  // the coarser twin, for those that have one
 };
 
 }  // namespace
@@ -1127,22 +1202,22 @@ int main(int argc, char** argv) {
       {"Boats/Boat5", Sailboat},
       {"Boats/Boat6", PirateBoat},
       {"Player/Net", Net},
-      {"Fish/Clownfish", ClownfishBody},
+      {"Fish/Clownfish", [] { return ClownfishBody(); }, [] { return ClownfishBody(true); }},
       {"Fish/ClownfishTail", ClownfishTail},
-      {"Fish/BlueTang", BlueTangBody},
+      {"Fish/BlueTang", [] { return BlueTangBody(); }, [] { return BlueTangBody(true); }},
       {"Fish/BlueTangTail", [] { return ForkTail(kTangYellow, kTangDark, 0.15, 0.2, 0.55); }},
-      {"Fish/YellowTang", YellowTangBody},
+      {"Fish/YellowTang", [] { return YellowTangBody(); }, [] { return YellowTangBody(true); }},
       {"Fish/YellowTangTail", [] { return ForkTail(kYellowTang, Shade(kYellowTang, 0.85), 0.16, 0.18, 0.7); }},
-      {"Fish/Snapper", SnapperBody},
+      {"Fish/Snapper", [] { return SnapperBody(); }, [] { return SnapperBody(true); }},
       {"Fish/SnapperTail", [] { return ForkTail(kSnapper, Hex(0xE0607F), 0.17, 0.24, 0.4); }},
       {"Fish/Sparkle", Sparkle},
-      {"Hazards/RockChunk0", [] { return RockChunk(0); }},
+      {"Hazards/RockChunk0", [] { return RockChunk(0); }, [] { return RockChunk(0, true); }},
       {"Hazards/RockChunk1", [] { return RockChunk(1); }},
       {"Hazards/RockChunk2", [] { return RockChunk(2); }},
       {"Hazards/RockChunk3", [] { return RockChunk(3); }},
-      {"Hazards/BigRock", BigRock},
-      {"Hazards/Barrel", Barrel},
-      {"Hazards/Buoy", Buoy},
+      {"Hazards/BigRock", [] { return BigRock(); }, [] { return BigRock(true); }},
+      {"Hazards/Barrel", [] { return Barrel(); }, [] { return Barrel(true); }},
+      {"Hazards/Buoy", [] { return Buoy(); }, [] { return Buoy(true); }},
       {"Hazards/Shark", Shark},
       {"Hazards/Exclamation", Exclamation},
       {"Hazards/KrakenBody", KrakenBody},
@@ -1157,8 +1232,8 @@ int main(int argc, char** argv) {
       {"Props/AquariumFrame", AquariumFrame},
       {"Props/AquariumGlass", AquariumGlass},
       {"Props/FinishFlag", FinishFlag},
-      {"Props/Palm", [] { return Palm(1); }},
-      {"Props/Reef", [] { return Reef(71); }},
+      {"Props/Palm", [] { return Palm(1); }, [] { return Palm(1, true); }},
+      {"Props/Reef", [] { return Reef(71); }, [] { return Reef(71, true); }},
       {"Props/Lighthouse", Lighthouse},
       {"Props/Jetty", Jetty},
   };
@@ -1172,6 +1247,11 @@ int main(int argc, char** argv) {
     }
     if (!md.make().Write(file.string(), md.path)) {
       std::cerr << "gen_models: cannot write " << file << "\n";
+      return 1;
+    }
+    const std::filesystem::path farFile = root / (std::string(md.path) + ".far.obj");
+    if (md.far && !md.far().Write(farFile.string(), std::string(md.path) + ", from afar")) {
+      std::cerr << "gen_models: cannot write " << farFile << "\n";
       return 1;
     }
   }

@@ -181,8 +181,15 @@ class NameChecks {
     if (!ResourceStore::IsSafePath(name)) return it->second = "model \"" + name + "\" is not a plain relative path";
     backend::MeshData data;
     std::string error;
-    if (!backend::LoadObjFile((dir_ / (name + ".obj")).string(), &data, &error))
+    if (!backend::LoadObjFile((dir_ / (name + ".obj")).string(), &data, &error)) {
       it->second = "model \"" + name + "\" does not load: " + error;
+      return it->second;
+    }
+    // Its coarser twin for drawing at a distance, when it has one.
+    const fs::path far = dir_ / (name + ".far.obj");
+    std::error_code ec;
+    if (fs::exists(far, ec) && !backend::LoadObjFile(far.string(), &data, &error))
+      it->second = "model \"" + name + "\" has a far twin that does not load: " + error;
     return it->second;
   }
 

@@ -1,6 +1,7 @@
 #include "backend/mesh_library.h"
 
 #include <cstddef>
+#include <filesystem>
 
 #include "backend/log.h"
 #include "backend/obj_loader.h"
@@ -11,12 +12,14 @@ namespace trawl::backend {
 MeshLibrary::MeshLibrary(std::string contentDir) : contentDir_(std::move(contentDir)) {}
 
 MeshLibrary::~MeshLibrary() {
-  for (auto& [name, mesh] : meshes_) {
-    if (!mesh) continue;
+  auto release = [](const std::unique_ptr<GpuMesh>& mesh) {
+    if (!mesh) return;
     glDeleteBuffers(1, &mesh->vertexBuffer);
     glDeleteBuffers(1, &mesh->indexBuffer);
     glDeleteVertexArrays(1, &mesh->vao);
-  }
+  };
+  for (auto& [name, mesh] : meshes_) release(mesh);
+  for (auto& mesh : farMeshes_) release(mesh);
 }
 
 std::string MeshLibrary::ModelFile(const std::string& name) const {
@@ -24,13 +27,19 @@ std::string MeshLibrary::ModelFile(const std::string& name) const {
   return dir + "/" + name + ".obj";
 }
 
+std::string MeshLibrary::FarModelFile(const std::string& name) const {
+  std::string file = ModelFile(name);
+  return file.substr(0, file.size() - 4) + ".far.obj";
+}
+
 const GpuMesh* MeshLibrary::Get(const std::string& name) {
   auto it = meshes_.find(name);
   if (it != meshes_.end()) return it->second.get();
-  std::unique_ptr<GpuMesh> gpu;
+  std::unique_ptr<GpuMesh> gpu, far;
   if (name.rfind("prim:", 0) == 0) {
     if (auto data = MakePrimitive(name)) {
       gpu = Upload(*data);
+      if (auto coarse = MakeFarPrimitive(name)) far = Upload(*coarse);
     } else {
       Log(LogLevel::Error, "unknown primitive mesh '" + name + "'; it draws nothing");
     }
@@ -39,9 +48,23 @@ const GpuMesh* MeshLibrary::Get(const std::string& name) {
     std::string error;
     if (LoadObjFile(ModelFile(name), &data, &error)) {
       gpu = Upload(data);
+      const std::string farFile = FarModelFile(name);
+      std::error_code ec;
+      if (std::filesystem::exists(farFile, ec)) {
+        MeshData coarse;
+        if (LoadObjFile(farFile, &coarse, &error)) {
+          far = Upload(coarse);
+        } else {
+          Log(LogLevel::Error, "model '" + name + "' draws in full at every distance: " + error);
+        }
+      }
     } else {
       Log(LogLevel::Error, "model '" + name + "' draws nothing: " + error);
     }
+  }
+  if (gpu && far) {
+    gpu->far = far.get();
+    farMeshes_.push_back(std::move(far));
   }
   return meshes_.emplace(name, std::move(gpu)).first->second.get();
 }

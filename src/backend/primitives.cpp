@@ -199,4 +199,15 @@ std::optional<MeshData> MakePrimitive(const std::string& name) {
   return std::nullopt;
 }
 
+std::optional<MeshData> MakeFarPrimitive(const std::string& name) {
+  // Fewer facets around: at the size these draw (a few dozen pixels across)
+  // a ten-sided silhouette strays under a pixel from a round one.
+  if (name == "prim:sphere") return MakeIcosphere();
+  if (name == "prim:cylinder") return MakeCylinder(10);
+  if (name == "prim:cone") return MakeCone(10);
+  if (name == "prim:capsule") return MakeCapsule(8, 2);
+  if (name == "prim:torus") return MakeTorus(10, 5);
+  return std::nullopt;
+}
+
 }  // namespace trawl::backend

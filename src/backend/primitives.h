@@ -25,5 +25,8 @@ MeshData MakeTorus(int majorSegments = 20, int minorSegments = 8);
 
 // "prim:box" ... "prim:torus"; nothing for any other name.
 std::optional<MeshData> MakePrimitive(const std::string& name);
+// The coarser stand-in a primitive draws as when it is only a few pixels
+// across; nothing for those with no coarser form (box, plane).
+std::optional<MeshData> MakeFarPrimitive(const std::string& name);
 
 }  // namespace trawl::backend

@@ -37,7 +37,6 @@ layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform int uMaterial;
 uniform vec3 uMeshCentre;
 out vec3 vWorld;
 out vec4 vColor;
@@ -46,9 +45,9 @@ out vec3 vCentre;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPos, 1.0);
-  if (uMaterial == 3) {
-    world.y += WaveHeight(world.xz);
-  }
+#if MATERIAL == 3
+  world.y += WaveHeight(world.xz);
+#endif
   vWorld = world.xyz;
   vCentre = (model * vec4(uMeshCentre, 1.0)).xyz;
   vColor = aColor * iColor;
@@ -60,7 +59,6 @@ const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec4 vColor;
 in vec3 vCentre;
-uniform int uMaterial;
 uniform vec3 uCameraPos;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -83,16 +81,22 @@ void main() {
   if (dot(n, v) < 0.0) n = -n;
   // See-through meshes show only the faces turned towards the viewer (judged
   // from the mesh's centre, whatever the winding), so glass is one pane thick.
+  // Only their program can discard: a rasteriser tests depth before shading
+  // only for programs that never discard, and opaque pixels hidden behind
+  // nearer ones are most of a frame's shading.
   vec3 fromCentre = vWorld - vCentre;
-  if (uMaterial == 2 && dot(n, fromCentre) < -1e-3 * length(fromCentre)) discard;
+#if MATERIAL == 2
+  if (dot(n, fromCentre) < -1e-3 * length(fromCentre)) discard;
+#endif
   float ndl = max(dot(n, uToLight), 0.0);
   // Light wrapped a little past the terminator keeps shaded sides from going muddy.
   float wrapped = clamp((dot(n, uToLight) + 0.35) / 1.35, 0.0, 1.0);
 
   vec3 color;
-  if (uMaterial == 1) {
-    color = vColor.rgb;
-  } else if (uMaterial == 3) {
+#if MATERIAL == 1
+  color = vColor.rgb;
+#elif MATERIAL == 3
+  {
     // Facets of a fixed world size, worked out per pixel: the water looks
     // the same low-poly however coarse or stretched its plane is.
     const float kFacet = 1.25;
@@ -117,14 +121,15 @@ void main() {
     vec3 halfway = normalize(uToLight + v);
     water += uLightColor * pow(max(dot(n, halfway), 0.0), 80.0) * 0.25;
     color = water * vColor.rgb;
-  } else {
-    // Tops in the sun reach the base colour; faces turned away keep enough
-    // ambient that their colour still reads.
-    color = vColor.rgb * (uAmbient + uLightColor * wrapped * 0.45);
   }
+#else
+  // Tops in the sun reach the base colour; faces turned away keep enough
+  // ambient that their colour still reads.
+  color = vColor.rgb * (uAmbient + uLightColor * wrapped * 0.45);
+#endif
   float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
   color = mix(color, uFogColor, fog);
-  fragColor = vec4(color, uMaterial == 2 ? vColor.a : 1.0);
+  fragColor = vec4(color, MATERIAL == 2 ? vColor.a : 1.0);
 }
 )";
 
@@ -218,17 +223,33 @@ Frustum::Frustum(const glm::mat4& viewProj) {
   }
 }
 
-bool Frustum::MayShow(const glm::mat4& model, glm::vec3 boundsMin, glm::vec3 boundsMax, float margin) const {
+glm::vec4 WorldSphere(const glm::mat4& model, glm::vec3 boundsMin, glm::vec3 boundsMax) {
   // The box's enclosing sphere in the world: cheap, and never too small
   // however the model is rotated or sheared.
   const glm::vec3 centre = glm::vec3(model * glm::vec4((boundsMin + boundsMax) * 0.5f, 1.0f));
   const glm::vec3 half = (boundsMax - boundsMin) * 0.5f;
   const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                 glm::length(glm::vec3(model[2]))});
-  const float radius = glm::length(half) * scale + margin;
+  return {centre, glm::length(half) * scale};
+}
+
+bool Frustum::MayShow(const glm::vec4& sphere, float margin) const {
+  const glm::vec3 centre(sphere);
   for (const glm::vec4& p : planes)
-    if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    if (glm::dot(glm::vec3(p), centre) + p.w < -(sphere.w + margin)) return false;
   return true;
+}
+
+bool Frustum::MayShow(const glm::mat4& model, glm::vec3 boundsMin, glm::vec3 boundsMax, float margin) const {
+  return MayShow(WorldSphere(model, boundsMin, boundsMax), margin);
+}
+
+const GpuMesh* PickDetail(const GpuMesh& mesh, const glm::vec4& sphere, glm::vec3 eye, float pixelsPerUnit) {
+  if (!mesh.far) return &mesh;
+  // Radius over distance is the size on screen at any angle off the view's
+  // axis, near enough; the camera inside the sphere always sees the full mesh.
+  const float distance = glm::length(glm::vec3(sphere) - eye);
+  return distance > sphere.w && sphere.w * pixelsPerUnit < kFarBelowPixels * distance ? mesh.far : &mesh;
 }
 
 glm::mat4 ViewMatrix(const CameraView& camera) {
@@ -252,8 +273,16 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(MeshLibrary* meshes, std::string* error) {
   meshes_ = meshes;
-  const std::string header = std::string("#version 330 core\n") + kWaveFunction;
-  if (!meshShader_.Build("mesh", (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str(), error)) return false;
+  // One program per material: a software rasteriser runs every branch of a
+  // shader for every pixel, so the water's waves must not cost the rest.
+  for (MaterialKind m : {MaterialKind::Lit, MaterialKind::Unlit, MaterialKind::Transparent, MaterialKind::Water}) {
+    const int index = MaterialIndex(m);
+    const std::string header =
+        "#version 330 core\n#define MATERIAL " + std::to_string(index) + "\n" + std::string(kWaveFunction);
+    if (!meshShaders_[index].Build("mesh " + std::to_string(index), (header + kMeshVertex).c_str(),
+                                   (header + kMeshFragment).c_str(), error))
+      return false;
+  }
   if (!particleShader_.Build("particle", kParticleVertex, kParticleFragment, error)) return false;
   glGenBuffers(1, &instanceBuffer_);
   glGenBuffers(1, &particleBuffer_);
@@ -299,13 +328,24 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
   // Whatever lies wholly outside the view is left out before it costs the
   // rasteriser anything (most of a stage is behind the camera or past the fog).
   const Frustum frustum(viewProj);
+  // Pixels a unit spans at unit distance: half the target's height over the
+  // tangent of half the vertical field of view.
+  const float pixelsPerUnit = 0.5f * static_cast<float>(target.y) * ProjectionMatrix(camera, aspect)[1][1];
+  // Past the fog's end every surface is the fog's colour; on a view cleared
+  // to that colour, something wholly past it shows nothing at all.
+  const Color& clear = camera.clearColor;
+  const bool fogHidesFar = !camera.clearDepthOnly && clear.a >= 1.0f && Rgb(clear) == Rgb(lighting.fogColor) &&
+                           lighting.fogEnd > lighting.fogStart;
   for (size_t i = 0; i < camera.draws.size(); ++i) {
     const MeshDraw& d = camera.draws[i];
     const GpuMesh* mesh = meshes_->Get(d.mesh);
     if (!mesh || mesh->indexCount == 0) continue;
+    const glm::vec4 sphere = WorldSphere(d.model, mesh->boundsMin, mesh->boundsMax);
     // Water is lifted by its waves in the vertex shader, past its flat bounds.
     const float margin = d.material == MaterialKind::Water ? kWaveReach : 0.0f;
-    if (!frustum.MayShow(d.model, mesh->boundsMin, mesh->boundsMax, margin)) continue;
+    if (!frustum.MayShow(sphere, margin)) continue;
+    if (fogHidesFar && glm::length(glm::vec3(sphere) - camera.position) - sphere.w - margin > lighting.fogEnd) continue;
+    mesh = PickDetail(*mesh, sphere, camera.position, pixelsPerUnit);
     meshOf[i] = mesh;
     if (d.material == MaterialKind::Transparent) {
       glm::vec3 centre = glm::vec3(d.model * glm::vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1.0f));
@@ -317,6 +357,9 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
     if (added) order.push_back(key);
     it->second.push_back(i);
   }
+  // Water goes after the other opaque meshes: its shading is the dearest per
+  // pixel, and whatever already covers it then spares those pixels.
+  std::stable_partition(order.begin(), order.end(), [](const auto& key) { return key.second != MaterialKind::Water; });
   for (const auto& key : order) {
     const auto& list = opaque[key];
     // A mirrored instance turns its faces the other way round; a batch that
@@ -347,15 +390,26 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)), instances_.data(),
                  GL_STREAM_DRAW);
-    SetCommonUniforms(meshShader_, viewProj, camera, lighting);
     glm::vec3 toLight = -lighting.direction;
     toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
-    meshShader_.Set("uToLight", toLight);
-    meshShader_.Set("uLightColor", Rgb(lighting.color));
-    meshShader_.Set("uAmbient", Rgb(lighting.ambient));
-    meshShader_.Set("uTime", lighting.time);
+    Shader* shader = nullptr;
+    bool ready[kMaterials] = {};
     for (size_t g = 0; g < groups_.size(); ++g) {
       const Group& group = groups_[g];
+      const int material = MaterialIndex(group.material);
+      if (shader != &meshShaders_[material]) {
+        shader = &meshShaders_[material];
+        if (!ready[material]) {
+          ready[material] = true;
+          SetCommonUniforms(*shader, viewProj, camera, lighting);
+          shader->Set("uToLight", toLight);
+          shader->Set("uLightColor", Rgb(lighting.color));
+          shader->Set("uAmbient", Rgb(lighting.ambient));
+          shader->Set("uTime", lighting.time);
+        } else {
+          shader->Use();
+        }
+      }
       if (g == opaqueGroups) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -371,8 +425,7 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
       } else {
         glDisable(GL_CULL_FACE);
       }
-      meshShader_.Set("uMaterial", MaterialIndex(group.material));
-      meshShader_.Set("uMeshCentre", (group.mesh->boundsMin + group.mesh->boundsMax) * 0.5f);
+      shader->Set("uMeshCentre", (group.mesh->boundsMin + group.mesh->boundsMax) * 0.5f);
       MeshLibrary::BindInstances(*group.mesh, instanceBuffer_, group.first);
       glDrawElementsInstanced(GL_TRIANGLES, group.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(group.count));

@@ -23,12 +23,25 @@ class SpriteAtlas;
 glm::mat4 ViewMatrix(const CameraView& camera);
 glm::mat4 ProjectionMatrix(const CameraView& camera, float targetAspect);
 
+// A mesh's bounds placed by `model`, as a sphere that holds them: xyz the
+// centre, w the radius.
+glm::vec4 WorldSphere(const glm::mat4& model, glm::vec3 boundsMin, glm::vec3 boundsMax);
+
+// Below this radius on screen, in pixels, a mesh with a coarser twin draws as
+// the twin: its facets are then a pixel or two and read the same.
+inline constexpr float kFarBelowPixels = 16.0f;
+
+// The mesh to draw for one instance whose bounds are `sphere`, seen from
+// `eye` by a view that spans `pixelsPerUnit` pixels per unit at unit distance.
+const GpuMesh* PickDetail(const GpuMesh& mesh, const glm::vec4& sphere, glm::vec3 eye, float pixelsPerUnit);
+
 // The six planes of a camera's view volume, for leaving out what it cannot see.
 struct Frustum {
   explicit Frustum(const glm::mat4& viewProj);
   // False only when the mesh's bounds (grown by `margin` world units), placed
   // by `model`, lie wholly outside one plane.
   bool MayShow(const glm::mat4& model, glm::vec3 boundsMin, glm::vec3 boundsMax, float margin = 0) const;
+  bool MayShow(const glm::vec4& sphere, float margin = 0) const;
   glm::vec4 planes[6];  // xyz: unit normal pointing in; w: offset
 };
 
@@ -63,7 +76,9 @@ class SceneRenderer {
   void DrawParticles(const CameraView& camera, const Lighting& lighting, const glm::mat4& viewProj, int* drawCalls);
 
   MeshLibrary* meshes_ = nullptr;
-  Shader meshShader_, particleShader_;
+  static constexpr int kMaterials = 4;
+  Shader meshShaders_[kMaterials];  // by MaterialIndex
+  Shader particleShader_;
   GLuint instanceBuffer_ = 0, particleBuffer_ = 0, particleVao_ = 0;
   const SpriteAtlas* atlas_ = nullptr;
   GLuint atlasTexture_ = 0;

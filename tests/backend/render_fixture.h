@@ -23,8 +23,8 @@ glm::vec2 CanvasFor(glm::ivec2 screen);
 
 // Writes a small sprite atlas (white, panel, button, circle, coin, toggle_knob,
 // pill: names as in the game's atlas)
-// into `contentDir`/Sprites and two models (a green triangle and a broken file)
-// into `contentDir`/Models.
+// into `contentDir`/Sprites and models (a green triangle, a broken file, and
+// green squares with a red far twin and with a broken one) into `contentDir`/Models.
 void WriteTestContent(const std::string& contentDir);
 
 class RenderTest : public ::testing::Test {

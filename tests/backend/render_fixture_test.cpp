@@ -127,6 +127,13 @@ void WriteTestContent(const std::string& contentDir) {
   fs::create_directories(contentDir + "/Models");
   std::ofstream(contentDir + "/Models/TestTriangle.obj") << "v -1 -1 0 0 1 0\nv 1 -1 0 0 1 0\nv 0 1 0 0 1 0\nf 1 2 3\n";
   std::ofstream(contentDir + "/Models/Broken.obj") << "v 0 0 0\nv 1 0 0\nf 1 2 7\n";
+  // A green square whose far twin is red, so a picture tells which one drew;
+  // and one whose twin is broken.
+  const char* square = "v -1 -1 0 0 1 0\nv 1 -1 0 0 1 0\nv 1 1 0 0 1 0\nv -1 1 0 0 1 0\nf 1 2 3 4\n";
+  std::ofstream(contentDir + "/Models/Twin.obj") << square;
+  std::ofstream(contentDir + "/Models/Twin.far.obj") << "v -1 -1 0 1 0 0\nv 1 -1 0 1 0 0\nv 1 1 0 1 0 0\nv -1 1 0 1 0 0\nf 1 2 3 4\n";
+  std::ofstream(contentDir + "/Models/BrokenTwin.obj") << square;
+  std::ofstream(contentDir + "/Models/BrokenTwin.far.obj") << "v 0 0 0\nf 1 2 3\n";
 }
 
 // One per process: ctest runs tests side by side, each writing its own copy.

@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "backend/demo_scene.h"
+#include "backend/log.h"
 #include "backend/render_fixture.h"
 #include "backend/scene_renderer.h"
 #include "backend/ui_frames.h"
@@ -214,7 +215,13 @@ void Copies(CameraView& c, const char* mesh, int n, MaterialKind m = MaterialKin
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneDrawCalls,
     ::testing::Values(
-        BatchCase{"300 copies of one mesh", [](CameraView& c) { AddFishSchool(&c, 300); }, 1},
+        BatchCase{"300 copies of one mesh", [](CameraView& c) { Copies(c, "prim:box", 300); }, 1},
+        BatchCase{"copies near and far: one call for each detail",
+                  [](CameraView& c) {
+                    Copies(c, "prim:sphere", 20);
+                    Copies(c, "prim:sphere", 20, MaterialKind::Lit, 80);
+                  },
+                  2},
         BatchCase{"nothing to draw", [](CameraView&) {}, 0},
         BatchCase{"two meshes, interleaved",
                   [](CameraView& c) {
@@ -322,6 +329,115 @@ INSTANTIATE_TEST_SUITE_P(
                       CullCase{"just below the view, lifted in by the margin", At({0, -6.9f, 10}), 1.0f, true},
                       CullCase{"just below the view without a margin", At({0, -6.9f, 10}), 0, false}),
     [](const auto& info) { return test::ParamName(info.param.what); });
+
+struct DetailCase {
+  const char* what;
+  glm::vec4 sphere;  // centre, radius
+  bool far;
+};
+
+void PrintTo(const DetailCase& c, std::ostream* os) { *os << c.what; }
+
+class DetailPick : public ::testing::TestWithParam<DetailCase> {};
+
+// 800 pixels per unit at unit distance: a radius of 1 is 16 pixels at 50.
+TEST_P(DetailPick, TakesTheFarTwinOnlyWhenSmallOnScreen) {
+  GpuMesh full, coarse;
+  full.far = &coarse;
+  const DetailCase& c = GetParam();
+  EXPECT_EQ(PickDetail(full, c.sphere, glm::vec3(0), 800), c.far ? &coarse : &full);
+  GpuMesh alone;
+  EXPECT_EQ(PickDetail(alone, c.sphere, glm::vec3(0), 800), &alone) << "a mesh with no twin always draws itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DetailPick,
+    ::testing::Values(DetailCase{"near", {0, 0, 10, 1}, false}, DetailCase{"just inside the switch", {0, 0, 49, 1}, false},
+                      DetailCase{"just past the switch", {0, 0, 51, 1}, true},
+                      DetailCase{"far off to the side", {60, 0, 0, 1}, true},
+                      DetailCase{"far but big", {0, 0, 100, 3}, false},
+                      DetailCase{"behind the camera and far", {0, 0, -80, 1}, true},
+                      DetailCase{"tiny and close", {0, 0, 0.2f, 0.001f}, true},
+                      DetailCase{"the camera inside a tiny one", {0, 0, 0.005f, 0.01f}, false},
+                      DetailCase{"the camera inside a big one", {0, 0, 2, 5}, false}),
+    [](const auto& info) { return test::ParamName(info.param.what); });
+
+// The same square near and far: the far one draws its twin (red, from the
+// fixture), the near one itself, and the triangle count follows.
+TEST_F(SceneRender, FarCopiesDrawTheirCoarserTwin) {
+  CameraView cam;
+  cam.clearColor = Color::FromHex(0x000000);
+  cam.farPlane = 1000;
+  cam.draws = {{"Models/Twin", At({-2, 0, 8}), Color::FromHex(0xFFFFFF), MaterialKind::Unlit},
+               {"Models/Twin", At({3, 0, 200}), Color::FromHex(0xFFFFFF), MaterialKind::Unlit}};
+  Image im = Draw(OneCamera(cam));
+  const Blob green = Find(im, 0x00FF00, 2), red = Find(im, 0xFF0000, 2);
+  EXPECT_GT(green.count, 1000) << "the near square is itself";
+  EXPECT_GT(red.count, 10) << "the far square is its twin";
+  EXPECT_LT(red.count, 200);
+  EXPECT_LT(green.centre.x, red.centre.x) << "each where it was placed";
+  EXPECT_EQ(window->LastDrawCalls(), 2);
+
+  // Spheres: 80 faces near, the 20-face one far off.
+  CameraView spheres;
+  spheres.farPlane = 1000;
+  spheres.draws = {{"prim:sphere", At({0, 0, 5}), Color{}, MaterialKind::Lit},
+                   {"prim:sphere", At({0, 0, 300}), Color{}, MaterialKind::Lit}};
+  window->Render(OneCamera(spheres));
+  EXPECT_EQ(window->LastTriangles(), 80 + 20);
+}
+
+struct FogCullCase {
+  const char* what;
+  uint32_t clear;
+  bool depthOnly;
+  float z;
+  int64_t triangles;
+};
+
+void PrintTo(const FogCullCase& c, std::ostream* os) { *os << c.what; }
+
+class FogCull : public RenderTest, public ::testing::WithParamInterface<FogCullCase> {};
+
+// A box wholly past the fog's end is the fog's colour: left out only where
+// what lies behind it is that colour too.
+TEST_P(FogCull, LeavesOutOnlyWhatTheFogHidesCompletely) {
+  const FogCullCase& c = GetParam();
+  CameraView cam;
+  cam.farPlane = 1000;
+  cam.clearColor = Color::FromHex(c.clear);
+  cam.clearDepthOnly = c.depthOnly;
+  cam.draws = {{"prim:box", At({0, 0, c.z}, glm::vec3(2)), Color::FromHex(0xFF0000), MaterialKind::Lit}};
+  Lighting fog = Flat();
+  fog.fogColor = Color::FromHex(0xBDEBFF);
+  fog.fogStart = 50;
+  fog.fogEnd = 100;
+  window->Render(OneCamera(cam, fog));
+  EXPECT_EQ(window->LastTriangles(), c.triangles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FogCull,
+    ::testing::Values(FogCullCase{"past the fog on a fog-coloured view", 0xBDEBFF, false, 110, 0},
+                      FogCullCase{"reaching back into the fog", 0xBDEBFF, false, 101, 12},
+                      FogCullCase{"in the fog", 0xBDEBFF, false, 80, 12},
+                      FogCullCase{"past the fog on a view of another colour", 0x000000, false, 110, 12},
+                      FogCullCase{"past the fog over what an earlier camera drew", 0xBDEBFF, true, 110, 12}),
+    [](const auto& info) { return test::ParamName(info.param.what); });
+
+TEST_F(SceneRender, ABrokenTwinIsReportedAndTheModelDrawsInFull) {
+  std::vector<std::string> messages;
+  trawl::Log::SetSink([&](LogLevel, const std::string& m) { messages.push_back(m); });
+  CameraView cam;
+  cam.clearColor = Color::FromHex(0x000000);
+  cam.farPlane = 1000;
+  cam.draws = {{"Models/BrokenTwin", At({0, 0, 200}), Color::FromHex(0xFFFFFF), MaterialKind::Unlit}};
+  Image im = Draw(OneCamera(cam));
+  trawl::Log::SetSink(nullptr);
+  EXPECT_GT(Find(im, 0x00FF00, 2).count, 10) << "the model itself, far off";
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("BrokenTwin.far.obj"), std::string::npos) << messages[0];
+}
 
 // Covering particles replace what is behind them, additive ones add to it;
 // both are hidden by nearer meshes and neither hides what is drawn later.

@@ -283,6 +283,41 @@ TEST(Models, EveryModelATemplateNamesLoadsWithTheGamesReader) {
   }
 }
 
+// A far twin stands in for its model a few dozen pixels across: it must be
+// cheaper, and sit where the model does at about its size (a twin built off
+// its origin or shrunk would jump when the renderer swaps it in).
+TEST(Models, FarTwinsAreCheaperAndCoverTheirModel) {
+  int twins = 0;
+  for (const auto& e : fs::recursive_directory_iterator(kSource / "content/Models")) {
+    const std::string file = e.path().string();
+    const std::string suffix = ".far.obj";
+    if (file.size() < suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    ++twins;
+    const std::string modelFile = file.substr(0, file.size() - suffix.size()) + ".obj";
+    trawl::backend::MeshData model, far;
+    std::string error;
+    ASSERT_TRUE(trawl::backend::LoadObjFile(modelFile, &model, &error)) << error;
+    ASSERT_TRUE(trawl::backend::LoadObjFile(file, &far, &error)) << error;
+    EXPECT_LT(far.indices.size(), model.indices.size()) << file << " is no cheaper than its model";
+    auto bounds = [](const trawl::backend::MeshData& m) {
+      glm::vec3 lo(1e9f), hi(-1e9f);
+      for (const auto& v : m.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+      }
+      return std::pair{lo, hi};
+    };
+    const auto [lo, hi] = bounds(model);
+    const auto [farLo, farHi] = bounds(far);
+    const float tolerance = 0.12f * glm::length(hi - lo);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(farLo[axis], lo[axis], tolerance) << file << " axis " << axis;
+      EXPECT_NEAR(farHi[axis], hi[axis], tolerance) << file << " axis " << axis;
+    }
+  }
+  EXPECT_GT(twins, 0) << "no far twins were found";
+}
+
 // ------------------------------------------------------------------- stages
 
 std::set<std::string> StageFiles(const fs::path& dir) {
