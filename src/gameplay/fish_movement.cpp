@@ -127,7 +127,17 @@ void FishMovement::Rotate(Vec3 target, float curSpeed) {
 void FishMovement::Turn(Vec3 at, Vec3 target, float curSpeed) {
   float share = Random::Range(1.0f, 3.0f) * curSpeed * Time::deltaTime();
   Transform* t = transform();
-  t->SetRotation(Slerp(t->rotation(), LookRotation(target - at), share));
+  // The parent's turn once, for the read and the write back alike; a fish
+  // sits right under its stage, which is never turned, so mostly there is
+  // nothing to undo at all.
+  const Transform* p = t->parent();
+  const Quat frame = p ? p->rotation() : Identity();
+  if (frame == Identity()) {
+    t->localRotation = Slerp(t->localRotation, LookRotation(target - at), share);
+    return;
+  }
+  const Quat turned = Slerp(frame * t->localRotation, LookRotation(target - at), share);
+  t->localRotation = glm::normalize(glm::inverse(frame) * turned);
 }
 
 void FishMovement::OnTrigger(Component& other) {

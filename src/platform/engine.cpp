@@ -102,7 +102,12 @@ void Engine::Walk(int kind, F&& f) {
   size_t n = list.size();  // components added during the walk wait for the next one
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (!c || c->IsDestroyed() || !c->life().started || !c->isActiveAndEnabled()) continue;
+    if (!c || c->IsDestroyed() || !c->life().started) continue;
+    // The scene keeps enabledActive in step with isActiveAndEnabled (it runs
+    // OnEnable and OnDisable as either changes); reading the flag spares
+    // every walked component a look at its object and the parents above it.
+    assert(c->life().enabledActive == c->isActiveAndEnabled());
+    if (!c->life().enabledActive) continue;
     f(c);
   }
 }

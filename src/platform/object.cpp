@@ -11,7 +11,10 @@
 namespace trawl {
 
 Object::Object() : control_(std::make_shared<ObjectControl>(ObjectControl{this})) {}
-Object::~Object() { control_->ptr = nullptr; }
+Object::~Object() {
+  if (control_->ptr) ++emptied_;
+  control_->ptr = nullptr;
+}
 
 // ---------------------------------------------------------------- Component
 

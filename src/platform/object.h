@@ -35,6 +35,10 @@ class Object {
   Object& operator=(const Object&) = delete;
   virtual ~Object();
   const std::shared_ptr<ObjectControl>& Control() const { return control_; }
+  // Goes up each time some handle starts reading empty. A raw pointer taken
+  // from a Ref stays good for as long as this has not moved, so code that
+  // visits the same targets every frame can skip resolving its handles.
+  static uint64_t EmptiedCount() { return emptied_; }
 
  protected:
   Object();
@@ -42,6 +46,7 @@ class Object {
  private:
   friend class Scene;  // empties the handles of what a flush takes out, before freeing it
   std::shared_ptr<ObjectControl> control_;
+  static inline uint64_t emptied_ = 0;
 };
 
 // A weak handle to a scene object or component.

@@ -207,6 +207,7 @@ void Scene::Destroy(Component* c) {
 void Scene::Unlist(Component* c) {
   // The handle reads empty from here on, as it did when objects were freed on the spot.
   c->control_->ptr = nullptr;
+  ++Object::emptied_;
   if (!c->life().registered) return;
   tickList_[c->life().tickIndex] = nullptr;
   for (int k = 0; k < 3; ++k)
@@ -222,6 +223,7 @@ void Scene::DeleteTree(GameObject* go) {
   go->transform()->children_.clear();
   go->flushed_ = true;
   go->control_->ptr = nullptr;
+  ++Object::emptied_;
   doomed_.push_back(go);
 }
 

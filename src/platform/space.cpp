@@ -95,6 +95,14 @@ Quat LookRotation(Vec3 forward, Vec3 up) {
   const float flen = glm::length(forward);
   if (!(flen > 1e-12f)) return Identity();
   const Vec3 f = forward / flen;
+  if (up == kVecUp) {
+    // The usual case (every fish, every frame): the cross with +y written
+    // out, the same numbers without the general products and up's length.
+    const float rlen = std::sqrt(f.z * f.z + f.x * f.x);
+    if (!(rlen > 1e-6f)) return Quat(kVecForward, f);
+    const Vec3 r = Vec3(f.z, 0, -f.x) / rlen;
+    return glm::normalize(glm::quat_cast(glm::mat3(r, glm::cross(f, r), f)));
+  }
 
   Vec3 r = glm::cross(up, f);
   const float rlen = glm::length(r);

@@ -122,6 +122,44 @@ TEST_F(AnimatorTest, LoopingStatesWrapWhileOthersClampAndFinish) {
   EXPECT_FLOAT_EQ(a->normalizedTime(), 1);
 }
 
+TEST_F(AnimatorTest, APartDestroyedMidClipIsLeftAloneAndTheRestKeepsPlaying) {
+  // The animator keeps its targets between frames; one that goes must not
+  // be written to again, whoever else went in the same frame.
+  Animator* a = Rig();
+  a->Play("Spin");
+  Frames(2);
+  GameObject* other = GameObject::Create("Other");
+  Destroy(body->gameObject());
+  Destroy(other);
+  Frames(1);  // both freed at the end of this frame
+  const float before = a->stateTime();
+  Frames(6);
+  const float played = a->stateTime() - before;
+  ASSERT_GT(played, 0);
+  EXPECT_TRUE(Near(a->transform()->localScale, Vec3(1 + a->stateTime())));
+  // A new part under the same name is not picked up until the clip binds again.
+  body = GameObject::Create("Body", a->transform())->transform();
+  Frames(1);
+  EXPECT_EQ(body->localRotation, Quat(1, 0, 0, 0));
+  a->Play("Spin");
+  a->Advance(0.25f);
+  EXPECT_TRUE(Near(Rotate(body->localRotation, {0, 0, 1}), {1, 0, 0}));
+}
+
+TEST_F(AnimatorTest, TracksSharingKeyTimesKeepTheirOwnCurves) {
+  // Same key times, different curves, then the same curve again: each track
+  // gets its own eased progress.
+  Write("Animations/Test/Pair", R"({ "default": "Go", "states": { "Go": { "duration": 1, "tracks": [
+      { "path": "Body", "property": "localPosition", "keys": [[0, 0, 0, 0], [1, 10, 0, 0, "InQuad"]] },
+      { "path": "Body", "property": "localScale", "keys": [[0, 0], [1, 10, "OutQuad"]] },
+      { "property": "localPosition", "keys": [[0, 0, 0, 0], [1, 0, 10, 0, "InQuad"]] } ] } } })");
+  Animator* a = Rig("Animations/Test/Pair");
+  a->Advance(0.5f);
+  EXPECT_TRUE(Near(body->localPosition, {2.5f, 0, 0}));
+  EXPECT_TRUE(Near(body->localScale, Vec3(7.5f)));
+  EXPECT_TRUE(Near(a->transform()->localPosition, {0, 2.5f, 0}));
+}
+
 TEST_F(AnimatorTest, FramesAdvanceByScaledTimeTimesSpeedAndDisabledAnimatorsHold) {
   struct Case {
     const char* name;

@@ -255,11 +255,17 @@ int AnimPropertyArity(AnimProperty p) {
 
 namespace {
 
-glm::vec3 Blend(const AnimKey& a, const AnimKey& b, float t) {
+glm::vec3 Blend(const AnimKey& a, const AnimKey& b, float t, EaseMemo* memo = nullptr) {
   float span = b.time - a.time;
   float u = span > 0 ? (t - a.time) / span : 1.0f;
   // Eased progress may overshoot (Back, Elastic): blend without clamping.
-  float e = Evaluate(b.ease, u);
+  float e;
+  if (memo && memo->ease == b.ease && memo->u == u) {
+    e = memo->value;
+  } else {
+    e = Evaluate(b.ease, u);
+    if (memo) *memo = {b.ease, u, e};
+  }
   return a.value + (b.value - a.value) * e;
 }
 
@@ -273,7 +279,7 @@ glm::vec3 AnimTrack::Sample(float t) const {
   return Blend(*(it - 1), *it, t);
 }
 
-glm::vec3 AnimTrack::Sample(float t, size_t& cursor) const {
+glm::vec3 AnimTrack::Sample(float t, size_t& cursor, EaseMemo* memo) const {
   if (keys.empty()) return glm::vec3(0);
   if (t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
@@ -284,7 +290,7 @@ glm::vec3 AnimTrack::Sample(float t, size_t& cursor) const {
   if (i < 1 || i >= keys.size() || keys[i - 1].time > t) i = 1;
   while (keys[i].time <= t) ++i;  // ends: t < keys.back().time
   cursor = i;
-  return Blend(keys[i - 1], keys[i], t);
+  return Blend(keys[i - 1], keys[i], t, memo);
 }
 
 const AnimState* AnimationSet::Find(const std::string& name) const {

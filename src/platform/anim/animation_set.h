@@ -51,6 +51,15 @@ struct AnimKey {
   Ease ease = Ease::Linear;  // shapes the way in from the previous key
 };
 
+// The last eased progress a pose worked out. A clip's tracks often share
+// their key times and curves (a tail and its body swing together), so the
+// next track asking for the same curve at the same point reuses it.
+struct EaseMemo {
+  Ease ease = Ease::Linear;
+  float u = -1;
+  float value = 0;
+};
+
 struct AnimTrack {
   std::string path;
   AnimProperty property = AnimProperty::LocalPosition;
@@ -64,7 +73,7 @@ struct AnimTrack {
   glm::vec3 Sample(float t) const;
   // The same value for a clock that mostly runs forward: `cursor` keeps the
   // key pair used last, so a frame finds its pair without a search.
-  glm::vec3 Sample(float t, size_t& cursor) const;
+  glm::vec3 Sample(float t, size_t& cursor, EaseMemo* memo = nullptr) const;
 };
 
 struct AnimState {

@@ -60,7 +60,9 @@ Component* AlphaTarget(GameObject* go) {
 }  // namespace
 
 bool Animator::EnsureSet(bool* reloaded) {
-  if (loadAttempted_ && loadedController_ == controller) return set_ != nullptr;
+  // Compared every tick: the loaded set's own path is shared by every
+  // animator on it, so it stays in cache where a string of our own would not.
+  if (loadAttempted_ && (set_ ? set_->path : loadedController_) == controller) return set_ != nullptr;
   if (reloaded) *reloaded = true;
   loadAttempted_ = true;
   loadedController_ = controller;
@@ -68,6 +70,7 @@ bool Animator::EnsureSet(bool* reloaded) {
   state_ = nullptr;
   stateName_.clear();
   bindings_.clear();
+  handles_.clear();
   if (controller.empty() || !Engine::Exists()) return false;
   set_ = Engine::Get().Service<AnimationLibrary>().Load(controller);
   return set_ != nullptr;
@@ -99,9 +102,11 @@ void Animator::Enter(const AnimState* s, float time) {
 
 void Animator::Bind() {
   bindings_.clear();
+  handles_.clear();
   if (!state_) return;
   for (const AnimTrack& tr : state_->tracks) {
     Binding b;
+    Handles h;
     b.track = &tr;
     Transform* t = tr.path.empty() ? transform() : transform()->Find(tr.path);
     if (!t) {
@@ -109,58 +114,59 @@ void Animator::Bind() {
                                       tr.path + "\", which is not below this object");
       continue;
     }
-    b.target = t;
+    h.target = t;
+    b.raw = t;
     if (tr.property == AnimProperty::Alpha) {
       Component* a = AlphaTarget(t->gameObject());
       if (!a) {
         WarnOnce("alpha:" + tr.path, t->Path() + ": the animator's alpha track needs a CanvasGroup or a graphic here");
         continue;
       }
-      b.alpha = a;
+      h.alpha = a;
     } else if (tr.property == AnimProperty::AnchoredPosition && !t->IsRect()) {
       WarnOnce("rect:" + tr.path, t->Path() + ": anchoredPosition is animated on an object without a RectTransform");
       continue;
     }
     bindings_.push_back(b);
+    handles_.push_back(std::move(h));
   }
+  bindingsChecked_ = Object::EmptiedCount();
 }
 
-glm::vec3 Animator::Read(const Binding& b) const {
-  Transform* t = b.target.get();
+glm::vec3 Animator::Read(const Binding& b, const Handles& h) const {
+  Transform* t = h.target.get();
   if (!t) return glm::vec3(0);
   switch (b.track->property) {
     case AnimProperty::LocalPosition: return t->localPosition;
     case AnimProperty::LocalEulerAngles: return t->localEulerAngles();
     case AnimProperty::LocalScale: return t->localScale;
     case AnimProperty::AnchoredPosition: return glm::vec3(static_cast<RectTransform*>(t)->anchoredPosition, 0);
-    case AnimProperty::Alpha: return glm::vec3(b.alpha ? GetAlpha(b.alpha.get()) : 1.0f);
+    case AnimProperty::Alpha: return glm::vec3(h.alpha ? GetAlpha(h.alpha.get()) : 1.0f);
   }
   return glm::vec3(0);
 }
 
-void Animator::Write(const Binding& b, glm::vec3 v) {
-  Transform* t = b.target.get();
-  if (!t) return;
+void Animator::Write(const Binding& b, const Handles& h, Transform* t, glm::vec3 v) {
   switch (b.track->property) {
     case AnimProperty::LocalPosition: t->localPosition = v; break;
     case AnimProperty::LocalEulerAngles: t->SetLocalEulerAngles(v); break;
     case AnimProperty::LocalScale: t->localScale = v; break;
     case AnimProperty::AnchoredPosition: static_cast<RectTransform*>(t)->anchoredPosition = glm::vec2(v); break;
     case AnimProperty::Alpha:
-      if (Component* c = b.alpha.get()) SetAlpha(c, v.x);
+      if (Component* c = h.alpha.get()) SetAlpha(c, v.x);
       break;
   }
 }
 
-glm::vec3 Animator::RestOf(const Binding& b) {
+glm::vec3 Animator::RestOf(const Binding& b, const Handles& h) {
   // The pose before this animator first moved that property: replaying a
   // relative clip must not drift from where content put the object.
-  Object* target = b.track->property == AnimProperty::Alpha ? static_cast<Object*>(b.alpha.get())
-                                                             : static_cast<Object*>(b.target.get());
+  Object* target = b.track->property == AnimProperty::Alpha ? static_cast<Object*>(h.alpha.get())
+                                                             : static_cast<Object*>(h.target.get());
   rest_.erase(std::remove_if(rest_.begin(), rest_.end(), [](const Rest& r) { return !r.target; }), rest_.end());
   for (auto& r : rest_)
     if (r.target.get() == target && r.property == b.track->property) return r.value;
-  glm::vec3 v = Read(b);
+  glm::vec3 v = Read(b, h);
   rest_.push_back({target, b.track->property, v});
   return v;
 }
@@ -188,13 +194,19 @@ void Animator::PrepareTurn(Binding& b) {
 void Animator::Pose() {
   if (!state_) return;
   static const Vec3 kAxes[3] = {kVecRight, kVecUp, kVecForward};
-  for (Binding& b : bindings_) {
-    Transform* t = b.target.get();
+  if (bindingsChecked_ != Object::EmptiedCount()) {
+    for (size_t i = 0; i < bindings_.size(); ++i) bindings_[i].raw = handles_[i].target.get();
+    bindingsChecked_ = Object::EmptiedCount();
+  }
+  EaseMemo memo;
+  for (size_t i = 0; i < bindings_.size(); ++i) {
+    Binding& b = bindings_[i];
+    Transform* t = b.raw;
     if (!t) continue;
-    glm::vec3 v = b.track->Sample(time_, b.cursor);
+    glm::vec3 v = b.track->Sample(time_, b.cursor, &memo);
     if (b.track->relative) {
       if (!b.restKnown) {
-        b.rest = RestOf(b);
+        b.rest = RestOf(b, handles_[i]);
         b.restKnown = true;
       }
       v = b.track->property == AnimProperty::LocalScale ? b.rest * v : b.rest + v;
@@ -207,7 +219,7 @@ void Animator::Pose() {
       t->localRotation = b.before * glm::angleAxis(glm::radians(v[axis]), kAxes[axis]) * b.after;
       continue;
     }
-    Write(b, v);
+    Write(b, handles_[i], t, v);
   }
 }
 

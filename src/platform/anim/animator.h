@@ -44,20 +44,28 @@ class Animator : public Component {
   static void Fields(FieldTable<Animator>& t);
 
  private:
+  // What a pose reads every frame, packed; the handles it is checked
+  // against live beside it in handles_ (same index), off the hot path.
   struct Binding {
     const AnimTrack* track = nullptr;
-    Ref<Transform> target;
-    Ref<Component> alpha;  // for alpha tracks
+    // The target itself, good while no handle has emptied since it was
+    // taken (see Object::EmptiedCount): posing every fish each frame would
+    // otherwise go through a handle per track.
+    Transform* raw = nullptr;
+    size_t cursor = 0;  // the track's key pair used last
     // The rest pose of a relative track, once looked up (bindings last as
     // long as their state, and the rest never changes).
     bool restKnown = false;
-    glm::vec3 rest{0};
-    size_t cursor = 0;  // the track's key pair used last
     // A turn about one axis, set up with the rest pose: the pose is
     // before * (the turn) * after, the fixed axes' turns computed once.
     bool turnKnown = false;
+    glm::vec3 rest{0};
     Quat before = Identity();
     Quat after = Identity();
+  };
+  struct Handles {
+    Ref<Transform> target;
+    Ref<Component> alpha;  // for alpha tracks
   };
   struct Rest {
     Ref<Object> target;
@@ -68,9 +76,9 @@ class Animator : public Component {
   void Enter(const AnimState* s, float time);
   void Bind();
   void Pose();
-  glm::vec3 Read(const Binding& b) const;
-  void Write(const Binding& b, glm::vec3 v);
-  glm::vec3 RestOf(const Binding& b);
+  glm::vec3 Read(const Binding& b, const Handles& h) const;
+  void Write(const Binding& b, const Handles& h, Transform* t, glm::vec3 v);
+  glm::vec3 RestOf(const Binding& b, const Handles& h);
   void PrepareTurn(Binding& b);
   void WarnOnce(const std::string& key, const std::string& text);
 
@@ -81,6 +89,8 @@ class Animator : public Component {
   std::string stateName_;
   float time_ = 0;
   std::vector<Binding> bindings_;
+  std::vector<Handles> handles_;
+  uint64_t bindingsChecked_ = 0;  // Object::EmptiedCount() when the raw targets were last taken
   std::vector<Rest> rest_;
   std::set<std::string> warned_;
 };
