@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace trawl {
@@ -62,6 +63,7 @@ struct TweenData {
   std::function<glm::vec4()> get;
   std::function<void(const glm::vec4&)> set;
   std::function<void()> onComplete;
+  std::function<void(bool completed)> awaited;  // the sequence awaiting it, if any
   std::shared_ptr<TweenTicket> ticket;
 };
 
@@ -295,6 +297,7 @@ struct TweenManager::Impl {
     d.ticket->active = false;
     d.ticket->complete = completed;
     d.ticket->elapsed = static_cast<float>(d.elapsed);
+    if (!completed && d.awaited) std::exchange(d.awaited, nullptr)(false);
   }
 
   // Target gone (or the transform it moves): the tween goes quietly.
@@ -309,9 +312,10 @@ struct TweenManager::Impl {
 
   void Finish(TweenData& d) {
     Retire(d, true);
-    std::function<void()> fn = std::move(d.onComplete);
-    d.onComplete = nullptr;
+    std::function<void()> fn = std::exchange(d.onComplete, nullptr);
+    std::function<void(bool)> awaited = std::exchange(d.awaited, nullptr);
     if (fn) fn();
+    if (awaited) awaited(true);
   }
 
   void Step(uint32_t index, float scaledDelta, float unscaledDelta) {
@@ -495,6 +499,24 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 
 void Tween::Kill(bool complete) {
   if (Data()) ticket_->manager->impl_->KillOne(ticket_->index, complete);
+}
+
+TweenAwaiter Tween::operator co_await() const { return TweenAwaiter{*this}; }
+
+// An ended tween decides at once: on if it completed, stop if not.
+bool TweenAwaiter::await_ready() const { return !tween.IsActive() && tween.IsComplete(); }
+
+void TweenAwaiter::await_suspend(Sequence::Handle h) {
+  SequenceWake wake = SuspendForWake(h);
+  TweenData* d = tween.Data();
+  if (!d) {
+    wake.Stop();
+    return;
+  }
+  d->awaited = [wake](bool completed) mutable {
+    if (completed) wake.Resume();
+    else wake.Stop();
+  };
 }
 
 bool Tween::IsActive() const { return Data() != nullptr; }
