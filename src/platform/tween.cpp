@@ -17,6 +17,8 @@ struct TweenTicket {
   bool active = true;
   bool complete = false;
   float elapsed = 0;
+  // The sequence awaiting it, if any. Kept here, off the manager's hot array.
+  std::function<void(bool completed)> awaited;
 };
 
 enum class TweenKind : uint8_t {
@@ -63,7 +65,6 @@ struct TweenData {
   std::function<glm::vec4()> get;
   std::function<void(const glm::vec4&)> set;
   std::function<void()> onComplete;
-  std::function<void(bool completed)> awaited;  // the sequence awaiting it, if any
   std::shared_ptr<TweenTicket> ticket;
 };
 
@@ -297,7 +298,7 @@ struct TweenManager::Impl {
     d.ticket->active = false;
     d.ticket->complete = completed;
     d.ticket->elapsed = static_cast<float>(d.elapsed);
-    if (!completed && d.awaited) std::exchange(d.awaited, nullptr)(false);
+    if (!completed && d.ticket->awaited) std::exchange(d.ticket->awaited, nullptr)(false);
   }
 
   // Target gone (or the transform it moves): the tween goes quietly.
@@ -313,9 +314,9 @@ struct TweenManager::Impl {
   void Finish(TweenData& d) {
     Retire(d, true);
     std::function<void()> fn = std::exchange(d.onComplete, nullptr);
-    std::function<void(bool)> awaited = std::exchange(d.awaited, nullptr);
+    std::shared_ptr<TweenTicket> ticket = d.ticket;  // d may be reused by tweens the callback makes
     if (fn) fn();
-    if (awaited) awaited(true);
+    if (ticket->awaited) std::exchange(ticket->awaited, nullptr)(true);
   }
 
   void Step(uint32_t index, float scaledDelta, float unscaledDelta) {
@@ -508,12 +509,11 @@ bool TweenAwaiter::await_ready() const { return !tween.IsActive() && tween.IsCom
 
 void TweenAwaiter::await_suspend(Sequence::Handle h) {
   SequenceWake wake = SuspendForWake(h);
-  TweenData* d = tween.Data();
-  if (!d) {
+  if (!tween.Data()) {
     wake.Stop();
     return;
   }
-  d->awaited = [wake](bool completed) mutable {
+  tween.ticket_->awaited = [wake](bool completed) mutable {
     if (completed) wake.Resume();
     else wake.Stop();
   };
