@@ -513,7 +513,9 @@ void TweenAwaiter::await_suspend(Sequence::Handle h) {
     wake.Stop();
     return;
   }
-  tween.ticket_->awaited = [wake](bool completed) mutable {
+  // Sequences awaiting the same tween go on in the order they began to wait.
+  tween.ticket_->awaited = [earlier = std::move(tween.ticket_->awaited), wake](bool completed) mutable {
+    if (earlier) earlier(completed);
     if (completed) wake.Resume();
     else wake.Stop();
   };

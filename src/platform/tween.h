@@ -28,7 +28,8 @@
 //   that ends any other way (killed, or dropped with its target) stops the
 //   sequence: the rest never runs, just as such a callback never would. A
 //   tween already ended when awaited goes on at once or stops, by that rule;
-//   an empty handle stops it. Only one sequence can await a tween at a time.
+//   an empty handle stops it. Several sequences may await one tween; they go
+//   on in the order they began to wait.
 #include <cstdint>
 #include <functional>
 #include <memory>

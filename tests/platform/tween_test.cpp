@@ -534,7 +534,7 @@ class TweenAwaitTest : public test::RecorderTest {
   Transform* Thing(const char* name) { return GameObject::Create(name)->transform(); }
 };
 
-Sequence AwaitThen(Tween t, std::vector<std::string>* out, const std::string& name) {
+Sequence AwaitThen(Tween t, std::vector<std::string>* out, std::string name) {
   out->push_back(name + " start");
   co_await t;
   out->push_back(name + " resumed");
@@ -582,14 +582,15 @@ TEST_F(TweenAwaitTest, ResumesRightAfterItsCallbackInTheSameWalk) {
   Time::SetTimeScale(1);
 }
 
-TEST_F(TweenAwaitTest, KillWithCompleteResumesInsideTheKill) {
+TEST_F(TweenAwaitTest, KillWithCompleteResumesEveryAwaiterInsideTheKill) {
   Recorder* owner = Make("o");
   std::vector<std::string> out;
   Tween t = DoMoveX(Thing("a"), 1, 5);
-  StartSequence(owner, AwaitThen(t, &out, "s"));
+  StartSequence(owner, AwaitThen(t, &out, "first"));
+  StartSequence(owner, AwaitThen(t, &out, "second"));
   Frames(2);
   t.Kill(true);
-  EXPECT_EQ(out, (std::vector<std::string>{"s start", "s resumed"}));
+  EXPECT_EQ(out, (std::vector<std::string>{"first start", "second start", "first resumed", "second resumed"}));
 }
 
 // A tween that never reaches its end stops the sequence, as the callback it
