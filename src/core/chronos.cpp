@@ -51,6 +51,11 @@ void Chronos::WaitOnRealtimeSecond(std::function<void()> action, float delay) {
   StartSequence(c, c->_WaitOnRealtimeSecond(std::move(action), delay));
 }
 
+SequenceHandle Chronos::Run(Sequence seq) {
+  CheckInit();
+  return StartSequence(instance_.get(), std::move(seq));
+}
+
 Sequence Chronos::_WaitOnSecond(std::function<void()> action, float delay) {
   co_await WaitForSeconds(delay);
   IsInitDone();

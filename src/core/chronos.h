@@ -14,6 +14,9 @@ class Chronos : public Component {
 
   static void WaitOnSecond(std::function<void()> action, float delay);
   static void WaitOnRealtimeSecond(std::function<void()> action, float delay);
+  // Runs `seq` on the utility object, for helpers that belong to no scene
+  // object: it goes on whatever is switched off around it.
+  static SequenceHandle Run(Sequence seq);
   static void CheckInit();
   void IsInitDone();
 

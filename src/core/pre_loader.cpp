@@ -29,16 +29,9 @@ Sequence PreLoader::LoadRaw(std::string path, ObjectCallback callback) {
 Sequence PreLoader::LoadTemplate(std::string path, ObjectCallback callback, Mode mode, bool hasParent,
                                  Ref<Transform> parent, std::optional<bool> active) {
   auto request = Engine::Get().Service<ResourceStore>().LoadAsync(path, ResourceKind::Template);
-  std::shared_ptr<Template> tmpl;
-  // The completion test runs right after the start and then after each physics tick.
-  while (true) {
-    if (request->isDone()) {
-      tmpl = request->tmpl;
-      co_await WaitForPhysicsTick();
-      break;
-    }
-    co_await WaitForPhysicsTick();
-  }
+  co_await request;
+  std::shared_ptr<Template> tmpl = request->tmpl;
+  co_await WaitForPhysicsTick();
   GameObject* result = nullptr;
   if (tmpl) {
     if (mode == Mode::Raw) result = tmpl->root();
@@ -55,13 +48,8 @@ Sequence PreLoader::LoadTemplate(std::string path, ObjectCallback callback, Mode
 
 Sequence PreLoader::LoadAudio(std::string path, ClipCallback callback) {
   auto request = Engine::Get().Service<ResourceStore>().LoadAsync(path, ResourceKind::AudioClip);
-  while (true) {
-    if (request->isDone()) {
-      co_await WaitForPhysicsTick();
-      break;
-    }
-    co_await WaitForPhysicsTick();
-  }
+  co_await request;
+  co_await WaitForPhysicsTick();
   if (request->clip) {
     if (callback) callback(request->clip);
   } else {

@@ -1,6 +1,5 @@
 #include "core/ui_manager.h"
 
-#include "core/chronos.h"
 #include "core/game_manager.h"
 #include "core/object_helpers.h"
 #include "core/pre_loader.h"
@@ -116,9 +115,12 @@ Sequence UIManager::Boot() {
 
 void UIManager::UIState(UISTATE state, float duration) {
   if (raycast) raycast->SetActive(true);
-  Chronos::WaitOnRealtimeSecond([state] {
-    if (UIManager* m = UIManager::Instance()) m->SwitchState(state);
-  }, duration);
+  StartSequence(this, SwitchStateAfter(state, duration));
+}
+
+Sequence UIManager::SwitchStateAfter(UISTATE state, float seconds) {
+  co_await WaitForSecondsRealtime(seconds);
+  SwitchState(state);
 }
 
 namespace {

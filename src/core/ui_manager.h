@@ -55,6 +55,7 @@ class UIManager : public SingletonComponent<UIManager> {
 
   Sequence Boot();
   void SwitchState(UISTATE state);
+  Sequence SwitchStateAfter(UISTATE state, float seconds);
 
   static void Fields(FieldTable<UIManager>& t);
   // The screen templates the boot loads (under Const::UI_PATH), in order.

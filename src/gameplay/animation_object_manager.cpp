@@ -1,7 +1,9 @@
 #include "gameplay/animation_object_manager.h"
 
+#include <utility>
 #include <vector>
 
+#include "core/chronos.h"
 #include "platform/object.h"
 #include "platform/tween.h"
 
@@ -24,27 +26,21 @@ void AnimationObjectManager::Shrinked(Transform* t, float duration, bool onParen
   std::vector<Transform*> targets = onParent ? ActiveChildren(t) : std::vector<Transform*>{t};
   for (Transform* target : targets) {
     if (IsZero(target->localScale)) continue;
-    Vec3 normal = target->localScale;
     // Only the first target that really pops reports back.
-    Callback cb = std::move(onComplete);
-    onComplete = nullptr;
-    KillTweens(target);
-    Ref<Transform> ref(target);
-    DoScale(target, normal * kOvershoot, duration * 0.5f).OnComplete([ref, normal, duration, onParent, cb] {
-      if (ref) _Shrinked(ref.get(), normal, duration, onParent, cb);
-    });
+    Chronos::Run(ShrinkAway(target, duration, onParent, std::exchange(onComplete, nullptr)));
   }
 }
 
-void AnimationObjectManager::_Shrinked(Transform* t, Vec3 /*normalSize*/, float duration, bool onParent,
-                                       Callback onComplete) {
-  Ref<Transform> ref(t);
-  DoScale(t, Vec3(0), duration).OnComplete([ref, onParent, onComplete] {
-    if (onComplete) onComplete();
-    if (!ref) return;
-    ref->gameObject()->SetActive(false);
-    if (onParent && ref->parent()) ref->parent()->gameObject()->SetActive(false);
-  });
+// A pop already under way on the same object is cut short, and with it the
+// report it would have made.
+Sequence AnimationObjectManager::ShrinkAway(Ref<Transform> t, float duration, bool onParent, Callback onComplete) {
+  KillTweens(t.get());
+  co_await DoScale(t.get(), t->localScale * kOvershoot, duration * 0.5f);
+  co_await DoScale(t.get(), Vec3(0), duration);
+  if (onComplete) onComplete();
+  if (!t) co_return;
+  t->gameObject()->SetActive(false);
+  if (onParent && t->parent()) t->parent()->gameObject()->SetActive(false);
 }
 
 void AnimationObjectManager::Growth(Transform* t, Vec3 size, float duration, bool onParent, Callback onComplete) {
@@ -53,31 +49,22 @@ void AnimationObjectManager::Growth(Transform* t, Vec3 size, float duration, boo
   if (onParent) {
     for (Transform* target : ActiveChildren(t)) {
       Vec3 normal = target->localScale;
-      Callback cb = std::move(onComplete);
-      onComplete = nullptr;
       target->gameObject()->SetActive(true);
       target->localScale = Vec3(0);
-      KillTweens(target);
-      Ref<Transform> ref(target);
-      DoScale(target, normal * kOvershoot, duration).OnComplete([ref, normal, duration, cb] {
-        if (ref) _Growth(ref.get(), normal, duration, cb);
-      });
+      Chronos::Run(PopUp(target, normal, duration, std::exchange(onComplete, nullptr)));
     }
     return;
   }
   if (IsZero(t->localScale) && IsZero(size)) return;
   t->localScale = Vec3(0);
-  KillTweens(t);
-  Ref<Transform> ref(t);
-  DoScale(t, size * kOvershoot, duration).OnComplete([ref, size, duration, onComplete] {
-    if (ref) _Growth(ref.get(), size, duration, onComplete);
-  });
+  Chronos::Run(PopUp(t, size, duration, std::move(onComplete)));
 }
 
-void AnimationObjectManager::_Growth(Transform* t, Vec3 size, float duration, Callback onComplete) {
-  DoScale(t, size, duration).OnComplete([onComplete] {
-    if (onComplete) onComplete();
-  });
+Sequence AnimationObjectManager::PopUp(Ref<Transform> t, Vec3 size, float duration, Callback onComplete) {
+  KillTweens(t.get());
+  co_await DoScale(t.get(), size * kOvershoot, duration);
+  co_await DoScale(t.get(), size, duration);
+  if (onComplete) onComplete();
 }
 
 }  // namespace trawl::Anim

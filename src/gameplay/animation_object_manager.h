@@ -5,11 +5,9 @@
 // instead of the object itself.
 #include <functional>
 
+#include "platform/object.h"
+#include "platform/sequence.h"
 #include "platform/space.h"
-
-namespace trawl {
-class Transform;
-}
 
 namespace trawl::Anim {
 
@@ -25,8 +23,8 @@ class AnimationObjectManager {
   static void Growth(Transform* t, Vec3 size, float duration, bool onParent, Callback onComplete = {});
 
  private:
-  static void _Shrinked(Transform* t, Vec3 normalSize, float duration, bool onParent, Callback onComplete);
-  static void _Growth(Transform* t, Vec3 size, float duration, Callback onComplete);
+  static Sequence ShrinkAway(Ref<Transform> t, float duration, bool onParent, Callback onComplete);
+  static Sequence PopUp(Ref<Transform> t, Vec3 size, float duration, Callback onComplete);
 };
 
 }  // namespace trawl::Anim

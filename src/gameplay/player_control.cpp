@@ -204,51 +204,49 @@ void PlayerControl::FinishGlide() {
   // Without a dock to glide to the boat stops where it is; the sale still follows.
   if (!finishPoint)
     Log::Error("boat \"" + gameObject()->name + "\" crossed the finish line but the stage has no finishPoint");
-  Vec3 dock = finishPoint ? finishPoint->position() : transform()->position();
+  StartSequence(this, Dock(finishPoint ? finishPoint->position() : transform()->position()));
+}
+
+Sequence PlayerControl::Dock(Vec3 dock) {
   DoMoveX(transform(), dock.x, 1).SetEase(Ease::Linear);
-  Ref<PlayerControl> self(this);
-  DoMoveZ(transform(), dock.z, 5).SetEase(Ease::Linear).OnComplete([self] {
-    if (self) self->SpawnCharacter();
-  });
+  co_await DoMoveZ(transform(), dock.z, 5).SetEase(Ease::Linear);
+  co_await MeetTheBuyer();
 }
 
 // ---------------------------------------------------------------- the sale
 
-void PlayerControl::SpawnCharacter() {
+void PlayerControl::SpawnCharacter() { StartSequence(this, MeetTheBuyer()); }
+
+// The fisherman steps off the boat, walks to the stall, turns to the buyer
+// and sells the catch.
+Sequence PlayerControl::MeetTheBuyer() {
   GameManager* gm = GameManager::Instance();
   Transform* stage = gm->LevelController ? gm->LevelController->transform() : transform()->root();
   if (!character.tmpl || !character.tmpl->root() || !sellPoint) {
     // Without the fisherman there is no sale, but the boat made it: the stage is won.
     Log::Error("boat \"" + gameObject()->name + "\" has no fisherman template or the stage no sellPoint");
     gm->FinishGame(true);
-    return;
+    co_return;
   }
-  GameObject* man = Instantiate(*character.tmpl->root(), stage);
-  anim = man->GetComponent<Animator>();
+  GameObject* spawned = Instantiate(*character.tmpl->root(), stage);
+  anim = spawned->GetComponent<Animator>();
   Vec3 boat = transform()->position();
-  Transform* t = man->transform();
-  t->SetPosition({boat.x - 2, 0.5f, boat.z});
-  gm->Player = t;
+  Ref<Transform> man(spawned->transform());
+  man->SetPosition({boat.x - 2, 0.5f, boat.z});
+  gm->Player = man.get();
   if (gm->camMove) gm->camMove->FinishCamera();
   Vec3 goal = sellPoint->position();
-  Ref<PlayerControl> self(this);
-  Ref<Transform> manRef(t);
-  DoMove(t, goal, 1.5f).SetEase(Ease::Linear).OnComplete([self, manRef] {
-    if (!self || !manRef) return;
-    if (self->anim) self->anim->Play("Idle");
-    DoRotate(manRef.get(), {0, 0, 0}, 0.3f).OnComplete([self] {
-      if (self) StartSequence(self.get(), self->SellFish());
-    });
-  });
-  t->LookAt(goal);
+  Tween walk = DoMove(man.get(), goal, 1.5f).SetEase(Ease::Linear);
+  man->LookAt(goal);
+  co_await walk;
+  if (anim) anim->Play("Idle");
+  co_await DoRotate(man.get(), {0, 0, 0}, 0.3f);
+  co_await SellFish();
 }
 
 Sequence PlayerControl::SellFish() {
   GameManager* gm = GameManager::Instance();
   Ref<Transform> player = gm->Player;
-  Ref<PlayerControl> self(this);
-  // Landings come in hand-over order, so the counter always names the fish that just landed.
-  auto j = std::make_shared<int>(0);
   if (!aquarium && fishCount > 0)
     Log::Error("boat \"" + gameObject()->name + "\": the stage has no aquarium; the catch is paid for but stays ashore");
   for (int i = 0; i < fishCount && i < static_cast<int>(fishes.size()); ++i) {
@@ -265,16 +263,10 @@ Sequence PlayerControl::SellFish() {
     PlaySFX(SFX::BUY);
     if (fish && player) {
       Transform* f = fish->transform();
-      if (aquarium) DoJump(f, aquarium->position(), 2.5f, 1, 0.6f).SetEase(Ease::Linear).OnComplete([self, j] {
-        if (!self) return;
-        PlaySFX(SFX::WATER_SPLASH);
-        if (*j < static_cast<int>(self->fishes.size()))
-          if (GameObject* landed = self->fishes[static_cast<size_t>(*j)].get()) {
-            Particles()->StartParticle("Water_Splash", landed->transform()->position(), 2.0f, 0.0f);
-            landed->SendMessage("AquariumMove");
-          }
-        *j += 1;
-      });
+      if (aquarium) {
+        Tween jump = DoJump(f, aquarium->position(), 2.5f, 1, 0.6f).SetEase(Ease::Linear);
+        StartSequence(this, SplashDown(jump, Ref<GameObject>(fish)));
+      }
       DoScale(f, Vec3(1), 0.3f);
       if (aquarium) f->SetParent(aquarium.get(), true);
     }
@@ -285,13 +277,7 @@ Sequence PlayerControl::SellFish() {
     DoRotate(player.get(), {0, -90, 0}, 0.2f);
     co_await WaitForSeconds(0.2f);
     if (anim) anim->Play("Walk");
-    if (player && resultPoint) {
-      DoMove(player.get(), resultPoint->position(), 0.5f).SetEase(Ease::Linear).OnComplete([self, player] {
-        if (!self || !player) return;
-        if (self->anim) self->anim->Play("Idle");
-        DoRotate(player.get(), {0, 0, 0}, 0.3f);
-      });
-    }
+    if (player && resultPoint) StartSequence(this, StepUpToTheResult(player));
     co_await WaitForSeconds(0.8f);
     if (anim) anim->Play("Happy");
   }
@@ -318,6 +304,22 @@ Sequence PlayerControl::SellFish() {
   PlaySFX(SFX::FINISH_HOLE);
   co_await WaitForSeconds(1.5f);
   if (gm->camMove) gm->camMove->ResultCamera();
+}
+
+// Runs beside the sale: each fish lands in the tank while the next is thrown.
+Sequence PlayerControl::SplashDown(Tween jump, Ref<GameObject> fish) {
+  co_await jump;
+  PlaySFX(SFX::WATER_SPLASH);
+  if (!fish) co_return;
+  Particles()->StartParticle("Water_Splash", fish->transform()->position(), 2.0f, 0.0f);
+  fish->SendMessage("AquariumMove");
+}
+
+// Runs beside the sale, which waits for the fisherman's happy turn meanwhile.
+Sequence PlayerControl::StepUpToTheResult(Ref<Transform> man) {
+  co_await DoMove(man.get(), resultPoint->position(), 0.5f).SetEase(Ease::Linear);
+  if (anim) anim->Play("Idle");
+  if (man) DoRotate(man.get(), {0, 0, 0}, 0.3f);
 }
 
 void PlayerControl::Fields(FieldTable<PlayerControl>& t) {

@@ -13,6 +13,8 @@
 
 namespace trawl {
 
+class Tween;
+
 class Animator;
 class Image;
 class LevelController;
@@ -78,6 +80,10 @@ class PlayerControl : public Component {
   void ShowHit();
   void Sink();
   void FinishGlide();
+  Sequence Dock(Vec3 dock);
+  Sequence MeetTheBuyer();
+  Sequence SplashDown(Tween jump, Ref<GameObject> fish);
+  Sequence StepUpToTheResult(Ref<Transform> man);
   void TellHud();
 };
 

@@ -220,6 +220,14 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(const std::string& pat
   return req;
 }
 
+RequestAwaiter operator co_await(std::shared_ptr<ResourceRequest> request) { return {std::move(request)}; }
+
+bool RequestAwaiter::await_ready() const { return !request || request->isDone(); }
+
+void RequestAwaiter::await_suspend(Sequence::Handle h) {
+  WaitForPhysicsTickUntil([r = request] { return r->isDone(); }).await_suspend(h);
+}
+
 bool ResourceRequest::isDone() {
   if (done) return true;
   if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {

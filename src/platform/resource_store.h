@@ -19,6 +19,7 @@
 #include "platform/audio_backend.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/sequence.h"
 #include "platform/template_builder.h"
 
 namespace trawl {
@@ -52,6 +53,20 @@ class ResourceRequest {
   bool prefetched = false;  // the background read of PrefetchAll has this file
   bool done = false;
 };
+
+// Awaited in a Sequence (`co_await store.LoadAsync(path, kind);`), a load
+// that is done already goes on at once; otherwise it is polled after each
+// physics tick from the next one on and the sequence resumes in the poll that
+// finds it done, in the physics-tick resume. A load that fails is done too:
+// the sequence goes on and finds tmpl or clip empty. A null request goes on
+// at once.
+struct RequestAwaiter {
+  std::shared_ptr<ResourceRequest> request;
+  bool await_ready() const;
+  void await_suspend(Sequence::Handle h);
+  void await_resume() const {}
+};
+RequestAwaiter operator co_await(std::shared_ptr<ResourceRequest> request);
 
 class ResourceStore : public EngineService {
  public:

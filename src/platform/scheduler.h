@@ -20,6 +20,8 @@ struct SequenceState {
   double waitStart = 0, waitDuration = 0;
   int64_t waitMark = 0;  // frame count or physics tick count when the wait began
   std::function<bool()> until;
+  uint64_t wakeToken = 0;  // which woken wait a SequenceWake belongs to
+  std::weak_ptr<SequenceState> self;
   Component* owner = nullptr;
   bool stopped = false;  // by a handle, its owner, or an error
   bool running = false;  // inside a resume
@@ -43,6 +45,10 @@ class Scheduler {
   void ResumeFrame();             // frame step 4
 
   size_t running() const;
+
+  // A SequenceWake's ends (sequence.h).
+  void Wake(SequenceState& s, uint64_t token);
+  void Stop(SequenceState& s);
 
  private:
   void Resume(SequenceState& s);

@@ -52,9 +52,30 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) {
     case WaitKind::Seconds: s->waitStart = e.time(); break;
     case WaitKind::RealSeconds: s->waitStart = e.unscaledTime(); break;
     case WaitKind::NextFrame: s->waitMark = e.frameCount(); break;
-    case WaitKind::PhysicsTick: s->waitMark = e.physicsTickCount(); break;
+    case WaitKind::PhysicsTick:
+    case WaitKind::PhysicsTickUntil: s->waitMark = e.physicsTickCount(); break;
     default: break;
   }
+}
+
+SequenceWake SuspendForWake(Sequence::Handle h) {
+  SequenceState* s = h.promise().root;
+  if (!s) return {};
+  s->current = h;
+  s->wait = WaitKind::Woken;
+  return SequenceWake(s->self, ++s->wakeToken);
+}
+
+void SequenceWake::Resume() {
+  auto s = s_.lock();  // held: the resume may finish the sequence
+  s_.reset();
+  if (s && Engine::Exists()) Engine::Get().scheduler().Wake(*s, token_);
+}
+
+void SequenceWake::Stop() {
+  auto s = s_.lock();
+  s_.reset();
+  if (s && s->wait == WaitKind::Woken && s->wakeToken == token_ && Engine::Exists()) Engine::Get().scheduler().Stop(*s);
 }
 
 bool SequenceHandle::running() const {
@@ -75,6 +96,7 @@ SequenceHandle Scheduler::Start(Component* owner, Sequence seq) {
   }
   auto s = std::make_shared<SequenceState>();
   s->owner = owner;
+  s->self = s;
   s->top = std::move(seq);
   s->top.handle().promise().root = s.get();
   s->current = s->top.handle();
@@ -101,10 +123,18 @@ void Scheduler::Finish(SequenceState& s) {
 }
 
 void Scheduler::Stop(const SequenceHandle& h) {
-  auto s = h.s_.lock();
-  if (!s || s->done) return;
-  s->stopped = true;
-  Finish(*s);
+  if (auto s = h.s_.lock()) Stop(*s);
+}
+
+void Scheduler::Wake(SequenceState& s, uint64_t token) {
+  if (s.done || s.stopped || s.running || s.wait != WaitKind::Woken || s.wakeToken != token) return;
+  Resume(s);
+}
+
+void Scheduler::Stop(SequenceState& s) {
+  if (s.done) return;
+  s.stopped = true;
+  Finish(s);  // from inside its own resume, Resume finishes it on the way out
 }
 
 void Scheduler::StopAll(Component* owner) {
@@ -123,8 +153,9 @@ void Scheduler::ResumeAfterPhysicsTick() {
   ++walking_;
   for (size_t i = 0; i < n; ++i) {
     auto s = list_[i];
-    if (s->done || s->stopped || s->wait != WaitKind::PhysicsTick) continue;
-    if (s->waitMark < tick) Resume(*s);
+    if (s->done || s->stopped || s->waitMark >= tick) continue;
+    if (s->wait == WaitKind::PhysicsTick || (s->wait == WaitKind::PhysicsTickUntil && (!s->until || s->until())))
+      Resume(*s);
   }
   --walking_;
   Compact();

@@ -7,6 +7,8 @@
 //     co_await WaitForPhysicsTick();
 //     co_await NextFrame();
 //     co_await LoadLevel();                   // runs a sequence to its end
+//     co_await DoMove(boat, dock, 1.2f);      // a tween, to its end (tween.h)
+//     co_await store.LoadAsync(path, kind);   // a load, until done (resource_store.h)
 //   }
 //   SequenceHandle h = StartSequence(this, _FinishGame(true));
 //
@@ -14,6 +16,13 @@
 // until at least the scheduler's next resume, even a wait of 0. A sequence
 // stops when its owner's object is deactivated or destroyed. The scheduler
 // that runs them is the engine's own (scheduler.h).
+//
+// Awaiting a tween resumes the sequence inside the tween phase, right after
+// the tween's own OnComplete callback, exactly where a callback chained there
+// would run: same frame, same order. Awaiting a load resumes it after a
+// physics tick, where loads are polled. Each has its own rule for an end that
+// never comes (a killed tween stops the sequence); see tween.h and
+// resource_store.h.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -81,7 +90,7 @@ class Sequence {
   Handle h_;
 };
 
-enum class WaitKind { None, Seconds, RealSeconds, NextFrame, PhysicsTick, Until };
+enum class WaitKind { None, Seconds, RealSeconds, NextFrame, PhysicsTick, Until, PhysicsTickUntil, Woken };
 
 // A weak handle to a started sequence; empty once it has finished or stopped.
 class SequenceHandle {
@@ -118,5 +127,34 @@ inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
 inline WaitAwaiter WaitForPhysicsTick() { return {WaitKind::PhysicsTick, 0, {}}; }
 // Checked once per frame (step 4), never inside the call that starts it.
 inline WaitAwaiter WaitUntil(std::function<bool()> pred) { return {WaitKind::Until, 0, std::move(pred)}; }
+// Checked after each physics step from the next one on (where loads are polled).
+inline WaitAwaiter WaitForPhysicsTickUntil(std::function<bool()> pred) {
+  return {WaitKind::PhysicsTickUntil, 0, std::move(pred)};
+}
+
+// ---------------------------------------------------------------- woken waits
+
+// The far end of a wait that something outside the scheduler ends (a tween
+// reaching its end, say). Resume() runs the sequence on at once, inside the
+// caller, so it runs in the caller's phase and order; Stop() ends it without
+// running the rest, as stopping it by its handle would. Either does nothing
+// once the sequence has stopped, moved on to another wait, or been resumed or
+// stopped by this same wake already. Holds no sequence alive.
+class SequenceWake {
+ public:
+  SequenceWake() = default;
+  void Resume();
+  void Stop();
+
+ private:
+  friend SequenceWake SuspendForWake(Sequence::Handle h);
+  SequenceWake(std::weak_ptr<SequenceState> s, uint64_t token) : s_(std::move(s)), token_(token) {}
+  std::weak_ptr<SequenceState> s_;
+  uint64_t token_ = 0;
+};
+
+// For an awaiter's await_suspend: suspends `h`'s sequence until the returned
+// wake is used. A bare sequence driven by hand gets an empty wake.
+SequenceWake SuspendForWake(Sequence::Handle h);
 
 }  // namespace trawl

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace trawl {
@@ -16,6 +17,8 @@ struct TweenTicket {
   bool active = true;
   bool complete = false;
   float elapsed = 0;
+  // The sequence awaiting it, if any. Kept here, off the manager's hot array.
+  std::function<void(bool completed)> awaited;
 };
 
 enum class TweenKind : uint8_t {
@@ -295,6 +298,7 @@ struct TweenManager::Impl {
     d.ticket->active = false;
     d.ticket->complete = completed;
     d.ticket->elapsed = static_cast<float>(d.elapsed);
+    if (!completed && d.ticket->awaited) std::exchange(d.ticket->awaited, nullptr)(false);
   }
 
   // Target gone (or the transform it moves): the tween goes quietly.
@@ -309,9 +313,10 @@ struct TweenManager::Impl {
 
   void Finish(TweenData& d) {
     Retire(d, true);
-    std::function<void()> fn = std::move(d.onComplete);
-    d.onComplete = nullptr;
+    std::function<void()> fn = std::exchange(d.onComplete, nullptr);
+    std::shared_ptr<TweenTicket> ticket = d.ticket;  // d may be reused by tweens the callback makes
     if (fn) fn();
+    if (ticket->awaited) std::exchange(ticket->awaited, nullptr)(true);
   }
 
   void Step(uint32_t index, float scaledDelta, float unscaledDelta) {
@@ -495,6 +500,25 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 
 void Tween::Kill(bool complete) {
   if (Data()) ticket_->manager->impl_->KillOne(ticket_->index, complete);
+}
+
+TweenAwaiter Tween::operator co_await() const { return TweenAwaiter{*this}; }
+
+// An ended tween decides at once: on if it completed, stop if not.
+bool TweenAwaiter::await_ready() const { return !tween.IsActive() && tween.IsComplete(); }
+
+void TweenAwaiter::await_suspend(Sequence::Handle h) {
+  SequenceWake wake = SuspendForWake(h);
+  if (!tween.Data()) {
+    wake.Stop();
+    return;
+  }
+  // Sequences awaiting the same tween go on in the order they began to wait.
+  tween.ticket_->awaited = [earlier = std::move(tween.ticket_->awaited), wake](bool completed) mutable {
+    if (earlier) earlier(completed);
+    if (completed) wake.Resume();
+    else wake.Stop();
+  };
 }
 
 bool Tween::IsActive() const { return Data() != nullptr; }

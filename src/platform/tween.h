@@ -4,6 +4,7 @@
 //   DoMove(boat->transform(), dock, 1.2f).SetEase(Ease::InOutSine).OnComplete([this] { Moored(); });
 //   DoPunchScale(coin, Vec3(0.3f), 0.4f);
 //   KillTweens(coin);  // stops it where it is; no callback runs
+//   co_await DoMove(man, sellPoint, 1.5f);  // inside a Sequence: on once it has arrived
 //
 // How they run:
 // - The TweenManager service advances every tween once a frame, in the
@@ -20,6 +21,15 @@
 // - A tween has a target (by default the transform it moves). When the target
 //   is destroyed, the tween is dropped silently: no callback, no write.
 //   KillTweens(target) stops every tween of that target.
+// - Awaited in a Sequence (`co_await tween;`), a tween resumes the sequence
+//   when it reaches its end (or is killed with complete = true), inside the
+//   tween phase right after its OnComplete callback: the rest of the sequence
+//   runs in the same frame and order a callback chained there would. A tween
+//   that ends any other way (killed, or dropped with its target) stops the
+//   sequence: the rest never runs, just as such a callback never would. A
+//   tween already ended when awaited goes on at once or stops, by that rule;
+//   an empty handle stops it. Several sequences may await one tween; they go
+//   on in the order they began to wait.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +38,7 @@
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/render_data.h"
+#include "platform/sequence.h"
 #include "platform/space.h"
 
 namespace trawl {
@@ -41,6 +52,7 @@ enum class LoopType { Restart, Yoyo };
 class TweenManager;
 struct TweenTicket;
 struct TweenData;  // what one tween holds; private to tween.cpp
+struct TweenAwaiter;
 
 // A weak handle to a running tween. Builder calls return *this; on a tween
 // that has finished or been killed (or an empty handle) they do nothing.
@@ -73,12 +85,22 @@ class Tween {
 
   explicit operator bool() const { return IsActive(); }
 
+  TweenAwaiter operator co_await() const;
+
  private:
   friend class TweenManager;
+  friend struct TweenAwaiter;
   explicit Tween(std::shared_ptr<TweenTicket> ticket) : ticket_(std::move(ticket)) {}
   TweenData* Data() const;
 
   std::shared_ptr<TweenTicket> ticket_;
+};
+
+struct TweenAwaiter {
+  Tween tween;
+  bool await_ready() const;
+  void await_suspend(Sequence::Handle h);
+  void await_resume() const {}
 };
 
 // Generic tweens over a getter (read once, at the start) and a setter (every

@@ -1,6 +1,5 @@
 #include "screens/ui_result.h"
 
-#include "core/chronos.h"
 #include "core/economy.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
@@ -37,16 +36,26 @@ void UIResult::Continue() {
   temp = gm->TempMoney / 6;
   tempTotalCoin = economy::AddCoins(gm->Money(), gm->TempMoney);
   GetMoneyAnimation();
-  Chronos::WaitOnRealtimeSecond([] {
-    if (UIManager* m = UIManager::Instance()) m->StartTransition(0, false);
-  }, 1);
+  StartSequence(this, BackToTheMenu());
+}
+
+Sequence UIResult::BackToTheMenu() {
+  // The coins are still landing when the transition starts to close.
+  co_await WaitForSecondsRealtime(1);
+  if (UIManager* m = UIManager::Instance()) m->StartTransition(0, false);
 }
 
 void UIResult::GetMoneyAnimation() {
   // No second press until the next screen state lowers the blocker.
   if (UIManager* m = UIManager::Instance()) SetActive(m->raycast, true);
-  auto j = std::make_shared<int>(0);
+  StartSequence(this, FlyCoins());
+}
+
+Sequence UIResult::FlyCoins() {
   Vec3 target = coinObj ? coinObj->transform()->position() : Vec3(0);
+  // All take off together, each a little slower than the last, so they land
+  // in this order.
+  std::vector<std::pair<Ref<RectTransform>, Tween>> flights;
   for (size_t i = 0; i < getCoin.size(); ++i) {
     RectTransform* coin = getCoin[i].get();
     if (!coin) continue;
@@ -55,21 +64,23 @@ void UIResult::GetMoneyAnimation() {
     int a = Random::Range(-80, 80);
     int b = Random::Range(-120, 120);
     DoBlendableLocalMoveBy(coin, Vec3(static_cast<float>(a), static_cast<float>(b), 0), 0.2f);
-    DoMove(coin, target, 0.3f + 0.1f * static_cast<float>(i)).SetDelay(0.3f).OnComplete([this, j] { CoinArrived(j); });
+    flights.emplace_back(coin, DoMove(coin, target, 0.3f + 0.1f * static_cast<float>(i)).SetDelay(0.3f));
+  }
+  for (size_t landed = 0; landed < flights.size(); ++landed) {
+    co_await flights[landed].second;
+    CoinArrived(flights[landed].first.get(), landed);
   }
 }
 
 // The first five coins bring an equal share; the sixth sets the exact total,
 // so the remainder of the division is never lost.
-void UIResult::CoinArrived(const std::shared_ptr<int>& j) {
+void UIResult::CoinArrived(RectTransform* coin, size_t landed) {
   PlaySound(SFX::COIN);
-  if (static_cast<size_t>(*j) < getCoin.size() && getCoin[static_cast<size_t>(*j)])
-    getCoin[static_cast<size_t>(*j)]->gameObject()->SetActive(false);
+  if (coin) coin->gameObject()->SetActive(false);
   // The coins are saved already: each one only moves what the counter shows.
   ProgressLedger& ledger = GameManager::Instance()->ledger;
-  if (*j == 5) ledger.ShowAllCoins();
+  if (landed == 5) ledger.ShowAllCoins();
   else ledger.ShowCoins(temp);
-  *j += 1;
   VibrateTap();
   SetText(playerCoin, std::to_string(GameManager::Instance()->Money()));
   // The counter gives a little bump for every coin it takes in.

@@ -2,7 +2,6 @@
 // What the win and lose screens share: the coins, the level, the progress
 // towards the next skin, and the button that pays the reward in with a
 // flight of coins and then reloads the stage behind the transition.
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,7 +53,10 @@ class UIResult : public UIScreen {
   }
 
  private:
-  void CoinArrived(const std::shared_ptr<int>& j);
+  Sequence BackToTheMenu();
+  Sequence FlyCoins();
+  // `landed` coins have come in before this one.
+  void CoinArrived(RectTransform* coin, size_t landed);
 };
 
 }  // namespace trawl

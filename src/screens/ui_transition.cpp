@@ -31,12 +31,15 @@ void UITransition::Cover() {
   Transform* bg = background->transform();
   KillTweens(bg);
   bg->localScale = Vec3(6);
-  Ref<Image> logoRef = logo;
-  DoScale(bg, 0.7f, 0.3f).SetUpdate(UpdateMode::Unscaled).OnComplete([logoRef] {
-    if (!logoRef) return;
-    DoFade(logoRef.get(), 1, 0.2f).SetUpdate(UpdateMode::Unscaled);
-    DoPunchScale(logoRef->transform(), Vec3(0.4f), 0.2f, 10, 1).SetUpdate(UpdateMode::Unscaled);
-  });
+  StartSequence(this, ShowLogo(DoScale(bg, 0.7f, 0.3f).SetUpdate(UpdateMode::Unscaled)));
+}
+
+// Runs beside the caller's own wait for the cover to close.
+Sequence UITransition::ShowLogo(Tween closing) {
+  co_await closing;
+  if (!logo) co_return;
+  DoFade(logo.get(), 1, 0.2f).SetUpdate(UpdateMode::Unscaled);
+  DoPunchScale(logo->transform(), Vec3(0.4f), 0.2f, 10, 1).SetUpdate(UpdateMode::Unscaled);
 }
 
 void UITransition::Uncover() {
@@ -45,10 +48,12 @@ void UITransition::Uncover() {
     gameObject()->SetActive(false);
     return;
   }
-  Ref<GameObject> self = gameObject();
-  DoScale(background->transform(), 6.0f, 0.3f).SetUpdate(UpdateMode::Unscaled).OnComplete([self] {
-    if (self) self->SetActive(false);
-  });
+  StartSequence(this, HideOnceOpen(DoScale(background->transform(), 6.0f, 0.3f).SetUpdate(UpdateMode::Unscaled)));
+}
+
+Sequence UITransition::HideOnceOpen(Tween opening) {
+  co_await opening;
+  gameObject()->SetActive(false);
 }
 
 Sequence UITransition::_StartTransition(float delay, bool retry) {
@@ -62,14 +67,10 @@ Sequence UITransition::_StartTransition(float delay, bool retry) {
   co_await WaitForSecondsRealtime(0.1f);
   if (logo) DoFade(logo.get(), 0, 0.3f).SetUpdate(UpdateMode::Unscaled);
   co_await WaitForSecondsRealtime(0.1f);
-  Ref<GameObject> self = gameObject();
-  auto done = [self, retry] {
-    if (self) self->SetActive(false);
-    if (retry)
-      if (GameManager* g = GameManager::Instance()) g->IsGameplay = true;
-  };
-  if (background) DoScale(background->transform(), 6.0f, 0.3f).SetUpdate(UpdateMode::Unscaled).OnComplete(done);
-  else done();
+  if (background) co_await DoScale(background->transform(), 6.0f, 0.3f).SetUpdate(UpdateMode::Unscaled);
+  gameObject()->SetActive(false);
+  if (retry)
+    if (GameManager* g = GameManager::Instance()) g->IsGameplay = true;
 }
 
 Sequence UITransition::_StartTransition(UISTATE) {

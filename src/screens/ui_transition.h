@@ -7,6 +7,7 @@
 namespace trawl {
 
 class Image;
+class Tween;
 
 class UITransition : public TransitionScreen {
  public:
@@ -26,6 +27,8 @@ class UITransition : public TransitionScreen {
  private:
   void Cover();
   void Uncover();
+  Sequence ShowLogo(Tween closing);
+  Sequence HideOnceOpen(Tween opening);
   // The screen's full-size catcher keeps taps off the screens it hides while
   // it closes; once the next screen is switched in, taps belong to it.
   void CatchTaps(bool on);

@@ -150,6 +150,22 @@ TEST_F(Sale, TenFishJumpOneAfterAnotherAndSwimInTheAquariumInHandOverOrder) {
   EXPECT_FALSE(gm->IsGameplay);
 }
 
+// Each landing belongs to the fish that lands, not to a count of landings:
+// a fish lost in the air must not leave the next one without its splash.
+TEST_F(Sale, AFishLostInFlightLeavesEveryOtherLandingItsOwn) {
+  auto fish = Catch(3);
+  Fisherman();
+  StartSequence(boat, boat->SellFish());
+  Seconds(0.2);  // the first in the air, the second just handed over
+  Destroy(fish[0]->gameObject());
+  Seconds(1.5);
+  EXPECT_TRUE(fish[1]->isAquarium);
+  EXPECT_TRUE(fish[2]->isAquarium);
+  auto splash = Effects("Water_Splash");
+  ASSERT_EQ(splash.size(), 2u);
+  for (GameObject* s : splash) EXPECT_TRUE(Near(s->transform()->position(), boat->aquarium->position(), 0.1f));
+}
+
 TEST_F(Sale, EffectsMarkEachHandOverEachLandingAndTheEnd) {
   Catch(2);
   Transform* man = Fisherman();

@@ -1,10 +1,17 @@
 // The resource store: paths outside the content folder, or of the wrong kind, yield nothing.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/resources.h"
+#include "platform/sequence.h"
 #include "support/recorder.h"
 
 namespace trawl {
@@ -24,6 +31,60 @@ TEST_F(ResourceStoreTest, ResourcePathsThatLeaveTheContentFolderYieldNothing) {
   }
   EXPECT_EQ(store.LoadTemplate("Prefabs/Nothing/Here"), nullptr);
   EXPECT_EQ(store.LoadClip("Scenes/Main"), nullptr);  // a template is not a clip
+}
+
+Sequence AwaitLoad(std::shared_ptr<ResourceRequest> request, bool* found) {
+  co_await request;
+  journal.push_back("loaded");
+  *found = request->tmpl || request->clip;
+}
+
+// Awaiting a load goes on with its result, found or not, either at once or in
+// the resume right after a physics step: where the loaders always polled.
+TEST_F(ResourceStoreTest, AnAwaitedLoadGoesOnWithItsResultAfterAPhysicsStep) {
+  std::filesystem::path content = test::MakeTempDir("trawl-content");
+  std::ofstream(content / "Good.json") << R"({"name":"x","components":[{"type":"Recorder"}]})";
+  std::ofstream(content / "Broken.json") << R"({"name":"x",)";
+  ResourceStore store(content);
+  struct Case {
+    const char* path;
+    ResourceKind kind;
+    bool found;
+  };
+  const Case cases[] = {
+      {"Good", ResourceKind::Template, true},
+      {"Broken", ResourceKind::Template, false},
+      {"Missing", ResourceKind::Template, false},
+      {"Good", ResourceKind::AudioClip, false},  // a template is not a clip
+      {"../outside", ResourceKind::Template, false},
+  };
+  for (bool wait : {true, false}) {
+    store.waitForWorkers = wait;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.path) + (wait ? " waiting for workers" : " polled"));
+      Recorder* r = Make("r");
+      bool found = !c.found;
+      SequenceHandle h = StartSequence(r, AwaitLoad(store.LoadAsync(c.path, c.kind), &found));
+      // Polled loads finish when the worker does, in real time.
+      auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (h.running() && std::chrono::steady_clock::now() < giveUp) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ASSERT_FALSE(h.running());
+      EXPECT_EQ(found, c.found);
+      auto at = std::find(journal.begin(), journal.end(), "loaded");
+      ASSERT_NE(at, journal.end());
+      if (wait) {
+        EXPECT_EQ(at, journal.begin());  // done at the first poll
+      } else if (at != journal.begin()) {
+        EXPECT_EQ(*(at - 1), "r.physics");
+      }
+      Destroy(r->gameObject());
+      Frames(1);
+    }
+  }
+  std::filesystem::remove_all(content);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ TEST_F(SequenceTest, EveryWaitSuspendsEvenForZero) {
       {"real seconds 0", [] { return WaitForSecondsRealtime(0); }, 1},
       {"next frame", [] { return NextFrame(); }, 1},
       {"physics tick", [] { return WaitForPhysicsTick(); }, 2},  // the first 1/60 s frame holds no step
+      {"physics tick until", [] { return WaitForPhysicsTickUntil([] { return true; }); }, 2},
       {"seconds 0.1", [] { return WaitForSeconds(0.1f); }, 6},
   };
   for (const Case& c : cases) {

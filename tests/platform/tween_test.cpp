@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_fixture.h"
+#include "support/recorder.h"
 #include "support/vec_match.h"
 
 namespace trawl {
@@ -17,6 +18,7 @@ namespace {
 constexpr float kEps = 1e-4f;
 
 using test::Near;
+using test::Recorder;
 
 class TweenTest : public test::EngineTest {
  protected:
@@ -523,6 +525,159 @@ TEST_F(TweenTest, SettersMayKillTheirOwnTween) {
   EXPECT_GT(x, 0.5f);
   EXPECT_LT(x, 0.55f);
   EXPECT_FALSE(done);
+}
+
+// ---------------------------------------------------------------- awaited in a sequence
+
+class TweenAwaitTest : public test::RecorderTest {
+ protected:
+  Transform* Thing(const char* name) { return GameObject::Create(name)->transform(); }
+};
+
+Sequence AwaitThen(Tween t, std::vector<std::string>* out, std::string name) {
+  out->push_back(name + " start");
+  co_await t;
+  out->push_back(name + " resumed");
+}
+
+// The awaiting sequence goes on inside the tween walk, right after the
+// tween's own callback and before the next tween's: exactly where the next
+// step of a callback chain used to run.
+TEST_F(TweenAwaitTest, ResumesRightAfterItsCallbackInTheSameWalk) {
+  struct Case {
+    const char* name;
+    std::function<Tween(Transform*)> make;
+  };
+  const Case cases[] = {
+      {"played out", [](Transform* t) { return DoMoveX(t, 1, 0.25f); }},
+      {"zero length", [](Transform* t) { return DoMoveX(t, 1, 0); }},
+      {"delayed", [](Transform* t) { return DoMoveX(t, 1, 0.1f).SetDelay(0.2f); }},
+      {"looped", [](Transform* t) { return DoMoveX(t, 1, 0.05f).SetLoops(3, LoopType::Yoyo); }},
+      {"unscaled at time scale 0", [](Transform* t) { return DoMoveX(t, 1, 0.2f).SetUpdate(UpdateMode::Unscaled); }},
+  };
+  Recorder* owner = Make("o");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Time::SetTimeScale(std::string(c.name).find("unscaled") == 0 ? 0.0f : 1.0f);
+    std::vector<std::string> out;
+    int64_t callbackFrame = -1, resumeFrame = -2;
+    Tween awaited = c.make(Thing("a")).OnComplete([&] {
+      out.push_back("a callback");
+      callbackFrame = engine->frameCount();
+    });
+    // Made second, ends in the same walk: its callback runs after a's.
+    Tween(c.make(Thing("b"))).OnComplete([&] { out.push_back("b callback"); });
+    auto resume = [](Tween t, std::vector<std::string>* o, int64_t* frame, Engine* e) -> Sequence {
+      co_await t;
+      o->push_back("a resumed");
+      *frame = e->frameCount();
+    };
+    SequenceHandle h = StartSequence(owner, resume(awaited, &out, &resumeFrame, engine.get()));
+    EXPECT_TRUE(out.empty());
+    Seconds(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"a callback", "a resumed", "b callback"}));
+    EXPECT_EQ(resumeFrame, callbackFrame);
+    EXPECT_FALSE(h.running());
+  }
+  Time::SetTimeScale(1);
+}
+
+TEST_F(TweenAwaitTest, KillWithCompleteResumesEveryAwaiterInsideTheKill) {
+  Recorder* owner = Make("o");
+  std::vector<std::string> out;
+  Tween t = DoMoveX(Thing("a"), 1, 5);
+  StartSequence(owner, AwaitThen(t, &out, "first"));
+  StartSequence(owner, AwaitThen(t, &out, "second"));
+  Frames(2);
+  t.Kill(true);
+  EXPECT_EQ(out, (std::vector<std::string>{"first start", "second start", "first resumed", "second resumed"}));
+}
+
+// A tween that never reaches its end stops the sequence, as the callback it
+// replaces would never have run; nothing is left waiting.
+TEST_F(TweenAwaitTest, ATweenThatEndsShortStopsTheSequence) {
+  struct Case {
+    const char* name;
+    std::function<void(Tween&, Transform*)> end;
+  };
+  const Case cases[] = {
+      {"killed", [](Tween& t, Transform*) { t.Kill(); }},
+      {"killed by target", [](Tween&, Transform* tr) { KillTweens(tr); }},
+      {"target destroyed", [](Tween&, Transform* tr) { Destroy(tr->gameObject()); }},
+  };
+  Recorder* owner = Make("o");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> out;
+    Transform* tr = Thing("a");
+    Tween t = DoMoveX(tr, 1, 0.5f).SetTarget(tr);
+    SequenceHandle h = StartSequence(owner, AwaitThen(t, &out, "s"));
+    Frames(3);
+    c.end(t, tr);
+    Seconds(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"s start"}));
+    EXPECT_FALSE(h.running());
+  }
+}
+
+TEST_F(TweenAwaitTest, ATweenEndedBeforeTheAwaitDecidesAtOnce) {
+  Recorder* owner = Make("o");
+  Tween completed = DoMoveX(Thing("a"), 1, 0.1f);
+  Tween killed = DoMoveX(Thing("b"), 1, 0.1f);
+  killed.Kill();
+  Seconds(0.5);
+  std::vector<std::string> out;
+  SequenceHandle a = StartSequence(owner, AwaitThen(completed, &out, "completed"));
+  SequenceHandle b = StartSequence(owner, AwaitThen(killed, &out, "killed"));
+  SequenceHandle c = StartSequence(owner, AwaitThen(Tween(), &out, "empty"));
+  EXPECT_EQ(out, (std::vector<std::string>{"completed start", "completed resumed", "killed start", "empty start"}));
+  EXPECT_FALSE(a.running() || b.running() || c.running());
+}
+
+// The owner going stops the sequence; the tween plays on, and its end later
+// neither resumes the sequence nor touches what it held.
+TEST_F(TweenAwaitTest, AnOwnerGoneMidAwaitLeavesTheRestUnrun) {
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "deactivated");
+    Recorder* owner = Make("o");
+    std::vector<std::string> out;
+    bool called = false;
+    Tween t = DoMoveX(Thing("a"), 1, 0.5f).OnComplete([&] { called = true; });
+    SequenceHandle h = StartSequence(owner, AwaitThen(t, &out, "s"));
+    Frames(3);
+    if (destroy) Destroy(owner->gameObject());
+    else owner->gameObject()->SetActive(false);
+    Seconds(1);
+    if (!destroy) owner->gameObject()->SetActive(true);
+    Seconds(0.1);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(out, (std::vector<std::string>{"s start"}));
+    EXPECT_FALSE(h.running());
+  }
+}
+
+// A nested sequence awaiting a tween hands its end on to the parent, and a
+// chain of awaits reads in the order it plays.
+Sequence Leg(Transform* t, float x, std::vector<std::string>* out) {
+  co_await DoMoveX(t, x, 0.2f);
+  out->push_back("at " + std::to_string(static_cast<int>(x)));
+}
+Sequence Trip(Transform* t, std::vector<std::string>* out) {
+  co_await Leg(t, 1, out);
+  co_await Leg(t, 2, out);
+  out->push_back("home");
+}
+
+TEST_F(TweenAwaitTest, NestedAwaitsRunInOrderAndTheMovesQueueBehindEachOther) {
+  Recorder* owner = Make("o");
+  Transform* t = Thing("boat");
+  std::vector<std::string> out;
+  StartSequence(owner, Trip(t, &out));
+  Seconds(0.3);
+  EXPECT_EQ(out, (std::vector<std::string>{"at 1"}));
+  Seconds(0.3);
+  EXPECT_EQ(out, (std::vector<std::string>{"at 1", "at 2", "home"}));
+  EXPECT_FLOAT_EQ(t->position().x, 2);
 }
 
 }  // namespace
