@@ -42,12 +42,14 @@ play: configure
 	cmake --build $(BUILD) -j $(JOBS) --target trawl
 	$(BUILD)/trawl $(ARGS)
 
-test: build
+# Builds what the tests run (not the benchmarks: `make build` or `make bench`).
+test: configure
+	cmake --build $(BUILD) -j $(JOBS) --target test_programs
 	cd $(BUILD) && $(NO_BUS) $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 300
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DTRAWL_SANITIZE=ON -DTRAWL_BUILD_BENCH=OFF -DTRAWL_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_programs
 	cd $(ASAN_BUILD) && $(NO_BUS) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
