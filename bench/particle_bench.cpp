@@ -107,6 +107,7 @@ backend::Window* SharedWindow(std::string* error) {
     backend::WindowOptions o;
     o.sizeGiven = true;
     o.hidden = true;
+    o.keepStillScene = false;  // each iteration draws the same frame: time the drawing, not the keeping
     o.vsync = false;
     o.contentDir = ContentDir();
     return backend::Window::Open(o, &openError);

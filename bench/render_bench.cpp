@@ -25,6 +25,7 @@ Window* SharedWindow(std::string* error) {
     trawl::backend::WindowOptions o;
     o.sizeGiven = true;
     o.hidden = true;
+    o.keepStillScene = false;  // each iteration draws the same frame: time the drawing, not the keeping
     o.vsync = false;
     if (const char* msaa = std::getenv("TRAWL_BENCH_MSAA")) o.msaaSamples = std::atoi(msaa);
     // The game's sprites, found as the game finds them, or wherever TRAWL_BENCH_CONTENT says.

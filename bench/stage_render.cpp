@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
   wo.height = screen.y;
   wo.sizeGiven = true;
   wo.hidden = true;
+  wo.keepStillScene = false;  // the demo scene draws the same frame: time the drawing, not the keeping
   wo.vsync = false;
   wo.contentDir = TRAWL_SOURCE_CONTENT;
   std::string error;

@@ -19,9 +19,16 @@ uint64_t GlyphKey(const FontFace& face, uint32_t codepoint) {
 }
 
 bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {
-  std::ifstream in(path, std::ios::binary);
+  // In one read of the known size: a byte at a time through a stream
+  // iterator took longer than the rest of opening the fonts.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return false;
+  out->resize(static_cast<size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(size));
+  if (in.gcount() != static_cast<std::streamsize>(size)) out->clear();
   return !out->empty();
 }
 

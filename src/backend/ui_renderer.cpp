@@ -105,6 +105,7 @@ bool UiRenderer::Init(const std::string& contentDir, std::string* error, SpriteA
     glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, half.width, half.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, half.rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    atlas_.DropPixels();
   } else {
     Log(LogLevel::Warning, "no sprite atlas (" + atlasError + "); images draw as plain colour");
   }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <future>
 #include <map>
+#include <optional>
 #include <thread>
 
 #ifdef __EMSCRIPTEN__
@@ -21,6 +22,7 @@
 #include "backend/mixer_audio.h"
 #include "backend/portrait_view.h"
 #include "backend/scene_renderer.h"
+#include "backend/still_scene.h"
 #include "backend/ui_renderer.h"
 #include "backend/window_state.h"
 #include "platform/input.h"
@@ -59,6 +61,21 @@ Key KeyFor(SDL_Keycode k) {
   }
 }
 
+// The one colour a frame shows when nothing in it draws anything, as the
+// cameras would clear to it (premultiplied); none when anything draws.
+std::optional<Color> PlainColour(const RenderFrame& frame) {
+  if (!frame.ui.empty()) return std::nullopt;
+  Color colour{0, 0, 0, 1};
+  for (const CameraView& cam : frame.cameras) {
+    // A render texture shows nowhere without UI, but it must still be drawn for later frames.
+    if (!cam.targetTexture.empty() || !cam.draws.empty() || !cam.particles.empty() || !cam.canvases.empty())
+      return std::nullopt;
+    const Color& c = cam.clearColor;
+    if (!cam.clearDepthOnly) colour = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+  }
+  return colour;
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -80,6 +97,9 @@ struct Window::Impl {
   glm::vec2 renderScale{1, 1};
   glm::ivec2 renderSize{0, 0};
   std::map<std::string, Framebuffer> renderTextures;
+  StillScene still;
+  Framebuffer keptTarget;  // what stood still of the first screen camera's picture
+  bool reusedStill = false;
   bool haveFrame = false;
   int lastDrawCalls = 0;
   int64_t lastTriangles = 0;
@@ -103,6 +123,7 @@ struct Window::Impl {
     if (gl) {
       SDL_GL_MakeCurrent(window, gl);  // another window's context may be current
       renderTextures.clear();
+      keptTarget.Reset();
       sceneTarget.Reset();
       presentTarget.Reset();
       scaledTarget.Reset();
@@ -500,6 +521,30 @@ void Window::Render(const RenderFrame& frame) {
   const bool scaled = view != screen;
   int samples = std::max(0, m.options.msaaSamples);
   if (!m.presentTarget.Matches(screen.x, screen.y, 0)) m.presentTarget.Create(screen.x, screen.y, 0);
+  // A frame of one colour (the sky before anything has loaded) is cleared
+  // straight onto the window: copying it over from our own target would
+  // first have the driver build its copying program, which on a software
+  // rasteriser is most of the time to the first frame.
+  if (std::optional<Color> plain = PlainColour(frame); plain && viewRect.Covers(window)) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(plain->r, plain->g, plain->b, plain->a);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.presentTarget.Id());  // what a screenshot reads
+    glViewport(0, 0, screen.x, screen.y);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, window.x, window.y);
+    glClear(GL_COLOR_BUFFER_BIT);
+    TRAWL_GL_CHECK("Window::Render");
+    SDL_GL_SwapWindow(m.window);
+    m.windowTarget.Reset();
+    m.still.Forget();
+    m.keptTarget.Reset();
+    m.haveFrame = true;
+    m.lastDrawCalls = 0;
+    m.lastTriangles = m.scene->TakeTriangles();
+    m.renderSize = view;
+    return;
+  }
   if (scaled && !m.scaledTarget.Matches(view.x, view.y, 0)) m.scaledTarget.Create(view.x, view.y, 0);
   if (samples > 0 && !m.sceneTarget.Matches(view.x, view.y, samples)) {
     if (!m.sceneTarget.Create(view.x, view.y, samples)) {
@@ -528,7 +573,8 @@ void Window::Render(const RenderFrame& frame) {
   };
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  bool screenStarted = false;
+  bool screenStarted = false, stillAsked = false;
+  m.reusedStill = false;
   for (const CameraView& cam : frame.cameras) {
     if (!cam.targetTexture.empty()) {
       const int w = std::clamp(cam.targetWidth, 1, kMaxRenderTextureSide);
@@ -551,10 +597,46 @@ void Window::Render(const RenderFrame& frame) {
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     }
+    // Only the camera that starts the screen can keep its picture: one that
+    // draws over another's has nothing of its own to keep.
+    StillScene::Plan plan = StillScene::Plan::DrawAll;
+    const bool keeps = !screenStarted && !cam.clearDepthOnly && m.options.keepStillScene;
+    if (keeps) {
+      stillAsked = true;
+      plan = m.still.Next(cam, frame.lighting, view, samples);
+    }
     screenStarted = true;
+    if (plan == StillScene::Plan::Rebuild) {
+      if (m.keptTarget.Matches(view.x, view.y, samples) || m.keptTarget.Create(view.x, view.y, samples)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m.keptTarget.Id());
+        clear(cam);
+        m.scene->DrawCamera(m.still.Kept(), frame.lighting, view, &drawCalls);
+      } else {
+        m.still.Forget();
+        plan = StillScene::Plan::DrawAll;
+      }
+    }
+    if (plan != StillScene::Plan::DrawAll) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, m.keptTarget.Id());
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo);
+      // Depth and stencil together: the whole attachment copies as it is,
+      // where depth alone has to be rewritten pixel by pixel.
+      glBlitFramebuffer(0, 0, view.x, view.y, 0, 0, view.x, view.y,
+                        GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+      m.scene->DrawCamera(m.still.Rest(), frame.lighting, view, &drawCalls);
+      m.ui->DrawWorld(m.still.Rest(), view, renderTexture, &drawCalls);
+      m.reusedStill = plan == StillScene::Plan::Reuse;
+      continue;
+    }
+    if (keeps) m.keptTarget.Reset();  // nothing kept: its memory goes back while the scene moves
     clear(cam);
     m.scene->DrawCamera(cam, frame.lighting, view, &drawCalls);
     m.ui->DrawWorld(cam, view, renderTexture, &drawCalls);
+  }
+  if (!stillAsked) {
+    m.still.Forget();
+    m.keptTarget.Reset();
   }
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
   glViewport(0, 0, view.x, view.y);
@@ -643,6 +725,7 @@ bool Window::SaveScreenshot(const std::string& pngPath, std::string* error) {
 
 int Window::LastDrawCalls() const { return impl_->lastDrawCalls; }
 int64_t Window::LastTriangles() const { return impl_->lastTriangles; }
+bool Window::LastReusedStillScene() const { return impl_->reusedStill; }
 
 void Window::SetTargetFrameRate(int fps) { impl_->pacer.SetTargetFrameRate(fps); }
 

@@ -28,6 +28,10 @@ struct WindowOptions {
   // a software rasteriser, where it would halve the frame rate.
   int msaaSamples = -1;
   bool hidden = false;             // no visible window (tests, benchmarks)
+  // Keeps the part of the 3D picture that stands still between frames and
+  // draws only what moves over it. Off for benchmarks that time the drawing
+  // of one frame over and over.
+  bool keepStillScene = true;
 };
 
 class Window {
@@ -66,6 +70,8 @@ class Window {
   Image CaptureLastFrame();
   int LastDrawCalls() const;
   int64_t LastTriangles() const;  // 3D triangles of the last frame
+  // The last frame started from the kept picture of what stood still.
+  bool LastReusedStillScene() const;
 
   void SetTargetFrameRate(int fps);
   void PaceFrame();   // once per frame, after Render

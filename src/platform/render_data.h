@@ -30,6 +30,7 @@ struct MeshDraw {
   glm::mat4 model{1.0f};
   Color color;
   MaterialKind material = MaterialKind::Lit;
+  bool operator==(const MeshDraw&) const = default;
 };
 
 struct ParticleDraw {
@@ -37,6 +38,7 @@ struct ParticleDraw {
   float size = 1;
   float rotation = 0;  // degrees, about the view axis
   Color color;
+  bool operator==(const ParticleDraw&) const = default;
 };
 
 // Additive particles add their light to what is behind them (sparks, glows);
@@ -48,6 +50,7 @@ struct ParticleBatch {
   std::string sprite;  // atlas sprite name; empty draws a soft round dot
   ParticleBlend blend = ParticleBlend::Alpha;
   std::vector<ParticleDraw> particles;
+  bool operator==(const ParticleBatch&) const = default;
 };
 
 struct UICommand;
@@ -62,6 +65,7 @@ struct WorldCanvasDraw {
   bool billboard = false;         // faces the camera instead of keeping its own rotation
   glm::vec2 size{0};              // the rect, in canvas pixels
   std::vector<UICommand> ui;      // back to front
+  bool operator==(const WorldCanvasDraw&) const;
 };
 
 struct CameraView {
@@ -78,6 +82,7 @@ struct CameraView {
   std::vector<MeshDraw> draws;
   std::vector<ParticleBatch> particles;
   std::vector<WorldCanvasDraw> canvases;  // the world-space canvases this camera sees
+  bool operator==(const CameraView&) const = default;
 };
 
 struct Lighting {
@@ -90,6 +95,7 @@ struct Lighting {
   Color backdropTop = Color::FromHex(0xBDEBFF);
   Color backdropBottom = Color::FromHex(0x1B8FC9);
   float time = 0;  // seconds, drives the water waves
+  bool operator==(const Lighting&) const = default;
 };
 
 // UI, in canvas pixels of the reference canvas (1080x1920, y down from the
@@ -111,12 +117,14 @@ struct UIQuad {
   float fillAmount = 1;
   int fillOrigin = 0;         // horizontal: 0 left, 1 right; radial: 0 bottom, 1 right, 2 top, 3 left
   bool fillClockwise = true;
+  bool operator==(const UIQuad&) const = default;
 };
 
 struct TextRun {
   std::string text;           // UTF-8
   Color color;
   int sprite = -1;            // >= 0: an inline sprite of the label sprite set instead of text
+  bool operator==(const TextRun&) const = default;
 };
 
 struct UIText {
@@ -130,12 +138,14 @@ struct UIText {
   bool wrap = true;
   Color outlineColor{0, 0, 0, 0};  // alpha 0: no outline
   float outlineWidth = 0;     // canvas pixels
+  bool operator==(const UIText&) const = default;
 };
 
 struct UICommand {
   enum class Kind : uint8_t { Quad, Text } kind = Kind::Quad;
   UIQuad quad;
   UIText text;
+  bool operator==(const UICommand&) const = default;
 };
 
 struct RenderFrame {
@@ -144,5 +154,8 @@ struct RenderFrame {
   glm::vec2 canvasSize{1080, 1920}; // the canvas in its own pixels (after matching the window)
   std::vector<UICommand> ui;        // back to front
 };
+
+// Defined here, where UICommand is complete.
+inline bool WorldCanvasDraw::operator==(const WorldCanvasDraw&) const = default;
 
 }  // namespace trawl
