@@ -4,7 +4,7 @@
 // swims about the aquarium after the sale.
 #include <vector>
 
-#include "platform/fields.h"
+#include "platform/field_table.h"
 #include "platform/object.h"
 
 namespace trawl {

@@ -4,7 +4,7 @@
 // together and scatters the stage's fish between the start and the finish.
 #include <vector>
 
-#include "platform/fields.h"
+#include "platform/template_ref.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
 

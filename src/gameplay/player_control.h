@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gameplay/boat_model.h"
-#include "platform/fields.h"
+#include "platform/template_ref.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
 

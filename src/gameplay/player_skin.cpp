@@ -1,6 +1,7 @@
 #include "gameplay/player_skin.h"
 
 #include "core/game_manager.h"
+#include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/rope_attachment.h"

@@ -3,7 +3,7 @@
 // the net-size upgrade.
 #include <vector>
 
-#include "platform/fields.h"
+#include "platform/template_ref.h"
 #include "platform/object.h"
 
 namespace trawl {

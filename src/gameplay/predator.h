@@ -3,7 +3,7 @@
 // the net once, and the kraken, which rises to sink the boat.
 #include <vector>
 
-#include "platform/fields.h"
+#include "platform/field_table.h"
 #include "platform/object.h"
 
 namespace trawl {

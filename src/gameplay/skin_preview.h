@@ -3,7 +3,7 @@
 // boat models it shows in front of its own render-texture camera.
 #include <vector>
 
-#include "platform/fields.h"
+#include "platform/field_table.h"
 #include "platform/object.h"
 
 namespace trawl {

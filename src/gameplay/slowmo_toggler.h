@@ -1,6 +1,6 @@
 #pragma once
 // Switches the whole game into slow motion and back.
-#include "platform/fields.h"
+#include "platform/field_table.h"
 #include "platform/object.h"
 
 namespace trawl {

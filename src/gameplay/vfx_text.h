@@ -2,7 +2,7 @@
 // A floating "+N" label.
 #include <string>
 
-#include "platform/fields.h"
+#include "platform/field_table.h"
 #include "platform/object.h"
 
 namespace trawl {

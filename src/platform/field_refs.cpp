@@ -52,6 +52,10 @@ Object* ResolveRefTarget(GameObject* go, const std::string& explicitType, const 
   return nullptr;
 }
 
+OrderedJson FieldTraits<TemplateRef>::Print(const TemplateRef& v) {
+  return v.tmpl ? OrderedJson(v.path) : OrderedJson(nullptr);
+}
+
 void FieldTraits<TemplateRef>::Load(TemplateRef& v, const Json& j, LoadContext& ctx, const std::string& ptr) {
   if (j.is_null()) {
     v = {};

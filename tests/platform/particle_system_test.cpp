@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "platform/random.h"
 #include "platform/render/camera.h"

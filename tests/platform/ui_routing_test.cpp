@@ -2,6 +2,8 @@
 // widgets, canvas order, hover, and content-wired click calls.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/input.h"
 #include "platform/registry.h"
 #include "platform/ui/button.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/anim/animation_set.h"
-#include "platform/fields.h"
+#include "platform/field_table.h"
 #include "platform/object.h"
 
 namespace trawl {

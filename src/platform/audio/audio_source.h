@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/audio/audio_system.h"
-#include "platform/fields.h"
+#include "platform/field_table.h"
 #include "platform/object.h"
 #include "platform/resources.h"
 

@@ -1,5 +1,6 @@
 #include "platform/physics/rope_attachment.h"
 
+#include "platform/fields.h"
 #include "platform/physics/physics_internals.h"
 
 namespace trawl {

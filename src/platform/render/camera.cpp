@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/fields.h"
 
 namespace trawl {
 

@@ -1,5 +1,6 @@
 #include "platform/render/mesh_renderer.h"
 
+#include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/render/layer_mask.h"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/random.h"
 

@@ -14,9 +14,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/fields.h"
+#include "platform/field_table.h"
 #include "platform/object.h"
 #include "platform/render/particle_renderer.h"
+#include "platform/render_data.h"
 
 namespace trawl {
 

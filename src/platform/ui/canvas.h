@@ -15,7 +15,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/fields.h"
+#include "platform/field_table.h"
 #include "platform/object.h"
 #include "platform/ui/rect_transform.h"
 

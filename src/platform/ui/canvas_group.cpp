@@ -1,5 +1,7 @@
 #include "platform/ui/canvas_group.h"
 
+#include "platform/fields.h"
+
 namespace trawl {
 
 namespace {

@@ -1,5 +1,6 @@
 #include "platform/ui/persistent_call.h"
 
+#include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 

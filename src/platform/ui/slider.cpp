@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/fields.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 

@@ -4,7 +4,7 @@
 // Members are the active, enabled toggles whose group is this one.
 #include <vector>
 
-#include "platform/fields.h"
+#include "platform/field_table.h"
 #include "platform/object.h"
 
 namespace trawl {
