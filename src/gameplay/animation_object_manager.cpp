@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/game_object.h"
 #include "platform/tween.h"
 
 namespace trawl::Anim {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/field_table.h"
-#include "platform/object.h"
+#include "platform/game_object.h"
 
 namespace trawl {
 

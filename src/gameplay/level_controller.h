@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/template_ref.h"
-#include "platform/object.h"
 #include "platform/sequence.h"
+#include "platform/transform.h"
 
 namespace trawl {
 

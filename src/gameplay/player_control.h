@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gameplay/boat_model.h"
+#include "platform/game_object.h"
 #include "platform/template_ref.h"
-#include "platform/object.h"
 #include "platform/sequence.h"
 
 namespace trawl {

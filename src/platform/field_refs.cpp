@@ -1,5 +1,6 @@
 #include "platform/field_refs.h"
 
+#include "platform/game_object.h"
 #include "platform/registry.h"
 
 namespace trawl {

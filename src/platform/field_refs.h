@@ -18,6 +18,7 @@
 
 #include "platform/field_paths.h"
 #include "platform/field_traits.h"
+#include "platform/game_object.h"
 #include "platform/template_ref.h"
 
 namespace trawl {

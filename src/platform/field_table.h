@@ -28,7 +28,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/object.h"
+#include "platform/component.h"
+
 
 namespace trawl {
 

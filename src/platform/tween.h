@@ -26,9 +26,9 @@
 
 #include "platform/ease.h"
 #include "platform/engine.h"
-#include "platform/object.h"
 #include "platform/render_data.h"
 #include "platform/space.h"
+#include "platform/transform.h"
 
 namespace trawl {
 

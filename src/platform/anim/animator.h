@@ -16,7 +16,7 @@
 
 #include "platform/anim/animation_set.h"
 #include "platform/field_table.h"
-#include "platform/object.h"
+#include "platform/transform.h"
 
 namespace trawl {
 

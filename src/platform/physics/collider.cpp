@@ -1,6 +1,7 @@
 #include "platform/physics/collider.h"
 
 #include "platform/fields.h"
+#include "platform/game_object.h"
 #include "platform/physics/physics_internals.h"
 
 namespace trawl {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/field_table.h"
-#include "platform/object.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render_data.h"
+#include "platform/transform.h"
 
 namespace trawl {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/component.h"
 #include "platform/field_table.h"
-#include "platform/object.h"
 #include "platform/render_data.h"
 
 namespace trawl {

@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/random.h"
 

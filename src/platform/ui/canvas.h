@@ -16,7 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/field_table.h"
-#include "platform/object.h"
+#include "platform/transform.h"
 #include "platform/ui/rect_transform.h"
 
 namespace trawl {

@@ -1,6 +1,7 @@
 #include "platform/ui/canvas_group.h"
 
 #include "platform/fields.h"
+#include "platform/game_object.h"
 
 namespace trawl {
 

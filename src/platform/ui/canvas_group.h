@@ -3,7 +3,7 @@
 // beneath it, and clearing interactable or blocksRaycasts reaches every widget
 // beneath it. A disabled group has no effect.
 #include "platform/field_table.h"
-#include "platform/object.h"
+#include "platform/transform.h"
 
 namespace trawl {
 

@@ -3,8 +3,8 @@
 // raycastTarget is what the pointer can hit; transparency does not matter, so
 // an invisible full-screen image still blocks everything beneath it.
 #include "platform/field_table.h"
-#include "platform/object.h"
 #include "platform/render_data.h"
+#include "platform/transform.h"
 #include "platform/ui/rect_transform.h"
 
 namespace trawl {

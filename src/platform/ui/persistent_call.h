@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/component.h"
 #include "platform/field_table.h"
-#include "platform/object.h"
 
 namespace trawl {
 

@@ -3,7 +3,7 @@
 // rectangle by anchors and pivot. Canvas pixels, y up (as the layout maths
 // is usually written); the renderer flips to y down when it draws.
 #include "platform/field_table.h"
-#include "platform/object.h"
+#include "platform/transform.h"
 
 namespace trawl {
 

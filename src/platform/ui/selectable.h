@@ -4,8 +4,8 @@
 // decides the state and calls the virtual handlers below.
 #include <glm/glm.hpp>
 
+#include "platform/component.h"
 #include "platform/field_table.h"
-#include "platform/object.h"
 #include "platform/render_data.h"
 #include "platform/ui/graphic.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/fields.h"
+#include "platform/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 
