@@ -1,4 +1,4 @@
-#include "platform/render/render_gather.h"
+#include "platform/internal/render_gather.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "platform/fields.h"
 #include "platform/game_object.h"
-#include "platform/physics/physics_internals.h"
+#include "platform/internal/physics_internals.h"
 
 namespace trawl {
 

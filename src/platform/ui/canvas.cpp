@@ -5,8 +5,8 @@
 
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/internal/ui_input.h"
 #include "platform/space.h"
-#include "platform/ui/ui_input.h"
 
 namespace trawl {
 

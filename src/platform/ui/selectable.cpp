@@ -2,8 +2,8 @@
 
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/internal/ui_input.h"
 #include "platform/ui/canvas_group.h"
-#include "platform/ui/ui_input.h"
 
 namespace trawl {
 
