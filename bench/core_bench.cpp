@@ -3,7 +3,7 @@
 
 #include "app/game_setup.h"
 #include "core/game_manager.h"
-#include "platform/scheduler.h"
+#include "platform/internal/scheduler.h"
 #include "platform/sequence.h"
 
 namespace trawl {

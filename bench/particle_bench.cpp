@@ -11,10 +11,10 @@
 
 #include "backend/window.h"
 #include "platform/engine.h"
+#include "platform/internal/render_gather.h"
 #include "platform/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
-#include "platform/render/render_gather.h"
 #include "platform/resources.h"
 
 namespace {

@@ -27,8 +27,8 @@
 #include "backend/demo_scene.h"
 #include "backend/window.h"
 #include "platform/engine.h"
+#include "platform/internal/render_gather.h"
 #include "platform/log.h"
-#include "platform/render/render_gather.h"
 #include "platform/resource_store.h"
 
 namespace {

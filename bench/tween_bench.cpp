@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/game_object.h"
 #include "platform/tween.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "app/game_setup.h"
 #include "backend/mesh_data.h"
 #include "backend/obj_loader.h"

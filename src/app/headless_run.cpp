@@ -17,7 +17,7 @@
 #include "platform/engine.h"
 #include "platform/file_system.h"
 #include "platform/log.h"
-#include "platform/render/render_gather.h"
+#include "platform/render/render_frame.h"
 #include "platform/resources.h"
 
 namespace trawl {
@@ -162,7 +162,7 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
     // Drawn on demand, between frames: the picture is the state the script
     // has reached, and a long script does not pay for frames nobody sees.
     driver.screenshot = [w = window.get(), &engine](const std::string& file, std::string* why) {
-      w->Render(engine.Service<RenderGather>().Build());
+      w->Render(BuildRenderFrame(engine));
       return w->SaveScreenshot(file, why);
     };
   }

@@ -23,7 +23,7 @@
 #include "platform/engine.h"
 #include "platform/json_depth.h"
 #include "platform/log.h"
-#include "platform/render/render_gather.h"
+#include "platform/render/render_frame.h"
 #include "platform/resources.h"
 
 namespace trawl {
@@ -496,7 +496,7 @@ int RunReplay(const CommandLine& cl, const std::filesystem::path& contentDir) {
   Log::SetEchoLevel(LogLevel::Warning);
   if (window) {
     backend::Window* w = window.get();
-    engine.render = [w, &engine] { w->Render(engine.Service<RenderGather>().Build()); };
+    engine.render = [w, &engine] { w->Render(BuildRenderFrame(engine)); };
   }
   if (!StartGame(rec.scene, &error)) {
     std::cerr << "trawl: the game cannot start: " << error << "\n";

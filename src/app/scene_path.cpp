@@ -9,7 +9,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/game_object.h"
 #include "platform/registry.h"
 
 namespace trawl {

@@ -21,7 +21,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/player_prefs.h"
-#include "platform/render/render_gather.h"
+#include "platform/render/render_frame.h"
 #include "platform/resource_store.h"
 
 namespace trawl {
@@ -146,7 +146,7 @@ int RunInPage(const CommandLine& cl, const std::filesystem::path& contentDir, co
   backend::Window* w = run->window.get();
   device.vibrateBackend = [w](int ms) { w->Vibrate(ms); };
   device.resolutionBackend = [w](glm::vec2 scale) { w->SetRenderScale(scale); };
-  engine.render = [w, &engine] { w->Render(engine.Service<RenderGather>().Build()); };
+  engine.render = [w, &engine] { w->Render(BuildRenderFrame(engine)); };
 
   PageRun* r = run.get();
   r->bot.SetEnabled(cl.autoplay);

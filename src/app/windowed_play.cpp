@@ -16,7 +16,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/player_prefs.h"
-#include "platform/render/render_gather.h"
+#include "platform/render/render_frame.h"
 #include "platform/resource_store.h"
 
 namespace trawl {
@@ -70,7 +70,7 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   };
   // The governor's resolution requests become the window's render scale.
   device.resolutionBackend = [w](glm::vec2 scale) { w->SetRenderScale(scale); };
-  engine.render = [w, &engine] { w->Render(engine.Service<RenderGather>().Build()); };
+  engine.render = [w, &engine] { w->Render(BuildRenderFrame(engine)); };
 
   RunRecorder recorder;
   if (!cl.record.empty()) {

@@ -1,6 +1,6 @@
 #pragma once
 // The game's shared vocabulary: resource folders, totals, screen states, sounds.
-#include "platform/fields.h"
+#include "platform/field_table.h"
 
 namespace trawl {
 

@@ -13,6 +13,7 @@
 #include "gameplay/level_controller.h"
 #include "gameplay/skin_preview.h"
 #include "platform/device.h"
+#include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/render/camera.h"

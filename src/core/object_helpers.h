@@ -1,7 +1,8 @@
 #pragma once
+
+#include "platform/game_object.h"
 // Calls on objects that content may leave unset, shared by the screen
 // manager and the screens.
-#include "platform/object.h"
 
 namespace trawl {
 

@@ -6,6 +6,7 @@
 #include "core/ui_screen.h"
 #include "effects/audio_manager.h"
 #include "gameplay/skin_preview.h"
+#include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/resources.h"

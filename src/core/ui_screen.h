@@ -2,7 +2,7 @@
 // The screens as the boot and the state switch see them. The controllers
 // themselves live in screens/; the UI manager only needs these few calls,
 // so it never has to know which screen is which class.
-#include "platform/object.h"
+#include "platform/component.h"
 #include "platform/sequence.h"
 
 namespace trawl {

@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "core/pre_loader.h"
 #include "platform/audio/audio_source.h"
+#include "platform/fields.h"
 
 namespace trawl {
 

@@ -7,6 +7,7 @@
 
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/fields.h"
 #include "platform/ui/text_label.h"
 
 namespace trawl {

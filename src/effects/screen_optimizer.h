@@ -8,8 +8,8 @@
 //
 // Nothing in the game arms it; content can (`checkFPS`), and so can
 // --auto-resolution, which calls CheckFPS when the first game starts.
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
 #include "platform/sequence.h"
 
 namespace trawl {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/chronos.h"
-#include "platform/object.h"
+#include "platform/game_object.h"
 #include "platform/tween.h"
 
 namespace trawl::Anim {

@@ -1,6 +1,7 @@
 #include "gameplay/camera_movement.h"
 
 #include "core/game_manager.h"
+#include "platform/fields.h"
 #include "platform/tween.h"
 
 namespace trawl {

@@ -2,8 +2,9 @@
 // The camera rig: after every frame it sits at `offset` from whatever the
 // game follows (the boat, then the fisherman), closing the sideways gap
 // gently; the finish, aquarium and result framings ease the offset.
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
+#include "platform/space.h"
 
 namespace trawl {
 

@@ -7,6 +7,7 @@
 #include "gameplay/level_controller.h"
 #include "gameplay/player_control.h"
 #include "platform/anim/animator.h"
+#include "platform/fields.h"
 #include "platform/random.h"
 #include "platform/tween.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "gameplay/stage_session.h"
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/field_table.h"
+#include "platform/game_object.h"
 
 namespace trawl {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/fields.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/graphic.h"
 

@@ -5,6 +5,7 @@
 #include "gameplay/fish_movement.h"
 #include "gameplay/player_control.h"
 #include "gameplay/player_skin.h"
+#include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/physics/rope_attachment.h"
 #include "platform/random.h"

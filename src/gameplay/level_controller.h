@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "gameplay/stage_session.h"
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/template_ref.h"
 #include "platform/sequence.h"
+#include "platform/transform.h"
 
 namespace trawl {
 

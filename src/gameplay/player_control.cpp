@@ -12,6 +12,7 @@
 #include "gameplay/level_controller.h"
 #include "gameplay/predator.h"
 #include "platform/anim/animator.h"
+#include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics/rigidbody.h"

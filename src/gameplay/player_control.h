@@ -7,8 +7,8 @@
 
 #include "gameplay/boat_model.h"
 #include "gameplay/stage_session.h"
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/game_object.h"
+#include "platform/template_ref.h"
 #include "platform/sequence.h"
 
 namespace trawl {

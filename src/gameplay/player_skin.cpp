@@ -2,6 +2,7 @@
 
 #include "core/game_manager.h"
 #include "gameplay/stage_session.h"
+#include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/rope_attachment.h"

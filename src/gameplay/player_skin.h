@@ -3,8 +3,8 @@
 // the net-size upgrade.
 #include <vector>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/game_object.h"
+#include "platform/template_ref.h"
 
 namespace trawl {
 

@@ -4,6 +4,7 @@
 #include "gameplay/level_controller.h"
 #include "gameplay/player_control.h"
 #include "platform/anim/animator.h"
+#include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/random.h"

@@ -2,6 +2,7 @@
 
 #include "core/game_manager.h"
 #include "platform/engine.h"
+#include "platform/fields.h"
 
 namespace trawl {
 

@@ -3,8 +3,8 @@
 // boat models it shows in front of its own render-texture camera.
 #include <vector>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/field_table.h"
+#include "platform/game_object.h"
 
 namespace trawl {
 

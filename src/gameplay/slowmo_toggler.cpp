@@ -1,6 +1,7 @@
 #include "gameplay/slowmo_toggler.h"
 
 #include "platform/engine.h"
+#include "platform/fields.h"
 
 namespace trawl {
 

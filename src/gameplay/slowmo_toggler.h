@@ -1,7 +1,7 @@
 #pragma once
 // Switches the whole game into slow motion and back.
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
 
 namespace trawl {
 

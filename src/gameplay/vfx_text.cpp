@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/fields.h"
 #include "platform/ui/rich_text_label.h"
 
 namespace trawl {

@@ -2,8 +2,8 @@
 // A floating "+N" label.
 #include <string>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
 
 namespace trawl {
 

@@ -1,6 +1,7 @@
 #include "platform/field_paths.h"
 
 #include "platform/field_refs.h"
+#include "platform/game_object.h"
 #include "platform/registry.h"
 
 namespace trawl {

@@ -1,5 +1,6 @@
 #include "platform/field_refs.h"
 
+#include "platform/game_object.h"
 #include "platform/registry.h"
 
 namespace trawl {
@@ -50,6 +51,10 @@ Object* ResolveRefTarget(GameObject* go, const std::string& explicitType, const 
     if (ct->isInstance(c.get())) return c.get();
   *problem = "object \"" + go->name + "\" has no " + ct->name;
   return nullptr;
+}
+
+OrderedJson FieldTraits<TemplateRef>::Print(const TemplateRef& v) {
+  return v.tmpl ? OrderedJson(v.path) : OrderedJson(nullptr);
 }
 
 void FieldTraits<TemplateRef>::Load(TemplateRef& v, const Json& j, LoadContext& ctx, const std::string& ptr) {

@@ -18,6 +18,8 @@
 
 #include "platform/field_paths.h"
 #include "platform/field_traits.h"
+#include "platform/game_object.h"
+#include "platform/template_ref.h"
 
 namespace trawl {
 
@@ -56,21 +58,6 @@ struct FieldTraits<Ref<T>> {
   static OrderedJson Print(const Ref<T>& v) { return PrintObjectRef(v.get()); }
   static Node Member(Ref<T>& v, std::string_view name) { return v ? MemberOfObject(v.get(), name) : Node{}; }
   static Object* Target(const Ref<T>& v) { return v.get(); }
-};
-
-// Templates as field values: {"template": "Prefabs/Fish/Fish1"}.
-struct TemplateRef {
-  std::string path;
-  std::shared_ptr<Template> tmpl;
-  explicit operator bool() const { return tmpl != nullptr; }
-  bool operator==(const TemplateRef& o) const { return tmpl == o.tmpl; }
-};
-template <>
-struct FieldTraits<TemplateRef> {
-  static std::string Name() { return "template"; }
-  static void Load(TemplateRef& v, const Json& j, LoadContext& ctx, const std::string& ptr);
-  static void Clone(TemplateRef& d, const TemplateRef& s, CloneContext&) { d = s; }
-  static OrderedJson Print(const TemplateRef& v) { return v.tmpl ? OrderedJson(v.path) : OrderedJson(nullptr); }
 };
 
 }  // namespace trawl

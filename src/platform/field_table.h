@@ -10,8 +10,10 @@
 //     t.Message("SetPos", &FishMovement::SetPos);        // SendMessage target
 //   }
 //
-// This header is the table API. What each field type can do lives in
-// field_traits.h (values) and field_refs.h (references); include
+// This header is the table API, enough to declare a table; JSON is only
+// named here, so a header can carry one without bringing in the parser.
+// What each field type can do lives in field_traits.h (values) and
+// field_refs.h (references); the file that fills a table includes
 // platform/fields.h to get all of it.
 #include <functional>
 #include <limits>
@@ -24,9 +26,10 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "platform/object.h"
+#include "platform/component.h"
+
 
 namespace trawl {
 
@@ -68,6 +71,12 @@ struct FieldTraits;  // specialised in field_traits.h and field_refs.h for every
 
 template <class T>
 const TypeOps* OpsOf();  // defined in field_traits.h
+
+// A type whose traits this file can see. Filling a table needs them (this
+// header only names JSON); without the check a file that forgot
+// platform/fields.h could still link against another file's copy of OpsOf.
+template <class T>
+concept KnownFieldType = requires { sizeof(FieldTraits<T>); };
 
 // Problems found while loading a template; each names file, JSON pointer and expectation.
 class LoadContext {
@@ -140,6 +149,7 @@ class FieldTable : public FieldTableBase {
   template <class F, class B>
     requires std::is_base_of_v<B, C>
   FieldTable& Add(std::string name, F B::*member) {
+    static_assert(KnownFieldType<F>, "a file that fills a field table includes platform/fields.h");
     FieldInfo f;
     f.name = std::move(name);
     f.ops = OpsOf<F>();
@@ -152,6 +162,7 @@ class FieldTable : public FieldTableBase {
   template <class G>
   FieldTable& Property(std::string name, G getter) {
     using V = std::decay_t<std::invoke_result_t<G, C&>>;
+    static_assert(KnownFieldType<V>, "a file that fills a field table includes platform/fields.h");
     FieldInfo f;
     f.name = std::move(name);
     f.ops = OpsOf<V>();

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/field_table.h"
 #include "platform/render_data.h"
 

@@ -1,10 +1,10 @@
-#include "platform/object.h"
 
 #include <algorithm>
 #include <atomic>
 
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/game_object.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/fields.h"
+#include "platform/field_table.h"
 
 namespace trawl {
 

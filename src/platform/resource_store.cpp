@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/internal/resource_store_state.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/wav.h"
@@ -48,18 +49,21 @@ bool Playable(const WavFormat& f) { return f.format == 1 && f.channels != 0 && f
 ResourceStore::ResourceStore() : ResourceStore(Engine::Get().options().contentDir) {
   waitForWorkers = Engine::Get().options().headless;
 }
-ResourceStore::ResourceStore(fs::path contentDir) : contentDir_(std::move(contentDir)) {}
+ResourceStore::ResourceStore(fs::path contentDir)
+    : contentDir_(std::move(contentDir)), state_(std::make_unique<ResourceStoreState>()) {}
 ResourceStore::~ResourceStore() {
-  if (prefetchWorker_.joinable()) prefetchWorker_.join();
+  if (state_->prefetchWorker.joinable()) state_->prefetchWorker.join();
 }
 
+const std::vector<std::string>& ResourceStore::problems() const { return state_->problems; }
+
 void ResourceStore::PrefetchAll() {
-  if (prefetchWorker_.joinable()) return;
+  if (state_->prefetchWorker.joinable()) return;
   struct Job {
     fs::path file;
     ResourceKind kind;
     std::string path;
-    std::promise<ResourceRequest::Parsed> result;
+    std::promise<ParsedResource> result;
   };
   std::vector<Job> jobs;
   std::error_code ec;
@@ -76,10 +80,10 @@ void ResourceStore::PrefetchAll() {
     std::string path = (rel.parent_path() / rel.stem()).generic_string();
     if (!IsSafePath(path)) continue;
     Job job{FileFor(path, kind), kind, path, {}};
-    prefetched_[{kind, path}] = job.result.get_future().share();
+    state_->prefetched[{kind, path}] = job.result.get_future().share();
     jobs.push_back(std::move(job));
   }
-  prefetchWorker_ = std::thread([jobs = std::move(jobs)]() mutable {
+  state_->prefetchWorker = std::thread([jobs = std::move(jobs)]() mutable {
     for (Job& j : jobs) j.result.set_value(ReadAndParse(j.file, j.kind, j.path));
   });
 }
@@ -100,13 +104,13 @@ fs::path ResourceStore::FileFor(const std::string& path, ResourceKind kind) cons
 void ResourceStore::Report(const std::vector<std::string>& errs, const std::string& path, ResourceKind kind) {
   for (auto& e : errs) {
     Log::Error(e);
-    problems_.push_back(e);
+    state_->problems.push_back(e);
   }
-  if (!errs.empty() && !path.empty()) firstProblem_.try_emplace({kind, path}, errs.front());
+  if (!errs.empty() && !path.empty()) state_->firstProblem.try_emplace({kind, path}, errs.front());
 }
 
 std::string ResourceStore::WhyNot(const std::string& path, ResourceKind kind) const {
-  if (auto it = firstProblem_.find({kind, path}); it != firstProblem_.end()) return it->second;
+  if (auto it = state_->firstProblem.find({kind, path}); it != state_->firstProblem.end()) return it->second;
   if (!IsSafePath(path)) return "resource path \"" + path + "\" is not a plain relative path";
   std::error_code ec;
   fs::path file = FileFor(path, kind);
@@ -114,8 +118,8 @@ std::string ResourceStore::WhyNot(const std::string& path, ResourceKind kind) co
   return {};
 }
 
-ResourceRequest::Parsed ResourceStore::ReadAndParse(fs::path file, ResourceKind kind, std::string path) {
-  ResourceRequest::Parsed r;
+ParsedResource ResourceStore::ReadAndParse(fs::path file, ResourceKind kind, std::string path) {
+  ParsedResource r;
   std::error_code ec;
   std::string name = file.string();
   if (!fs::is_regular_file(file, ec)) {
@@ -158,8 +162,8 @@ ResourceRequest::Parsed ResourceStore::ReadAndParse(fs::path file, ResourceKind 
 }
 
 std::shared_ptr<Template> ResourceStore::LoadTemplate(const std::string& path) {
-  if (auto it = templates_.find(path); it != templates_.end()) return it->second;
-  if (brokenTemplates_.count(path)) return nullptr;
+  if (auto it = state_->templates.find(path); it != state_->templates.end()) return it->second;
+  if (state_->brokenTemplates.count(path)) return nullptr;
   if (!IsSafePath(path)) {
     Report({"resource path \"" + path + "\" is not a plain relative path"});
     return nullptr;
@@ -169,8 +173,8 @@ std::shared_ptr<Template> ResourceStore::LoadTemplate(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> ResourceStore::LoadClip(const std::string& path) {
-  if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-  if (brokenClips_.count(path)) return nullptr;
+  if (auto it = state_->clips.find(path); it != state_->clips.end()) return it->second;
+  if (state_->brokenClips.count(path)) return nullptr;
   if (!IsSafePath(path)) {
     Report({"resource path \"" + path + "\" is not a plain relative path"});
     return nullptr;
@@ -179,11 +183,11 @@ std::shared_ptr<AudioClip> ResourceStore::LoadClip(const std::string& path) {
   if (!parsed.found) return nullptr;
   if (!parsed.error.empty()) {
     Report({parsed.error}, path, ResourceKind::AudioClip);
-    brokenClips_.insert(path);
+    state_->brokenClips.insert(path);
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>(parsed.clip);
-  clips_[path] = clip;
+  state_->clips[path] = clip;
   return clip;
 }
 
@@ -192,21 +196,21 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(const std::string& pat
   req->store = this;
   req->path = path;
   req->kind = kind;
-  bool cached = kind == ResourceKind::Template ? templates_.count(path) > 0 || brokenTemplates_.count(path) > 0
-                                              : clips_.count(path) > 0 || brokenClips_.count(path) > 0;
+  bool cached = kind == ResourceKind::Template ? state_->templates.count(path) > 0 || state_->brokenTemplates.count(path) > 0
+                                              : state_->clips.count(path) > 0 || state_->brokenClips.count(path) > 0;
   if (cached || !IsSafePath(path)) {
-    std::promise<ResourceRequest::Parsed> ready;
+    std::promise<ParsedResource> ready;
     ready.set_value({});
-    req->future = ready.get_future().share();
+    req->read = std::make_shared<PendingRead>(PendingRead{ready.get_future().share()});
     if (cached) {
-      req->tmpl = kind == ResourceKind::Template && templates_.count(path) ? templates_[path] : nullptr;
-      req->clip = kind == ResourceKind::AudioClip && clips_.count(path) ? clips_[path] : nullptr;
+      req->tmpl = kind == ResourceKind::Template && state_->templates.count(path) ? state_->templates[path] : nullptr;
+      req->clip = kind == ResourceKind::AudioClip && state_->clips.count(path) ? state_->clips[path] : nullptr;
       req->done = true;
     }
     return req;
   }
-  if (auto it = prefetched_.find({kind, path}); it != prefetched_.end()) {
-    req->future = it->second;
+  if (auto it = state_->prefetched.find({kind, path}); it != state_->prefetched.end()) {
+    req->read = std::make_shared<PendingRead>(PendingRead{it->second});
     req->prefetched = true;
     return req;
   }
@@ -216,7 +220,8 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(const std::string& pat
 #else
   constexpr std::launch kWorker = std::launch::async;
 #endif
-  req->future = std::async(kWorker, &ResourceStore::ReadAndParse, FileFor(path, kind), kind, path).share();
+  req->read = std::make_shared<PendingRead>(
+      PendingRead{std::async(kWorker, &ResourceStore::ReadAndParse, FileFor(path, kind), kind, path).share()});
   return req;
 }
 
@@ -230,39 +235,40 @@ void RequestAwaiter::await_suspend(Sequence::Handle h) {
 
 bool ResourceRequest::isDone() {
   if (done) return true;
+  const std::shared_future<ParsedResource>& future = read->future;
   if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
     // Headless runs must not depend on how fast the worker happens to be.
     if (!store->waitForWorkers && !prefetched) return false;
     future.wait();
   }
-  const Parsed& p = future.get();
+  const ParsedResource& p = future.get();
   done = true;
   if (!store->IsSafePath(path)) {
     store->Report({"resource path \"" + path + "\" is not a plain relative path"});
     return true;
   }
   if (kind == ResourceKind::Template) {
-    if (auto it = store->templates_.find(path); it != store->templates_.end()) tmpl = it->second;
-    else if (!store->brokenTemplates_.count(path)) tmpl = store->Build(path, p);
-  } else if (auto it = store->clips_.find(path); it != store->clips_.end()) {
+    if (auto it = store->state_->templates.find(path); it != store->state_->templates.end()) tmpl = it->second;
+    else if (!store->state_->brokenTemplates.count(path)) tmpl = store->Build(path, p);
+  } else if (auto it = store->state_->clips.find(path); it != store->state_->clips.end()) {
     clip = it->second;  // loaded meanwhile
-  } else if (p.found && !store->brokenClips_.count(path)) {  // a broken clip is reported once
+  } else if (p.found && !store->state_->brokenClips.count(path)) {  // a broken clip is reported once
     if (!p.error.empty()) {
       store->Report({p.error}, path, ResourceKind::AudioClip);
-      store->brokenClips_.insert(path);
+      store->state_->brokenClips.insert(path);
     } else {
       clip = std::make_shared<AudioClip>(p.clip);
-      store->clips_[path] = clip;
+      store->state_->clips[path] = clip;
     }
   }
   return true;
 }
 
-std::shared_ptr<Template> ResourceStore::Build(const std::string& path, const ResourceRequest::Parsed& parsed) {
+std::shared_ptr<Template> ResourceStore::Build(const std::string& path, const ParsedResource& parsed) {
   if (!parsed.found) return nullptr;
   if (!parsed.error.empty()) {
     Report({parsed.error}, path);
-    brokenTemplates_.insert(path);
+    state_->brokenTemplates.insert(path);
     return nullptr;
   }
   return BuildTemplate(path, parsed.json, FileFor(path, ResourceKind::Template).string());
@@ -270,20 +276,20 @@ std::shared_ptr<Template> ResourceStore::Build(const std::string& path, const Re
 
 std::shared_ptr<Template> ResourceStore::BuildTemplate(const std::string& path, const Json& json,
                                                        const std::string& file) {
-  if (building_.count(path)) {
+  if (state_->building.count(path)) {
     Report({file + ": /: the template contains itself through nested instances"}, path);
     return nullptr;
   }
-  if (buildStack_.size() > static_cast<size_t>(limits.depth)) {
+  if (state_->buildStack.size() > static_cast<size_t>(limits.depth)) {
     // Past the limit whatever lies further down: stop before the stack runs
     // out, and let the outermost build say it once for the whole chain.
-    chainTooDeep_ = true;
-    chain_ = buildStack_;
-    chain_.push_back(path);
+    state_->chainTooDeep = true;
+    state_->chain = state_->buildStack;
+    state_->chain.push_back(path);
     return nullptr;
   }
-  building_.insert(path);
-  buildStack_.push_back(path);
+  state_->building.insert(path);
+  state_->buildStack.push_back(path);
   auto t = std::make_shared<Template>(path);
   std::vector<std::string> errs;
   LoadContext ctx(file, &errs);
@@ -303,41 +309,41 @@ std::shared_ptr<Template> ResourceStore::BuildTemplate(const std::string& path, 
   TemplateBudget budget;
   budget.maxObjects = limits.templateObjects;
   budget.why = "a template may hold at most " + std::to_string(limits.templateObjects) + " objects";
-  const size_t left = limits.objects > storeObjects_ ? limits.objects - storeObjects_ : 0;
+  const size_t left = limits.objects > state_->storeObjects ? limits.objects - state_->storeObjects : 0;
   if (left < budget.maxObjects) {
     budget.maxObjects = left;
-    budget.why = "the templates loaded so far hold " + std::to_string(storeObjects_) + " objects, and at most " +
+    budget.why = "the templates loaded so far hold " + std::to_string(state_->storeObjects) + " objects, and at most " +
                  std::to_string(limits.objects) + " are kept";
   }
   bool built = BuildTemplateTree(*t, json, ctx, budget);
-  building_.erase(path);
-  buildStack_.pop_back();
-  if (chainTooDeep_) {
+  state_->building.erase(path);
+  state_->buildStack.pop_back();
+  if (state_->chainTooDeep) {
     built = false;
-    if (buildStack_.empty()) {
+    if (state_->buildStack.empty()) {
       // The outermost build: the one template sure to be too deep.
       std::string chain;
-      for (auto& c : chain_) chain += (chain.empty() ? "" : " -> ") + c;
+      for (auto& c : state_->chain) chain += (chain.empty() ? "" : " -> ") + c;
       errs = {file + ": /: templates nest deeper than " + std::to_string(limits.depth) + " levels: " + chain};
-      chainTooDeep_ = false;
-      chain_.clear();
+      state_->chainTooDeep = false;
+      state_->chain.clear();
     } else {
       return nullptr;  // undecided here; the outermost build reports
     }
   }
   if (!built) {
     Report(errs, path);
-    brokenTemplates_.insert(path);
+    state_->brokenTemplates.insert(path);
     return nullptr;
   }
   t->SetDepth(depth);
-  storeObjects_ += t->objectCount();
-  templates_[path] = t;
+  state_->storeObjects += t->objectCount();
+  state_->templates[path] = t;
   return t;
 }
 
 std::vector<std::string> ResourceStore::CheckAll() {
-  size_t before = problems_.size();
+  size_t before = state_->problems.size();
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(contentDir_, ec); it != fs::recursive_directory_iterator();
        it.increment(ec)) {
@@ -351,13 +357,13 @@ std::vector<std::string> ResourceStore::CheckAll() {
     // Sprites and animation sets have their own readers; only templates and clips are resources here.
     if (rel.begin() != rel.end() && (*rel.begin() == "Sprites" || *rel.begin() == "Animations")) continue;
     if (ext == ".json") {
-      if (!LoadTemplate(path) && problems_.size() == before)
-        problems_.push_back(it->path().string() + ": could not be loaded");
+      if (!LoadTemplate(path) && state_->problems.size() == before)
+        state_->problems.push_back(it->path().string() + ": could not be loaded");
     } else if (ext == ".wav") {
       LoadClip(path);
     }
   }
-  return {problems_.begin() + static_cast<long>(before), problems_.end()};
+  return {state_->problems.begin() + static_cast<long>(before), state_->problems.end()};
 }
 
 }  // namespace trawl

@@ -6,19 +6,13 @@
 // holds nothing, or only a resource of the other kind, yields nothing. Loads
 // are immediate or asynchronous (ResourceRequest).
 #include <filesystem>
-#include <future>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "platform/audio_backend.h"
 #include "platform/engine.h"
-#include "platform/fields.h"
+#include "platform/field_table.h"
 #include "platform/sequence.h"
 #include "platform/template_builder.h"
 
@@ -29,6 +23,11 @@ struct AudioClip : AudioClipData {};
 enum class ResourceKind { Template, AudioClip };
 
 class ResourceStore;
+// What the store keeps between loads (caches, the prefetch worker) and a read
+// in flight: only the store's own code looks inside.
+struct ResourceStoreState;
+struct PendingRead;
+struct ParsedResource;
 
 // An asynchronous load. The worker thread reads and parses the file; the main
 // thread builds the objects the first time it polls a finished request.
@@ -40,16 +39,10 @@ class ResourceRequest {
 
  private:
   friend class ResourceStore;
-  struct Parsed {
-    bool found = false;
-    Json json;
-    std::string error;
-    AudioClip clip;
-  };
   ResourceStore* store = nullptr;
   std::string path;
   ResourceKind kind = ResourceKind::Template;
-  std::shared_future<Parsed> future;
+  std::shared_ptr<PendingRead> read;
   bool prefetched = false;  // the background read of PrefetchAll has this file
   bool done = false;
 };
@@ -110,7 +103,7 @@ class ResourceStore : public EngineService {
   std::shared_ptr<Template> BuildTemplate(const std::string& path, const Json& json, const std::string& file);
 
   // Every problem found so far, each naming file, JSON pointer and expectation.
-  const std::vector<std::string>& problems() const { return problems_; }
+  const std::vector<std::string>& problems() const;
   // Why `path` yielded nothing: the first problem its load reported, or that
   // no file is there; empty when it loads (or has not been tried).
   std::string WhyNot(const std::string& path, ResourceKind kind) const;
@@ -123,27 +116,13 @@ class ResourceStore : public EngineService {
 
  private:
   friend class ResourceRequest;
-  static ResourceRequest::Parsed ReadAndParse(std::filesystem::path file, ResourceKind kind, std::string path);
-  std::shared_ptr<Template> Build(const std::string& path, const ResourceRequest::Parsed& parsed);
+  static ParsedResource ReadAndParse(std::filesystem::path file, ResourceKind kind, std::string path);
+  std::shared_ptr<Template> Build(const std::string& path, const ParsedResource& parsed);
   void Report(const std::vector<std::string>& errs, const std::string& path = {},
               ResourceKind kind = ResourceKind::Template);
 
   std::filesystem::path contentDir_;
-  std::map<std::string, std::shared_ptr<Template>> templates_;
-  // Broken templates, kept so that each is built and reported once: content
-  // that instances a broken one a hundred times must not rebuild it a hundred times.
-  std::set<std::string> brokenTemplates_;
-  std::set<std::string> brokenClips_;
-  std::map<std::string, std::shared_ptr<AudioClip>> clips_;
-  std::set<std::string> building_;  // cycle guard for nested instances
-  std::vector<std::string> buildStack_;  // paths being built, outermost first
-  bool chainTooDeep_ = false;            // a build below passed kMaxTemplateDepth
-  std::vector<std::string> chain_;       // the paths that led there
-  size_t storeObjects_ = 0;              // objects in every cached template
-  std::vector<std::string> problems_;
-  std::map<std::pair<ResourceKind, std::string>, std::string> firstProblem_;
-  std::map<std::pair<ResourceKind, std::string>, std::shared_future<ResourceRequest::Parsed>> prefetched_;
-  std::thread prefetchWorker_;
+  std::unique_ptr<ResourceStoreState> state_;
 };
 
 }  // namespace trawl

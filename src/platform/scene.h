@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/game_object.h"
+
 
 namespace trawl {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/internal/scheduler.h"
 #include "platform/log.h"
-#include "platform/scheduler.h"
 
 namespace trawl {
 

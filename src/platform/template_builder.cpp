@@ -1,5 +1,6 @@
 #include "platform/template_builder.h"
 
+#include "platform/fields.h"
 #include "platform/json_text.h"
 #include "platform/registry.h"
 #include "platform/ui/rect_transform.h"

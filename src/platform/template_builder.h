@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/fields.h"
+#include "platform/field_table.h"
 #include "platform/scene.h"
 
 namespace trawl {

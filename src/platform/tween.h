@@ -36,10 +36,10 @@
 
 #include "platform/ease.h"
 #include "platform/engine.h"
-#include "platform/object.h"
 #include "platform/render_data.h"
 #include "platform/sequence.h"
 #include "platform/space.h"
+#include "platform/transform.h"
 
 namespace trawl {
 

@@ -4,7 +4,8 @@
 // reads as such in shape and brightness, not by one colour alone.
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
 #include "platform/render_data.h"
 
 namespace trawl {

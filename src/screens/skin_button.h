@@ -1,6 +1,7 @@
 #pragma once
+
+#include "platform/game_object.h"
 // One skin's entry in the shop: which skin it is, its switch and its lock.
-#include "platform/object.h"
 
 namespace trawl {
 

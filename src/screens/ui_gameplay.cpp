@@ -7,6 +7,7 @@
 #include "core/ui_manager.h"
 #include "effects/particle_manager.h"
 #include "platform/anim/animator.h"
+#include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

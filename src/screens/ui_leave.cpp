@@ -3,6 +3,7 @@
 #include "platform/anim/animator.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/fields.h"
 #include "platform/ui/button.h"
 #include "screens/ui_common.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/anim/animator.h"
+#include "platform/fields.h"
 #include "platform/tween.h"
 #include "platform/ui/rich_text_label.h"
 #include "platform/ui/slider.h"

@@ -1,6 +1,7 @@
 #include "screens/ui_lose.h"
 
 #include "core/game_manager.h"
+#include "platform/fields.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

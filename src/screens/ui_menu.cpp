@@ -5,6 +5,7 @@
 #include "gameplay/level_controller.h"
 #include "gameplay/player_skin.h"
 #include "platform/anim/animator.h"
+#include "platform/fields.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rich_text_label.h"
 #include "screens/ui_common.h"

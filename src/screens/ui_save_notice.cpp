@@ -1,5 +1,6 @@
 #include "screens/ui_save_notice.h"
 
+#include "platform/fields.h"
 #include "platform/player_prefs.h"
 #include "platform/tween.h"
 #include "platform/ui/canvas_group.h"

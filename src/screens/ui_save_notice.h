@@ -5,7 +5,7 @@
 // slowed game does not keep it up).
 #include <string>
 
-#include "platform/object.h"
+#include "platform/component.h"
 #include "platform/sequence.h"
 
 namespace trawl {

@@ -4,6 +4,7 @@
 #include "effects/audio_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/device.h"
+#include "platform/fields.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"

@@ -6,6 +6,7 @@
 #include "gameplay/level_controller.h"
 #include "gameplay/skin_preview.h"
 #include "platform/anim/animator.h"
+#include "platform/fields.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rich_text_label.h"

@@ -2,6 +2,7 @@
 
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
+#include "platform/fields.h"
 #include "platform/render/camera.h"
 #include "platform/tween.h"
 #include "platform/ui/image.h"

@@ -1,5 +1,6 @@
 #include "screens/ui_tutorial.h"
 
+#include "platform/fields.h"
 #include "platform/ui/button.h"
 #include "screens/ui_common.h"
 

@@ -5,6 +5,7 @@
 #include "core/game_manager.h"
 #include "effects/audio_manager.h"
 #include "gameplay/skin_preview.h"
+#include "platform/fields.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

@@ -6,6 +6,7 @@
 
 #include "app/driver.h"
 #include "app/script.h"
+#include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/registry.h"
 #include "support/engine_fixture.h"

@@ -8,6 +8,7 @@
 #include "app/driver.h"
 #include "app/scene_path.h"
 #include "app/script.h"
+#include "platform/fields.h"
 #include "platform/registry.h"
 #include "core/game_manager.h"
 #include "core/user_data.h"

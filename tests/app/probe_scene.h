@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/scene_path.h"
+#include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/registry.h"
 #include "support/engine_fixture.h"

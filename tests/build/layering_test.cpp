@@ -8,7 +8,10 @@
 //     backend/, app/, SDL, GL or Bullet;
 //   - backend/ never includes the game or the program;
 //   - Bullet is private to platform/: no file outside it may reach a Bullet
-//     header through a platform header.
+//     header through a platform header;
+//   - platform/internal/ is the engine's private side: only the engine's own
+//     source files include it. The layers above never do, and neither does a
+//     public engine header, which the layers above include.
 // tools/ and tests/ include what they need and are not scanned.
 #include <gtest/gtest.h>
 
@@ -51,6 +54,9 @@ const char* LayerName(Layer layer) {
   }
   return "outside src";
 }
+
+bool IsInternal(const std::string& path) { return path.starts_with("platform/internal/"); }
+bool IsHeader(const std::string& path) { return path.ends_with(".h"); }
 
 enum class Library { None, Sdl, Gl, Bullet };
 
@@ -143,6 +149,10 @@ class LayerScan {
       for (const Include& inc : includes) {
         if (auto what = Direct(from, inc)) {
           out.push_back({file, inc.line, *what});
+        } else if (IsInternal(inc.source) && !IsInternal(file) && (from != Layer::Platform || IsHeader(file))) {
+          out.push_back({file, inc.line,
+                         (from == Layer::Platform ? std::string("a public engine header") : std::string(LayerName(from))) +
+                             " includes " + inc.source + ", which only the engine layer's own source files may"});
         } else if (from != Layer::Platform && LayerOf(inc.source) == Layer::Platform) {
           if (auto where = BulletThrough(inc.source)) {
             out.push_back({file, inc.line,
@@ -254,15 +264,24 @@ class LayeringRules : public ::testing::Test {
     return out;
   }
 
-  fs::path root;
-};
-
-TEST_F(LayeringRules, EachForbiddenIncludeIsNamedWithFileAndLine) {
+  // One file alone in the tree, and the violations the scan finds in it.
   struct Case {
     const char* file;
     const char* text;
     std::vector<std::string> expected;  // "file:line" of each violation
   };
+  void Check(const Case& c) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    Write(c.file, c.text);
+    EXPECT_EQ(Found(), c.expected);
+  }
+
+  fs::path root;
+};
+
+TEST_F(LayeringRules, EachForbiddenIncludeIsNamedWithFileAndLine) {
   const Case cases[] = {
       // The engine layer.
       {"platform/a.cpp", "#include \"platform/b.h\"\n#include \"core/const.h\"\n", {"platform/a.cpp:2"}},
@@ -290,13 +309,7 @@ TEST_F(LayeringRules, EachForbiddenIncludeIsNamedWithFileAndLine) {
       {"core/h.cpp", "// #include \"backend/window.h\"\n/* #include <SDL.h>\n#include <SDL.h> */\n  #  include<SDL.h>\n",
        {"core/h.cpp:4"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    fs::remove_all(root);
-    fs::create_directories(root);
-    Write(c.file, c.text);
-    EXPECT_EQ(Found(), c.expected);
-  }
+  for (const Case& c : cases) Check(c);
 }
 
 TEST_F(LayeringRules, BulletMustNotLeakThroughAPlatformHeader) {
@@ -312,6 +325,25 @@ TEST_F(LayeringRules, BulletMustNotLeakThroughAPlatformHeader) {
   EXPECT_NE(violations[1].what.find("platform/physics/bullet_world.h:2 includes <btBulletDynamicsCommon.h>"),
             std::string::npos)
       << violations[1].what;
+}
+
+TEST_F(LayeringRules, TheEnginesPrivateHeadersStayInsideIt) {
+  const Case cases[] = {
+      // The engine's own sources and its private headers use them freely.
+      {"platform/sequence.cpp", "#include \"platform/internal/scheduler.h\"\n", {}},
+      {"platform/internal/a.h", "#pragma once\n#include \"platform/internal/scheduler.h\"\n", {}},
+      {"platform/render/gather.cpp", "#include \"../internal/render_gather.h\"\n", {}},
+      // A public header would hand them to everyone who includes it.
+      {"platform/resource_store.h", "#pragma once\n#include \"platform/internal/resource_store_state.h\"\n",
+       {"platform/resource_store.h:2"}},
+      // Nothing above the engine reaches inside, however it spells the path.
+      {"gameplay/a.cpp", "#include \"platform/engine.h\"\n#include \"platform/internal/scheduler.h\"\n",
+       {"gameplay/a.cpp:2"}},
+      {"screens/b.h", "#pragma once\n#include \"../platform/internal/ui_gather.h\"\n", {"screens/b.h:2"}},
+      {"app/c.cpp", "#include \"platform/internal/render_gather.h\"\n", {"app/c.cpp:1"}},
+      {"backend/d.cpp", "#include \"platform/./internal/ui_input.h\"\n", {"backend/d.cpp:1"}},
+  };
+  for (const Case& c : cases) Check(c);
 }
 
 TEST_F(LayeringRules, IncludeCyclesEndTheSearch) {

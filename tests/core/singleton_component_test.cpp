@@ -2,6 +2,8 @@
 // destruction, and not lost when a second copy goes.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/game_setup.h"
 #include "core/game_manager.h"
 #include "core/singleton_component.h"

@@ -1,5 +1,7 @@
 // What the boat's contacts do: rocks and obstacles, the big rock, the kraken,
 // the shark, and the glide over the finish line.
+#include <nlohmann/json.hpp>
+
 #include "core/chronos.h"
 #include "gameplay/gameplay_fixture.h"
 #include "gameplay/predator.h"

@@ -1,5 +1,6 @@
 // Stage set-up: the finish, the boat in its skin, and the fish spawn.
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "gameplay/gameplay_fixture.h"
 #include "gameplay/player_skin.h"

@@ -1,5 +1,6 @@
 // The fisherman's walk and the sale of the catch into the aquarium.
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "effects/audio_manager.h"
 #include "gameplay/gameplay_fixture.h"

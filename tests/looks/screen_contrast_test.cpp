@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/window.h"
-#include "platform/render/render_gather.h"
+#include "platform/internal/render_gather.h"
 #include "platform/ui/selectable.h"
 #include "screens/booted_game.h"
 

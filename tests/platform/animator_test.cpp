@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fields.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"

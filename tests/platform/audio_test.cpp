@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/audio/audio_system.h"
+#include "platform/fields.h"
 #include "platform/resources.h"
 #include "platform/wav.h"
 #include "support/engine_fixture.h"

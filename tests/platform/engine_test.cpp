@@ -11,14 +11,14 @@
 #include "platform/audio/audio_system.h"
 #include "platform/device.h"
 #include "platform/input.h"
+#include "platform/internal/render_gather.h"
+#include "platform/internal/ui_input.h"
 #include "platform/log.h"
 #include "platform/player_prefs.h"
 #include "platform/random.h"
 #include "platform/registry.h"
-#include "platform/render/render_gather.h"
 #include "platform/resource_store.h"
 #include "platform/tween.h"
-#include "platform/ui/ui_input.h"
 #include "support/recorder.h"
 
 namespace trawl {

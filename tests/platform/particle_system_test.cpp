@@ -8,11 +8,12 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
+#include "platform/internal/render_gather.h"
 #include "platform/random.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
-#include "platform/render/render_gather.h"
 #include "platform/resources.h"
 #include "support/engine_fixture.h"
 #include "support/param_name.h"

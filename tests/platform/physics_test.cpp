@@ -6,14 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/internal/render_gather.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/rope_attachment.h"
+#include "platform/registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/render_gather.h"
-#include "platform/registry.h"
 #include "platform/resources.h"
 #include "platform/tween.h"
 #include "support/engine_fixture.h"

@@ -1,9 +1,11 @@
-#include "platform/render/render_gather.h"
+#include "platform/internal/render_gather.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/render/camera.h"
 #include "platform/render/light.h"

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/internal/render_gather.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/rope_attachment.h"
-#include "platform/render/render_gather.h"
 #include "support/engine_fixture.h"
 #include "support/vec_match.h"
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
+#include "platform/internal/ui_gather.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rich_text_label.h"
 #include "platform/ui/toggle.h"
-#include "platform/ui/ui_gather.h"
 #include "support/engine_fixture.h"
 
 namespace trawl {

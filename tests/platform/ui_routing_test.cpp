@@ -2,14 +2,16 @@
 // widgets, canvas order, hover, and content-wired click calls.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/input.h"
+#include "platform/internal/ui_input.h"
 #include "platform/registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
-#include "platform/ui/ui_input.h"
 #include "support/canvas_pointer.h"
 #include "support/engine_fixture.h"
 

@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
+#include "platform/internal/render_gather.h"
+#include "platform/internal/ui_gather.h"
+#include "platform/internal/ui_input.h"
 #include "platform/render/camera.h"
-#include "platform/render/render_gather.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
-#include "platform/ui/ui_gather.h"
-#include "platform/ui/ui_input.h"
 #include "support/canvas_pointer.h"
 #include "support/engine_fixture.h"
 #include "support/vec_match.h"

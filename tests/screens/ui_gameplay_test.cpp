@@ -1,6 +1,8 @@
 // The HUD: its catch counter and progress texts, and the HUD in play.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

@@ -3,6 +3,8 @@
 // net that grows behind the menu.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "gameplay/level_controller.h"
 #include "gameplay/player_skin.h"
 #include "platform/physics/rigidbody.h"

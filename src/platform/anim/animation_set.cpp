@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/fields.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/resources.h"

@@ -35,7 +35,7 @@
 
 #include "platform/ease.h"
 #include "platform/engine.h"
-#include "platform/fields.h"
+#include "platform/field_table.h"
 
 namespace trawl {
 

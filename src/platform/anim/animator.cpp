@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/space.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/anim/animation_set.h"
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/field_table.h"
+#include "platform/transform.h"
 
 namespace trawl {
 

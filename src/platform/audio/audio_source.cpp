@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/fields.h"
 #include "platform/log.h"
 
 namespace trawl {

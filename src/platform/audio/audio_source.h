@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/audio/audio_system.h"
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
 #include "platform/resources.h"
 
 namespace trawl {

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_system.h"
 
+#include "platform/fields.h"
+
 namespace trawl {
 
 void PlayedClip::Fields(FieldTable<PlayedClip>& t) {

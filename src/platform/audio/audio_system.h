@@ -12,7 +12,7 @@
 
 #include "platform/audio_backend.h"
 #include "platform/engine.h"
-#include "platform/fields.h"
+#include "platform/field_table.h"
 
 namespace trawl {
 

@@ -1,8 +1,12 @@
 #include "platform/physics/collider.h"
 
-#include "platform/physics/physics_internals.h"
+#include "platform/fields.h"
+#include "platform/game_object.h"
+#include "platform/internal/physics_internals.h"
 
 namespace trawl {
+
+void Collider::Fields(FieldTable<Collider>& t) { ColliderFields(t); }
 
 void BoxCollider::Fields(FieldTable<BoxCollider>& t) {
   ColliderFields(t);

@@ -10,8 +10,9 @@
 // Groups and masks: a pair is looked at only when each one's group meets the
 // other's mask, so fish that share a group missing from their own mask never
 // cost a test against each other.
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
+#include "platform/space.h"
 
 namespace trawl {
 
@@ -39,7 +40,7 @@ class Collider : public Component {
     t.Add("collisionGroup", &Collider::collisionGroup);
     t.Add("collisionMask", &Collider::collisionMask);
   }
-  static void Fields(FieldTable<Collider>& t) { ColliderFields(t); }
+  static void Fields(FieldTable<Collider>& t);
 
  protected:
   Collider() = default;

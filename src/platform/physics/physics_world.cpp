@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/physics/physics_internals.h"
+#include "platform/internal/physics_internals.h"
 
 namespace trawl {
 

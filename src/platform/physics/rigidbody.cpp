@@ -1,6 +1,8 @@
 #include "platform/physics/rigidbody.h"
 
-#include "platform/physics/physics_internals.h"
+#include "platform/fields.h"
+#include "platform/game_object.h"
+#include "platform/internal/physics_internals.h"
 
 namespace trawl {
 

@@ -8,8 +8,9 @@
 // velocity is kept); a kinematic body follows its transform and pushes
 // dynamic ones out of the way. Interpolation only changes where the body is
 // drawn between two physics steps (see PhysicsWorld::RenderMatrix).
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
+#include "platform/space.h"
 
 namespace trawl {
 

@@ -9,9 +9,10 @@
 // `thickness` (the diameter) in `color`.
 #include <vector>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/field_table.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render_data.h"
+#include "platform/transform.h"
 
 namespace trawl {
 

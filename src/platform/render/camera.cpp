@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/game_object.h"
 
 namespace trawl {
 

@@ -4,9 +4,11 @@
 // so the UI can show their pictures in the same frame.
 #include <string>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
 #include "platform/render/layer_mask.h"
+#include "platform/render_data.h"
+#include "platform/space.h"
 
 namespace trawl {
 

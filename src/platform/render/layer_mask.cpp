@@ -1,5 +1,7 @@
 #include "platform/render/layer_mask.h"
 
+#include "platform/fields.h"
+
 namespace trawl {
 
 namespace {
@@ -24,6 +26,8 @@ bool LayerBits(const Json& list, LoadContext& ctx, const std::string& ptr, uint3
   return ok;
 }
 }  // namespace
+
+OrderedJson FieldTraits<LayerMask>::Print(const LayerMask& v) { return static_cast<int32_t>(v.bits); }
 
 void FieldTraits<LayerMask>::Load(LayerMask& v, const Json& j, LoadContext& ctx, const std::string& ptr) {
   if (j.is_number_integer()) {

@@ -6,7 +6,7 @@
 // doing bit arithmetic by hand.
 #include <cstdint>
 
-#include "platform/fields.h"
+#include "platform/field_table.h"
 
 namespace trawl {
 
@@ -33,7 +33,7 @@ struct FieldTraits<LayerMask> {
   static std::string Name() { return "layer mask"; }
   static void Load(LayerMask& v, const Json& j, LoadContext& ctx, const std::string& ptr);
   static void Clone(LayerMask& d, const LayerMask& s, CloneContext&) { d = s; }
-  static OrderedJson Print(const LayerMask& v) { return static_cast<int32_t>(v.bits); }
+  static OrderedJson Print(const LayerMask& v);
 };
 
 }  // namespace trawl

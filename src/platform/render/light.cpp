@@ -1,5 +1,7 @@
 #include "platform/render/light.h"
 
+#include "platform/fields.h"
+
 namespace trawl {
 
 void Light::Fields(FieldTable<Light>& t) {

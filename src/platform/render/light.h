@@ -1,8 +1,9 @@
 #pragma once
 // The scene's sun: a directional light shining along its transform's forward
 // axis. Only the first active one counts; the look has a single warm key light.
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/field_table.h"
+#include "platform/render_data.h"
+#include "platform/transform.h"
 
 namespace trawl {
 

@@ -1,5 +1,7 @@
 #include "platform/render/mesh_renderer.h"
 
+#include "platform/fields.h"
+#include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/render/layer_mask.h"
 

@@ -3,8 +3,9 @@
 // leave objects out (the turntable previews live on their own layer).
 #include <string>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
+#include "platform/render_data.h"
 
 namespace trawl {
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
+#include "platform/render_data.h"
 
 namespace trawl {
 

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/random.h"
 

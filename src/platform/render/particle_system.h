@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
 #include "platform/render/particle_renderer.h"
+#include "platform/render_data.h"
+#include "platform/space.h"
 
 namespace trawl {
 

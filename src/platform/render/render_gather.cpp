@@ -1,15 +1,16 @@
-#include "platform/render/render_gather.h"
+#include "platform/internal/render_gather.h"
 
 #include <algorithm>
 
+#include "platform/internal/ui_gather.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rope_attachment.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_renderer.h"
+#include "platform/render/render_frame.h"
 #include "platform/render/render_settings.h"
-#include "platform/ui/ui_gather.h"
 
 namespace trawl {
 
@@ -172,6 +173,8 @@ std::vector<CameraView> RenderGather::GatherCameras() {
   SceneParts parts = Collect();
   return CamerasOf(parts);
 }
+
+RenderFrame BuildRenderFrame(Engine& engine) { return engine.Service<RenderGather>().Build(); }
 
 RenderFrame RenderGather::Build() {
   RenderFrame f;

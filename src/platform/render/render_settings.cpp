@@ -1,5 +1,7 @@
 #include "platform/render/render_settings.h"
 
+#include "platform/fields.h"
+
 namespace trawl {
 
 void RenderSettings::Fields(FieldTable<RenderSettings>& t) {

@@ -2,8 +2,9 @@
 // Per-scene look settings (one per scene; the first active one wins, and the
 // defaults apply when a scene has none): linear fog to the horizon colour, and
 // the colours a window wider than the view shows on its sides.
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
+#include "platform/render_data.h"
 
 namespace trawl {
 

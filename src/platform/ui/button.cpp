@@ -1,5 +1,7 @@
 #include "platform/ui/button.h"
 
+#include "platform/fields.h"
+
 namespace trawl {
 
 void Button::Press() {

@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/internal/ui_input.h"
 #include "platform/space.h"
-#include "platform/ui/ui_input.h"
 
 namespace trawl {
 

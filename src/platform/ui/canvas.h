@@ -15,8 +15,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/field_table.h"
+#include "platform/transform.h"
 #include "platform/ui/rect_transform.h"
 
 namespace trawl {

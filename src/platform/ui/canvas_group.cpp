@@ -1,5 +1,8 @@
 #include "platform/ui/canvas_group.h"
 
+#include "platform/fields.h"
+#include "platform/game_object.h"
+
 namespace trawl {
 
 namespace {

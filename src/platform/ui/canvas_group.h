@@ -2,8 +2,8 @@
 // Fades and locks a whole subtree at once: its alpha multiplies every graphic
 // beneath it, and clearing interactable or blocksRaycasts reaches every widget
 // beneath it. A disabled group has no effect.
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/field_table.h"
+#include "platform/transform.h"
 
 namespace trawl {
 

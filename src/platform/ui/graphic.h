@@ -2,9 +2,9 @@
 // Something a canvas draws: an image or a text label. A graphic with
 // raycastTarget is what the pointer can hit; transparency does not matter, so
 // an invisible full-screen image still blocks everything beneath it.
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/field_table.h"
 #include "platform/render_data.h"
+#include "platform/transform.h"
 #include "platform/ui/rect_transform.h"
 
 namespace trawl {
@@ -24,7 +24,7 @@ class Graphic : public Component {
     t.Add("raycastTarget", &Graphic::raycastTarget);
     t.Property("alpha", [](C& g) { return g.alpha(); }, [](C& g, float a) { g.SetAlpha(a); });
   }
-  static void Fields(FieldTable<Graphic>& t) { BaseFields(t); }
+  static void Fields(FieldTable<Graphic>& t);
 
  protected:
   Graphic() = default;

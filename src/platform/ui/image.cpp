@@ -1,5 +1,7 @@
 #include "platform/ui/image.h"
 
+#include "platform/fields.h"
+
 namespace trawl {
 
 void Image::Fields(FieldTable<Image>& t) {

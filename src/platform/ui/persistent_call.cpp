@@ -1,5 +1,7 @@
 #include "platform/ui/persistent_call.h"
 
+#include "platform/fields.h"
+#include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
 
 namespace trawl {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/rect_placement.h"
+#include "platform/internal/rect_placement.h"
 
 #include "platform/space.h"
 

@@ -2,8 +2,8 @@
 // A transform for UI objects: a rectangle placed relative to its parent's
 // rectangle by anchors and pivot. Canvas pixels, y up (as the layout maths
 // is usually written); the renderer flips to y down when it draws.
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/field_table.h"
+#include "platform/transform.h"
 
 namespace trawl {
 

@@ -7,7 +7,7 @@ namespace trawl {
 
 class RichTextLabel : public TextLabel {
  public:
-  static void Fields(FieldTable<RichTextLabel>& t) { BaseFields(t); }
+  static void Fields(FieldTable<RichTextLabel>& t);
 };
 
 }  // namespace trawl

@@ -1,10 +1,13 @@
 #include "platform/ui/selectable.h"
 
 #include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/internal/ui_input.h"
 #include "platform/ui/canvas_group.h"
-#include "platform/ui/ui_input.h"
 
 namespace trawl {
+
+void Selectable::Fields(FieldTable<Selectable>& t) { BaseFields(t); }
 
 bool Selectable::IsInteractable() const {
   return interactable && isActiveAndEnabled() && CanvasGroup::InteractableAt(transform());

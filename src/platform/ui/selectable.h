@@ -4,8 +4,9 @@
 // decides the state and calls the virtual handlers below.
 #include <glm/glm.hpp>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
+#include "platform/render_data.h"
 #include "platform/ui/graphic.h"
 
 namespace trawl {
@@ -51,7 +52,7 @@ class Selectable : public Component {
     t.Add("disabledColor", &Selectable::disabledColor);
     t.Property("state", [](C& s) { return s.currentState(); });
   }
-  static void Fields(FieldTable<Selectable>& t) { BaseFields(t); }
+  static void Fields(FieldTable<Selectable>& t);
 
  protected:
   Selectable() = default;

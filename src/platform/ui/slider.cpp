@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/fields.h"
+#include "platform/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 

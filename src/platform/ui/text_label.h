@@ -41,7 +41,7 @@ class TextLabel : public Graphic {
     t.Add("outlineColor", &TextLabel::outlineColor);
     t.Add("outlineWidth", &TextLabel::outlineWidth);
   }
-  static void Fields(FieldTable<TextLabel>& t) { BaseFields(t); }
+  static void Fields(FieldTable<TextLabel>& t);
 };
 
 }  // namespace trawl

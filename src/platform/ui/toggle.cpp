@@ -1,6 +1,7 @@
 #include "platform/ui/toggle.h"
 
 #include "platform/engine.h"
+#include "platform/fields.h"
 
 namespace trawl {
 

@@ -1,5 +1,6 @@
 #include "platform/ui/toggle_group.h"
 
+#include "platform/fields.h"
 #include "platform/scene.h"
 #include "platform/ui/toggle.h"
 

@@ -4,8 +4,8 @@
 // Members are the active, enabled toggles whose group is this one.
 #include <vector>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "platform/component.h"
+#include "platform/field_table.h"
 
 namespace trawl {
 

@@ -1,20 +1,20 @@
-#include "platform/ui/ui_gather.h"
+#include "platform/internal/ui_gather.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/engine.h"
+#include "platform/internal/rect_placement.h"
+#include "platform/internal/ui_input.h"
+#include "platform/internal/ui_kind.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
-#include "platform/ui/rect_placement.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/rich_text_label.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/toggle.h"
-#include "platform/ui/ui_input.h"
-#include "platform/ui/ui_kind.h"
 
 namespace trawl {
 

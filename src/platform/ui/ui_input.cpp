@@ -1,13 +1,13 @@
-#include "platform/ui/ui_input.h"
+#include "platform/internal/ui_input.h"
 
 #include <algorithm>
 
 #include "platform/input.h"
+#include "platform/internal/rect_placement.h"
+#include "platform/internal/ui_kind.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/rect_placement.h"
-#include "platform/ui/ui_kind.h"
 
 namespace trawl {
 

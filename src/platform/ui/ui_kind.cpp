@@ -1,4 +1,4 @@
-#include "platform/ui/ui_kind.h"
+#include "platform/internal/ui_kind.h"
 
 #include <typeinfo>
 #include <utility>

@@ -5,7 +5,8 @@
 // the rest of the walk.
 #include <cstdint>
 
-#include "platform/object.h"
+#include "platform/component.h"
+
 
 namespace trawl {
 

@@ -4,7 +4,7 @@
 // rect and matrix, which adds up when the whole tree is walked each frame.
 #include <glm/glm.hpp>
 
-#include "platform/object.h"
+#include "platform/transform.h"
 #include "platform/ui/rect_transform.h"
 
 namespace trawl {

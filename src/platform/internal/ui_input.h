@@ -8,7 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/game_object.h"
 #include "platform/ui/selectable.h"
 
 namespace trawl {

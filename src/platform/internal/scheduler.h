@@ -1,8 +1,8 @@
 #pragma once
 // The engine's sequence scheduler: what every started sequence waits for, and
 // the two resumes the frame calls (after each physics step, and in step 4).
-// Game code starts and stops sequences through sequence.h; only the engine,
-// the sequence machinery and benchmarks include this header.
+// Game code starts and stops sequences through sequence.h; this header is the
+// engine's own (the benchmarks and tests look in too).
 #include <coroutine>
 #include <cstdint>
 #include <functional>
