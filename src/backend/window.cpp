@@ -600,7 +600,14 @@ void Window::Render(const RenderFrame& frame) {
     // Only the camera that starts the screen can keep its picture: one that
     // draws over another's has nothing of its own to keep.
     StillScene::Plan plan = StillScene::Plan::DrawAll;
-    const bool keeps = !screenStarted && !cam.clearDepthOnly && m.options.keepStillScene;
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 copies a multisampled picture only into a single-sampled one, so
+    // an anti-aliased scene cannot be laid back from a kept copy there.
+    const bool canKeep = samples == 0;
+#else
+    const bool canKeep = true;
+#endif
+    const bool keeps = canKeep && !screenStarted && !cam.clearDepthOnly && m.options.keepStillScene;
     if (keeps) {
       stillAsked = true;
       plan = m.still.Next(cam, frame.lighting, view, samples);

@@ -233,7 +233,8 @@ try {
     await checkPicture(browser, await wide.screenshot(), 'landscape-play');
   }
   await wide.close();
-  const errors = console_.filter((t) => /error|abort|exception/i.test(t) && !t.startsWith('{'));
+  // Chromium reports a refused GL call as a GL_INVALID_* line, without the word error.
+  const errors = console_.filter((t) => /error|abort|exception|GL_INVALID/i.test(t) && !t.startsWith('{'));
   if (errors.length) fail('the console reported:\n  ' + errors.join('\n  '));
 } catch (e) {
   fail(e.message);
