@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "core/chronos.h"
-#include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "gameplay/camera_movement.h"
 #include "gameplay/feedback.h"
@@ -90,15 +89,16 @@ void PlayerControl::DecreaseHP() {
   if (hpFillWhite) KillTweens(hpFillWhite.get());
   float fill = hp / 5;
   if (hpFillWhite) DoFillAmount(hpFillWhite.get(), fill, 0.3f).SetDelay(0.3f);
-  Ref<Image> front = hpFill;
-  Ref<Transform> barRef = bar;
-  DoFillAmount(hpFill.get(), fill, 0.3f).OnComplete([front, barRef, fill] {
-    if (!front) return;
-    // Hold the bar still for a moment before it goes.
-    DoFillAmount(front.get(), fill, 0.5f).OnComplete([barRef] {
-      if (barRef) barRef->gameObject()->SetActive(false);
-    });
-  });
+  StartSequence(this, DrainHpBar(hpFill, bar, fill));
+}
+
+// A later hit kills the bar's tweens, and with them this one's wait: only the
+// last hit hides the bar.
+Sequence PlayerControl::DrainHpBar(Ref<Image> front, Ref<Transform> bar, float fill) {
+  co_await DoFillAmount(front.get(), fill, 0.3f);
+  // Hold the bar still for a moment before it goes.
+  co_await DoFillAmount(front.get(), fill, 0.5f);
+  if (bar) bar->gameObject()->SetActive(false);
 }
 
 void PlayerControl::TellHud() { Stage().TellHud(fishCount); }
@@ -141,10 +141,8 @@ void PlayerControl::OnTrigger(Component& other) {
       break;
     case boat_model::Contact::Kraken: {
       if (Kraken* k = gameplay::GetComponentInParent<Kraken>(go)) k->Attack();
-      Ref<PlayerControl> self(this);
-      Chronos::WaitOnSecond([self] {
-        if (self) self->Sink();
-      }, 2);
+      // On the utility object, so the boat goes under even if it is switched off meanwhile.
+      Chronos::Run(SinkAfterTheKraken(Ref<PlayerControl>(this)));
       break;
     }
     case boat_model::Contact::Obstacle: Hit(other, "Obs_Hit"); break;
@@ -178,6 +176,12 @@ void PlayerControl::ShowHit() {
   flash->Flash();
   // Rides with the boat, so it stays over it however fast it sails.
   Particles()->StartParticle("Hit_Minus", kHitLabelTime, transform());
+}
+
+Sequence PlayerControl::SinkAfterTheKraken(Ref<PlayerControl> boat) {
+  // The tentacles take this long to close over the boat.
+  co_await WaitForSeconds(2);
+  if (boat) boat->Sink();
 }
 
 void PlayerControl::Sink() {
@@ -221,21 +225,19 @@ void PlayerControl::SpawnCharacter() { StartSequence(this, MeetTheBuyer()); }
 // The fisherman steps off the boat, walks to the stall, turns to the buyer
 // and sells the catch.
 Sequence PlayerControl::MeetTheBuyer() {
-  GameManager* gm = GameManager::Instance();
-  Transform* stage = gm->LevelController ? gm->LevelController->transform() : transform()->root();
   if (!character.tmpl || !character.tmpl->root() || !sellPoint) {
     // Without the fisherman there is no sale, but the boat made it: the stage is won.
     Log::Error("boat \"" + gameObject()->name + "\" has no fisherman template or the stage no sellPoint");
-    gm->FinishGame(true);
+    Stage().FinishGame(true);
     co_return;
   }
-  GameObject* spawned = Instantiate(*character.tmpl->root(), stage);
+  GameObject* spawned = Instantiate(*character.tmpl->root(), Stage().Root(*this));
   anim = spawned->GetComponent<Animator>();
   Vec3 boat = transform()->position();
   Ref<Transform> man(spawned->transform());
   man->SetPosition({boat.x - 2, 0.5f, boat.z});
-  gm->Player = man.get();
-  if (gm->camMove) gm->camMove->FinishCamera();
+  Stage().SetPlayer(man.get());
+  if (CameraMovement* camera = Stage().Camera()) camera->FinishCamera();
   Vec3 goal = sellPoint->position();
   Tween walk = DoMove(man.get(), goal, 1.5f).SetEase(Ease::Linear);
   man->LookAt(goal);
@@ -246,8 +248,7 @@ Sequence PlayerControl::MeetTheBuyer() {
 }
 
 Sequence PlayerControl::SellFish() {
-  GameManager* gm = GameManager::Instance();
-  Ref<Transform> player = gm->Player;
+  Ref<Transform> player(Stage().Player());
   if (!aquarium && fishCount > 0)
     Log::Error("boat \"" + gameObject()->name + "\": the stage has no aquarium; the catch is paid for but stays ashore");
   for (int i = 0; i < fishCount && i < static_cast<int>(fishes.size()); ++i) {
@@ -259,7 +260,7 @@ Sequence PlayerControl::SellFish() {
       f->SetRotation(Identity());
       f->localPosition = {0, 0.8f, -0.3f};
     }
-    gm->TempMoney = gm->ledger.SellFish(gm->TempMoney);
+    Stage().SellOneFish();
     if (player) Particles()->StartParticle("SellFish", 0.917f, player.get());
     PlaySFX(SFX::BUY);
     if (fish && player) {
@@ -273,8 +274,8 @@ Sequence PlayerControl::SellFish() {
     }
     co_await WaitForSeconds(0.15f);
   }
-  if (gm->camMove) gm->camMove->AquariumCamera();
-  if (!gm->isTraderFail && !gm->isTraderSuccess && player) {
+  if (CameraMovement* camera = Stage().Camera()) camera->AquariumCamera();
+  if (!Stage().TraderFailed() && !Stage().TraderPleased() && player) {
     DoRotate(player.get(), {0, -90, 0}, 0.2f);
     co_await WaitForSeconds(0.2f);
     if (anim) anim->Play("Walk");
@@ -282,29 +283,28 @@ Sequence PlayerControl::SellFish() {
     co_await WaitForSeconds(0.8f);
     if (anim) anim->Play("Happy");
   }
-  Transform* seller = gm->LevelController && gm->LevelController->finish ? gm->LevelController->finish->seller.get()
-                                                                          : nullptr;
+  Transform* seller = Stage().Seller();
   Transform* man = anim ? anim->transform() : player.get();
-  if (gm->isTraderSuccess) {
+  if (Stage().TraderPleased()) {
     if (anim) anim->Play("Happy");
     if (man) Particles()->StartParticle("HappyChar", 0.0f, man);
     if (seller) Particles()->StartParticle("Happy", 0.0f, seller);
-  } else if (gm->isTraderFail) {
+  } else if (Stage().TraderFailed()) {
     if (anim) anim->Play("Sad");
     if (man) Particles()->StartParticle("SadChar", 0.0f, man);
     if (seller) Particles()->StartParticle("Angry", 0.0f, seller);
   }
-  gm->FinishGame(true);
-  if (resultPoint && gm->LevelController) {
+  Stage().FinishGame(true);
+  if (resultPoint && Stage().stage()) {
     Vec3 at = resultPoint->position();
-    Transform* stage = gm->LevelController->transform();
-    Particles()->StartParticle("Confetti_Direct", at + Vec3(1.5f, 0, 0), 0.0f, stage);
-    Particles()->StartParticle("Confetti_Direct", at - Vec3(1.5f, 0, 0), 0.0f, stage);
+    Transform* root = Stage().Root(*this);
+    Particles()->StartParticle("Confetti_Direct", at + Vec3(1.5f, 0, 0), 0.0f, root);
+    Particles()->StartParticle("Confetti_Direct", at - Vec3(1.5f, 0, 0), 0.0f, root);
   }
   PlaySFX(SFX::FINISH);
   PlaySFX(SFX::FINISH_HOLE);
   co_await WaitForSeconds(1.5f);
-  if (gm->camMove) gm->camMove->ResultCamera();
+  if (CameraMovement* camera = Stage().Camera()) camera->ResultCamera();
 }
 
 // Runs beside the sale: each fish lands in the tank while the next is thrown.

@@ -79,6 +79,8 @@ class PlayerControl : public Component {
   void Hit(Component& other, const char* effect);
   void ShowHit();
   void Sink();
+  static Sequence SinkAfterTheKraken(Ref<PlayerControl> boat);
+  Sequence DrainHpBar(Ref<Image> front, Ref<Transform> bar, float fill);
   void FinishGlide();
   Sequence Dock(Vec3 dock);
   Sequence MeetTheBuyer();

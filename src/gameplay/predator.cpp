@@ -23,22 +23,24 @@ void Predator::FirstTick() {
   MovePosition();
 }
 
-void Predator::MovePosition() {
-  if (patrolPoints.empty() || !bone) return;
-  currPos += 1;
-  if (currPos >= static_cast<int>(patrolPoints.size())) currPos = 0;
-  Ref<Transform> point = patrolPoints[static_cast<size_t>(currPos)];
-  if (!point) return;
-  Vec3 to = point->position();
-  Ref<Predator> self(this);
-  DoLookAt(bone.get(), to, 0.5f).SetDelay(Random::Range(1.0f, 5.0f)).OnComplete([self, point, to] {
-    if (!self || !self->bone) return;
+void Predator::MovePosition() { StartSequence(this, Patrol()); }
+
+// From one patrol point to the next, for good: an attack kills the bone's
+// tweens, which ends this, and starts a new patrol once the bite is over.
+Sequence Predator::Patrol() {
+  for (;;) {
+    if (patrolPoints.empty() || !bone) co_return;
+    currPos += 1;
+    if (currPos >= static_cast<int>(patrolPoints.size())) currPos = 0;
+    Ref<Transform> point = patrolPoints[static_cast<size_t>(currPos)];
+    if (!point) co_return;
+    Vec3 to = point->position();
+    co_await DoLookAt(bone.get(), to, 0.5f).SetDelay(Random::Range(1.0f, 5.0f));
+    if (!bone) co_return;
     Vec3 goal = point ? point->position() : to;
-    float seconds = glm::distance(self->bone->position(), goal) / kPatrolSpeed;
-    DoMove(self->bone.get(), goal, seconds).SetEase(Ease::Linear).OnComplete([self] {
-      if (self) self->MovePosition();
-    });
-  });
+    float seconds = glm::distance(bone->position(), goal) / kPatrolSpeed;
+    co_await DoMove(bone.get(), goal, seconds).SetEase(Ease::Linear);
+  }
 }
 
 // The bite lands on the boat whose net the shark went for; a net that has
@@ -56,24 +58,24 @@ void Predator::Attack(Transform* target) {
   Ref<Transform> victim(target);
   Vec3 bite = target ? target->position() : bone->position();
   bite.y = 0;
-  Ref<Predator> self(this);
-  // The shark turns toward where the net was, then lunges at where it is now.
-  DoLookAt(bone.get(), bite, 0.3f).OnComplete([self, victim, bite]() mutable {
-    if (!self || !self->bone) return;
-    if (victim) bite = {victim->position().x, 0, victim->position().z};
-    gameplay::PlaySFX(SFX::BITE);
-    gameplay::Vibrate(25);
-    StageSession stage = self->VictimStage(victim.get());
-    if (Transform* player = stage.Player()) Particles()->StartParticle("Remove", 1.16f, player);
-    PlayerControl* boat = stage.Boat();
-    if (boat && boat->net) Particles()->StartParticle("Shark_Bites", boat->net->transform()->position(), 2.0f, 0.1f);
-    DoMove(self->bone.get(), bite, 0.75f).OnComplete([self, victim] {
-      if (!self) return;
-      self->MovePosition();
-      if (self->exclamation) self->exclamation->SetActive(false);
-      if (PlayerControl* boat = self->VictimStage(victim.get()).Boat()) boat->RemoveRandomFish(3);
-    });
-  });
+  StartSequence(this, Lunge(victim, bite));
+}
+
+// The shark turns toward where the net was, then lunges at where it is now.
+Sequence Predator::Lunge(Ref<Transform> victim, Vec3 bite) {
+  co_await DoLookAt(bone.get(), bite, 0.3f);
+  if (!bone) co_return;
+  if (victim) bite = {victim->position().x, 0, victim->position().z};
+  gameplay::PlaySFX(SFX::BITE);
+  gameplay::Vibrate(25);
+  StageSession stage = VictimStage(victim.get());
+  if (Transform* player = stage.Player()) Particles()->StartParticle("Remove", 1.16f, player);
+  PlayerControl* boat = stage.Boat();
+  if (boat && boat->net) Particles()->StartParticle("Shark_Bites", boat->net->transform()->position(), 2.0f, 0.1f);
+  co_await DoMove(bone.get(), bite, 0.75f);
+  MovePosition();
+  if (exclamation) exclamation->SetActive(false);
+  if (PlayerControl* bitten = VictimStage(victim.get()).Boat()) bitten->RemoveRandomFish(3);
 }
 
 void Predator::Fields(FieldTable<Predator>& t) {

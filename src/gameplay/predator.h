@@ -6,6 +6,7 @@
 #include "gameplay/stage_session.h"
 #include "platform/field_table.h"
 #include "platform/game_object.h"
+#include "platform/sequence.h"
 
 namespace trawl {
 
@@ -30,6 +31,8 @@ class Predator : public Component {
 
  private:
   StageSession VictimStage(Transform* net) const;
+  Sequence Patrol();
+  Sequence Lunge(Ref<Transform> victim, Vec3 bite);
 };
 
 class Kraken : public Component {

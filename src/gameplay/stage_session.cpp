@@ -39,4 +39,22 @@ void StageSession::TellHud(int fish) const {
   if (hud && game_) hud->ShowCatch(fish, NetCapacity(), game_->isTraderFail);
 }
 
+void StageSession::SetPlayer(Transform* man) const {
+  if (game_) game_->Player = man;
+}
+
+Transform* StageSession::Root(const Component& boat) const {
+  return stage_ ? stage_->transform() : boat.transform()->root();
+}
+
+Transform* StageSession::Seller() const { return stage_ && stage_->finish ? stage_->finish->seller.get() : nullptr; }
+
+void StageSession::SellOneFish() const {
+  if (game_) game_->TempMoney = game_->ledger.SellFish(game_->TempMoney);
+}
+
+bool StageSession::TraderFailed() const { return game_ && game_->isTraderFail; }
+
+bool StageSession::TraderPleased() const { return game_ && game_->isTraderSuccess; }
+
 }  // namespace trawl

@@ -43,6 +43,18 @@ class StageSession {
   // The HUD's catch counter shows `fish`.
   void TellHud(int fish) const;
 
+  // Ashore, the fisherman is who the camera and the fish watch.
+  void SetPlayer(Transform* man) const;
+  // Where the stage's own things go (the fisherman, the confetti); the
+  // boat's root when it sails outside every stage.
+  Transform* Root(const Component& boat) const;
+  // The buyer at the stage's stall; none without a stall.
+  Transform* Seller() const;
+  // One more fish sold: its price joins this game's coins.
+  void SellOneFish() const;
+  bool TraderFailed() const;
+  bool TraderPleased() const;
+
  private:
   GameManager* game_ = nullptr;
   LevelController* stage_ = nullptr;

@@ -66,6 +66,19 @@ TEST_F(TwoStages, TheSharkBitesTheBoatWhoseNetItWentFor) {
   EXPECT_EQ(firstBoat->fishCount, 3);
 }
 
+TEST_F(TwoStages, TheFishermanSellsAtHisOwnBoatsStall) {
+  secondBoat->character = Ref(MakeTemplate("Test/Fisherman", {{"name", "Fisherman"}}));
+  secondBoat->AddFish(MakeFish({40, 0, 0})->gameObject());
+  secondBoat->SpawnCharacter();
+  Transform* man = gm->Player.get();
+  ASSERT_NE(man, nullptr);
+  EXPECT_EQ(man->gameObject()->name, "Fisherman");
+  EXPECT_EQ(man->parent(), second->transform()) << "he steps ashore in the boat's stage, not the current one";
+  Seconds(4);
+  EXPECT_FALSE(gm->IsGameplay) << "the sale ends the game the stage belongs to";
+  EXPECT_EQ(gm->TempMoney, (2 * gm->UpgradeIncome() + 3) + 100 + 20 * gm->UpgradeIncome());
+}
+
 TEST_F(TwoStages, TheCatchIsToldToTheGamesHudNotToTheFirstOneFound) {
   // The fixture's HUD was made first; the game's screens now hold another.
   auto* label = GameObject::Create("hud2")->AddComponent<RichTextLabel>();
