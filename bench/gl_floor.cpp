@@ -109,6 +109,28 @@ void ViewProj(float aspect, float out[16], float eye[3]) {
   eye[2] = ez;
 }
 
+// A vertex array of positions (attribute 0) and indices, drawn once per
+// instance of four floats (attribute 1: offset and scale).
+GLuint InstancedMesh(const void* positions, GLsizeiptr positionBytes, const GLuint* indices, GLsizeiptr indexBytes,
+                     const float* instances, GLsizeiptr instanceBytes) {
+  GLuint vao = 0, buffers[3];
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(3, buffers);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glBufferData(GL_ARRAY_BUFFER, positionBytes, positions, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indices, GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
+  glBufferData(GL_ARRAY_BUFFER, instanceBytes, instances, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glVertexAttribDivisor(1, 1);
+  return vao;
+}
+
 struct Cubes {
   GLuint program = 0, vao = 0, groundVao = 0;
   GLsizei count = 0;
@@ -130,40 +152,12 @@ struct Cubes {
       float z = static_cast<float>((i * 104729) % 6000) / 100.0f;
       inst.insert(inst.end(), {x, -0.3f, z, 0.35f});
     }
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    GLuint buffers[3];
-    glGenBuffers(3, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, sizeof p, p, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(float)), inst.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glVertexAttribDivisor(1, 1);
+    vao = InstancedMesh(p, sizeof p, idx, sizeof idx, inst.data(), static_cast<GLsizeiptr>(inst.size() * sizeof(float)));
     // The ground: one instance of a flat quad, 400 across, under the cubes.
     const float quad[4][3] = {{-200, -0.5f, -20}, {200, -0.5f, -20}, {200, -0.5f, 400}, {-200, -0.5f, 400}};
     const GLuint quadIdx[6] = {0, 1, 2, 0, 2, 3};
     const float one[4] = {0, 0, 0, 1};
-    glGenVertexArrays(1, &groundVao);
-    glBindVertexArray(groundVao);
-    GLuint gb[3];
-    glGenBuffers(3, gb);
-    glBindBuffer(GL_ARRAY_BUFFER, gb[0]);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gb[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof quadIdx, quadIdx, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, gb[2]);
-    glBufferData(GL_ARRAY_BUFFER, sizeof one, one, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glVertexAttribDivisor(1, 1);
+    groundVao = InstancedMesh(quad, sizeof quad, quadIdx, sizeof quadIdx, one, sizeof one);
   }
 
   void Draw(float aspect) {
