@@ -1,5 +1,5 @@
-// The CPU cost of play without drawing: whole frames of a stage with 0, 300
-// and 600 fish (boat, net on its rope, a shark on patrol, the dock), the
+// The CPU cost of play without drawing: whole frames of a stage with 0 to
+// 10 000 fish (boat, net on its rope, a shark on patrol, the dock), the
 // physics step alone, and one fish's tick against a plain loop doing the same
 // maths on arrays.
 //
@@ -20,6 +20,7 @@
 #include "gameplay/fish_movement.h"
 #include "gameplay/level_controller.h"
 #include "gameplay/player_control.h"
+#include "platform/internal/grid_broadphase.h"
 #include "platform/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/random.h"
@@ -229,7 +230,55 @@ void BM_PlainLoopBulletFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PlainLoopBulletFrame)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoopBulletFrame)->Arg(300)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The broadphase alone over a crowd of fish boxes that drift each step and
+// pair only with a few nets sweeping through them: the game's grid against
+// the sweep and prune it replaced, per fish and step ("per_fish"). The fish
+// fill the same water at every count, as a stage's do.
+template <class Make>
+void RunBroadphase(benchmark::State& state, Make make) {
+  const int fish = static_cast<int>(state.range(0));
+  constexpr int kNets = 4;
+  auto bp = make();
+  Random::Seed(3);
+  std::vector<btVector3> at;
+  std::vector<btBroadphaseProxy*> proxies;
+  for (int i = 0; i < fish + kNets; ++i) {
+    bool net = i >= fish;
+    btVector3 c(Random::Range(-15.0f, 15.0f), Random::Range(-1.0f, 0.0f), Random::Range(30.0f, kFinishZ));
+    btVector3 h = net ? btVector3(1.6f, 1.6f, 1.6f) : btVector3(0.52f, 0.52f, 0.52f);
+    at.push_back(c);
+    proxies.push_back(bp->createProxy(c - h, c + h, 0, nullptr, net ? 4 : 8, net ? -1 : 4, nullptr));
+  }
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    for (int i = 0; i < fish + kNets; ++i) {
+      bool net = i >= fish;
+      btVector3& c = at[static_cast<size_t>(i)];
+      c += net ? btVector3(0, 0, 0.12f) : btVector3(0.02f * std::sin(0.1f * static_cast<float>(step + i)), 0,
+                                                     0.02f * std::cos(0.1f * static_cast<float>(step + i)));
+      if (c.z() > kFinishZ) c.setZ(30);
+      btVector3 h = net ? btVector3(1.6f, 1.6f, 1.6f) : btVector3(0.52f, 0.52f, 0.52f);
+      bp->setAabb(proxies[static_cast<size_t>(i)], c - h, c + h, nullptr);
+    }
+    bp->calculateOverlappingPairs(nullptr);
+  }
+  state.counters["per_fish"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * fish, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  for (btBroadphaseProxy* p : proxies) bp->destroyProxy(p, nullptr);
+}
+
+const btVector3 kBenchWorld(10000, 10000, 10000);
+void BM_BroadphaseGrid(benchmark::State& state) {
+  RunBroadphase(state, [] { return std::make_unique<GridBroadphase>(-kBenchWorld, kBenchWorld, 2.5f); });
+}
+void BM_BroadphaseSweep(benchmark::State& state) {
+  RunBroadphase(state, [] { return std::make_unique<bt32BitAxisSweep3>(-kBenchWorld, kBenchWorld, 16384, nullptr, true); });
+}
+BENCHMARK(BM_BroadphaseGrid)->Arg(300)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BroadphaseSweep)->Arg(300)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace trawl

@@ -5,16 +5,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/internal/grid_broadphase.h"
 #include "platform/internal/physics_internals.h"
 
 namespace trawl {
 
 namespace {
 
-// The broadphase's box and size. Shapes outside the box still collide, only
-// slower; past the count new shapes stay out of the world (with an error).
+// The broadphase's box and size. Shapes outside the box still collide (their
+// boxes are cut at its walls, so they crowd its outermost cells); past the
+// count new shapes stay out of the world (with an error).
 constexpr float kWorldHalf = 10000;
 constexpr unsigned kMaxProxies = 16384;  // a stage holds a few hundred; the bench 10 000 fish
+constexpr float kCell = 2.5f;
 // Contact manifolds and collision algorithms kept ready (see EnsureWorld).
 constexpr int kPoolSize = 256;
 
@@ -48,12 +51,11 @@ void PhysicsWorldImpl::EnsureWorld() {
   sizes.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;
   config = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>(sizes);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-  // Sweep and prune: fish move a little each step, so their ends swap
-  // with few neighbours, and a filtered pair is dropped at the swap. The
-  // tree broadphase re-collides every moved leaf with its neighbours each
-  // step, filtered or not, at twice the cost for a shoal (bench/physics_bench).
+  // A grid of cells about two fish wide: a fish's cost per step stays the
+  // same however big the shoal (sweep and prune paid for every fish it slid
+  // past on each axis, and the tree re-collided every moved leaf).
   btVector3 half(kWorldHalf, kWorldHalf, kWorldHalf);
-  broadphase = std::make_unique<bt32BitAxisSweep3>(-half, half, kMaxProxies, nullptr, true);
+  broadphase = std::make_unique<GridBroadphase>(-half, half, kCell);
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->setGravity(Bt(gravity));
