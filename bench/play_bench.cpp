@@ -97,7 +97,7 @@ void BM_PlayFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(150)->Arg(300)->Arg(450)->Arg(600)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(150)->Arg(300)->Arg(450)->Arg(600)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The world step with 300 fish triggers, the net and the boat in it, and the
 // dispatch of the contacts it found.

@@ -165,6 +165,11 @@ struct PhysicsWorldImpl {
   std::vector<Contact> pending;
   size_t lastBegan = 0;
   std::vector<Pair> scratch;
+  struct Found {
+    Pair ids;  // the lower first
+    Collider *a, *b;
+  };
+  std::vector<Found> found;  // this step's touching pairs
 
   // ---------------------------------------------------------- the world (physics_world.cpp)
   ~PhysicsWorldImpl();

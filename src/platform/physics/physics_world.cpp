@@ -1,8 +1,6 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
-#include <iterator>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/internal/grid_broadphase.h"
@@ -104,7 +102,7 @@ ColliderProxy* PhysicsWorldImpl::ProxyOf(const btCollisionObject* o, int index) 
 }
 
 void PhysicsWorldImpl::Collect() {
-  scratch.clear();
+  found.clear();
   int n = dispatcher->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -117,20 +115,26 @@ void PhysicsWorldImpl::Collect() {
       if (a->body && a->body == b->body) continue;  // parts of one body
       // Marked for destruction: hears what it already had, starts nothing new.
       if (a->c->IsDestroyed() || b->c->IsDestroyed()) continue;
-      scratch.emplace_back(std::min(a->id, b->id), std::max(a->id, b->id));
+      if (b->id < a->id) std::swap(a, b);
+      found.push_back({{a->id, b->id}, a->c, b->c});
     }
   }
-  std::sort(scratch.begin(), scratch.end());
-  scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
-  std::vector<Pair> began;
-  std::set_difference(scratch.begin(), scratch.end(), overlaps.begin(), overlaps.end(), std::back_inserter(began));
-  lastBegan = began.size();
-  if (!began.empty()) {
-    std::unordered_map<uint64_t, Collider*> byId;
-    for (auto& [x, y] : began) byId[x] = byId[y] = nullptr;
-    for (auto& c : colliders)
-      if (auto it = byId.find(c->id); it != byId.end()) it->second = c->c;
-    for (auto& [x, y] : began) pending.push_back({byId[x], byId[y]});
+  std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.ids < y.ids; });
+  found.erase(std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.ids == y.ids; }),
+              found.end());
+  // The pairs that began, in the order of their ids. Their colliders come
+  // with the contacts: finding them by id walked every collider, each step
+  // a fish met the net.
+  scratch.clear();
+  lastBegan = 0;
+  auto before = overlaps.begin();
+  for (const Found& f : found) {
+    while (before != overlaps.end() && *before < f.ids) ++before;
+    if (before == overlaps.end() || f.ids < *before) {
+      pending.push_back({f.a, f.b});
+      ++lastBegan;
+    }
+    scratch.push_back(f.ids);
   }
   std::swap(overlaps, scratch);
 }
