@@ -384,7 +384,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   impl->ui = std::make_unique<UiRenderer>();
   AtlasLoad atlas = atlasLoad.get();
   if (!impl->ui->Init(options.contentDir, &why, &atlas.atlas, &atlas.error)) return fail(why);
-  impl->scene->SetSpriteAtlas(&impl->ui->Atlas(), impl->ui->AtlasTexture());
   impl->OpenController();
   impl->OpenHaptic();
   TRAWL_GL_CHECK("Window::Open");
@@ -544,6 +543,12 @@ void Window::Render(const RenderFrame& frame) {
     m.lastTriangles = m.scene->TakeTriangles();
     m.renderSize = view;
     return;
+  }
+  // Not before a frame that may show sprites: the first ones are one colour,
+  // and the sheet's upload would only hold them up.
+  if (!m.ui->AtlasTexture()) {
+    m.ui->UploadAtlas();
+    m.scene->SetSpriteAtlas(&m.ui->Atlas(), m.ui->AtlasTexture());
   }
   if (scaled && !m.scaledTarget.Matches(view.x, view.y, 0)) m.scaledTarget.Create(view.x, view.y, 0);
   if (samples > 0 && !m.sceneTarget.Matches(view.x, view.y, samples)) {

@@ -52,6 +52,7 @@ ResourceStore::ResourceStore() : ResourceStore(Engine::Get().options().contentDi
 ResourceStore::ResourceStore(fs::path contentDir)
     : contentDir_(std::move(contentDir)), state_(std::make_unique<ResourceStoreState>()) {}
 ResourceStore::~ResourceStore() {
+  state_->stopPrefetch = true;
   if (state_->prefetchWorker.joinable()) state_->prefetchWorker.join();
 }
 
@@ -83,8 +84,11 @@ void ResourceStore::PrefetchAll() {
     state_->prefetched[{kind, path}] = job.result.get_future().share();
     jobs.push_back(std::move(job));
   }
-  state_->prefetchWorker = std::thread([jobs = std::move(jobs)]() mutable {
-    for (Job& j : jobs) j.result.set_value(ReadAndParse(j.file, j.kind, j.path));
+  state_->prefetchWorker = std::thread([jobs = std::move(jobs), stop = &state_->stopPrefetch]() mutable {
+    for (Job& j : jobs) {
+      if (*stop) return;
+      j.result.set_value(ReadAndParse(j.file, j.kind, j.path));
+    }
   });
 }
 
@@ -169,6 +173,7 @@ std::shared_ptr<Template> ResourceStore::LoadTemplate(const std::string& path) {
     return nullptr;
   }
   auto parsed = ReadAndParse(FileFor(path, ResourceKind::Template), ResourceKind::Template, path);
+  state_->prefetched.erase({ResourceKind::Template, path});  // read again here: the worker's copy would only hold memory
   return Build(path, parsed);
 }
 
@@ -180,6 +185,7 @@ std::shared_ptr<AudioClip> ResourceStore::LoadClip(const std::string& path) {
     return nullptr;
   }
   auto parsed = ReadAndParse(FileFor(path, ResourceKind::AudioClip), ResourceKind::AudioClip, path);
+  state_->prefetched.erase({ResourceKind::AudioClip, path});
   if (!parsed.found) return nullptr;
   if (!parsed.error.empty()) {
     Report({parsed.error}, path, ResourceKind::AudioClip);
@@ -261,6 +267,10 @@ bool ResourceRequest::isDone() {
       store->state_->clips[path] = clip;
     }
   }
+  // What was read is built (or reported) now, and a later load finds it in the
+  // caches: the parsed text need not outlive this request.
+  if (prefetched) store->state_->prefetched.erase({kind, path});
+  read.reset();
   return true;
 }
 
