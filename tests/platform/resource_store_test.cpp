@@ -87,5 +87,29 @@ TEST_F(ResourceStoreTest, AnAwaitedLoadGoesOnWithItsResultAfterAPhysicsStep) {
   std::filesystem::remove_all(content);
 }
 
+// A file the background read holds is handed to its load once: a second load
+// of the same path finds the template built (or the fault already told), not
+// a read that has been let go.
+TEST_F(ResourceStoreTest, PrefetchedFilesLoadTwiceAlikeAndABrokenOneIsToldOnce) {
+  std::filesystem::path content = test::MakeTempDir("trawl-content");
+  std::ofstream(content / "Good.json") << R"({"name":"x","components":[{"type":"Recorder"}]})";
+  std::ofstream(content / "Broken.json") << R"({"name":"x",)";
+  ResourceStore store(content);
+  store.waitForWorkers = true;
+  store.PrefetchAll();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto good = store.LoadAsync("Good", ResourceKind::Template);
+    auto broken = store.LoadAsync("Broken", ResourceKind::Template);
+    ASSERT_TRUE(good->isDone());
+    ASSERT_TRUE(broken->isDone());
+    EXPECT_NE(good->tmpl, nullptr);
+    EXPECT_EQ(broken->tmpl, nullptr);
+    EXPECT_EQ(store.LoadTemplate("Good"), good->tmpl);
+  }
+  ASSERT_EQ(store.problems().size(), 1u);
+  EXPECT_NE(store.problems()[0].find("Broken.json"), std::string::npos) << store.problems()[0];
+}
+
 }  // namespace
 }  // namespace trawl
