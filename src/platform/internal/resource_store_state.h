@@ -21,6 +21,11 @@ namespace trawl {
 struct ParsedResource {
   bool found = false;
   Json json;
+  // A template's text not parsed yet (the background read leaves that to the
+  // load that asks for it: a parsed file holds several times its bytes, and a
+  // session asks for few of the files read ahead).
+  bool unparsed = false;
+  std::string text;
   std::string error;
   AudioClip clip;
 };
