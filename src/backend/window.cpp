@@ -209,8 +209,10 @@ struct Window::Impl {
   // colours stretched over the window (filtered) is the grade: the top and
   // bottom quarters solid, a smooth blend between.
   void ComposeBackdrop(const ViewRect& view, glm::ivec2 window, const Lighting& lighting) {
-    if (!gradeTarget.Matches(1, 2, 0)) gradeTarget.Create(1, 2, 0);
-    if (!windowTarget.Matches(window.x, window.y, 0)) windowTarget.Create(window.x, window.y, 0);
+    // Both are only cleared and copied into: no depth buffer, which at a
+    // wide window's size would be as large as the picture.
+    if (!gradeTarget.Matches(1, 2, 0)) gradeTarget.Create(1, 2, 0, false);
+    if (!windowTarget.Matches(window.x, window.y, 0)) windowTarget.Create(window.x, window.y, 0, false);
     glBindFramebuffer(GL_FRAMEBUFFER, gradeTarget.Id());
     glEnable(GL_SCISSOR_TEST);
     // GL counts rows from the bottom: row 1 is the top.
