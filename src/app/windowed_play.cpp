@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/autoplay.h"
 #include "app/auto_resolution.h"
 #include "app/game_setup.h"
@@ -23,6 +27,13 @@ namespace trawl {
 
 int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, const std::filesystem::path& dataDir,
                 const FrameObserver& observer) {
+#ifdef __GLIBC__
+  // Blocks this large (the sprite sheet's pixels, a decoded sound) are mapped
+  // apart and given back whole when freed. Left to itself, glibc raises that
+  // bar to the largest block freed so far, and a start-up that frees a few
+  // big ones then keeps every later one in a heap it never gives back.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   backend::WindowOptions wo;
   if (cl.size) {
     wo.width = cl.size->x;

@@ -133,6 +133,18 @@ int FontCache::Kerning(const FontFace& face, uint32_t left, uint32_t right) {
   return TTF_GetFontKerningSizeGlyphs32(face.font, left, right);
 }
 
+bool FontCache::Place(int w, int h, const uint8_t* coverage, int* x, int* y) {
+  if (atlas_.Add(w, h, coverage, w, x, y)) return true;
+  while (atlas_.CanGrow()) {
+    // Coordinates already handed out are fractions of the old height: what
+    // uses them goes out first.
+    if (beforeClear_) beforeClear_();
+    atlas_.Grow();
+    if (atlas_.Add(w, h, coverage, w, x, y)) return true;
+  }
+  return false;
+}
+
 void FontCache::ClearAtlas() {
   if (beforeClear_) beforeClear_();
   atlas_.Clear();
@@ -174,7 +186,7 @@ bool FontCache::Rasterise(const FontFace& face, uint32_t codepoint, Glyph* out, 
       for (int x = 0; x < w; ++x) coverage[static_cast<size_t>(y) * w + x] = alpha(x0 + x, y0 + y);
     }
     int ax = 0, ay = 0;
-    if (atlas_.Add(w, h, coverage.data(), w, &ax, &ay)) {
+    if (Place(w, h, coverage.data(), &ax, &ay)) {
       // A rendered glyph starts left of the pen by any negative left bearing
       // and hangs from the ascent line; an outlined one is grown by the
       // outline on every side.

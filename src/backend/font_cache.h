@@ -57,7 +57,7 @@ class FontCache {
   uint32_t Drawable(const FontFace& face, uint32_t codepoint);
 
   GlyphAtlas& Atlas() { return atlas_; }
-  // Called right before the atlas is wiped, so pending draws can go out first.
+  // Called right before the atlas is wiped or grown, so pending draws can go out first.
   void SetBeforeAtlasClear(std::function<void()> fn) { beforeClear_ = std::move(fn); }
 
  private:
@@ -66,13 +66,17 @@ class FontCache {
   };
   const Metrics& GlyphMetrics(const FontFace& face, uint32_t codepoint);
   bool Rasterise(const FontFace& face, uint32_t codepoint, Glyph* out, bool* atlasFull);
+  // Packs a glyph's coverage, growing the page when it is full; false only when it is at its tallest.
+  bool Place(int w, int h, const uint8_t* coverage, int* x, int* y);
   void ClearAtlas();
 
   std::vector<uint8_t> fontData_[2];  // regular, bold
   std::map<std::tuple<bool, int, int>, std::unique_ptr<FontFace>> faces_;
   std::unordered_map<uint64_t, Metrics> metrics_;
   std::unordered_map<uint64_t, Glyph> glyphs_;
-  GlyphAtlas atlas_;
+  // A page as wide as the largest glyph sizes need; the menu's text fills
+  // a few rows of it, a whole session's sizes up to the full square.
+  GlyphAtlas atlas_{2048, 128, 2048};
   std::function<void()> beforeClear_;
   int nextFaceId_ = 1;
   bool ttfStarted_ = false;

@@ -1,5 +1,5 @@
 #pragma once
-// An offscreen colour + depth target: a sampled texture for render-texture
+// An offscreen colour (+ depth) target: a sampled texture for render-texture
 // cameras and the presented frame, or multisampled renderbuffers for the
 // anti-aliased scene.
 #include "backend/gl.h"
@@ -15,8 +15,9 @@ class Framebuffer {
   Framebuffer& operator=(const Framebuffer&) = delete;
 
   // samples 0: colour goes to a texture (ColorTexture()); > 0: multisampled.
+  // `depth` false: colour only, for targets that are only ever copied into.
   // Returns false when the driver refuses the combination.
-  bool Create(int width, int height, int samples);
+  bool Create(int width, int height, int samples, bool depth = true);
   void Reset();
   bool Matches(int width, int height, int samples) const {
     return fbo_ != 0 && width == width_ && height == height_ && samples == samples_;

@@ -15,17 +15,26 @@ struct GlyphAtlas::Packer {
   stbrp_context context{};
   std::vector<stbrp_node> nodes;  // one per column, so the skyline never runs out
 
-  explicit Packer(int size) : nodes(static_cast<size_t>(size)) { Reset(size); }
-  void Reset(int size) { stbrp_init_target(&context, size, size, nodes.data(), static_cast<int>(nodes.size())); }
+  Packer(int width, int height) : nodes(static_cast<size_t>(width)) { Reset(width, height); }
+  void Reset(int width, int height) {
+    stbrp_init_target(&context, width, height, nodes.data(), static_cast<int>(nodes.size()));
+  }
+  // The skyline only compares heights against the page's: a taller page
+  // keeps every packed rectangle where it is and adds room above the line.
+  void Heighten(int height) { context.height = height; }
 };
 
-GlyphAtlas::GlyphAtlas(int size)
-    : size_(size), pixels_(static_cast<size_t>(size) * size, 0), packer_(std::make_unique<Packer>(size)) {}
+GlyphAtlas::GlyphAtlas(int width, int firstHeight, int maxHeight)
+    : width_(std::max(1, width)),
+      height_(std::clamp(firstHeight, 1, std::max(1, maxHeight))),
+      maxHeight_(std::max(1, maxHeight)),
+      pixels_(static_cast<size_t>(width_) * height_, 0),
+      packer_(std::make_unique<Packer>(width_, height_)) {}
 
 GlyphAtlas::~GlyphAtlas() = default;
 
 bool GlyphAtlas::Add(int w, int h, const uint8_t* pixels, int pitch, int* x, int* y) {
-  if (w < 0 || h < 0 || w + 2 * kPadding > size_ || h + 2 * kPadding > size_) return false;
+  if (w < 0 || h < 0 || w + 2 * kPadding > width_ || h + 2 * kPadding > height_) return false;
   stbrp_rect rect{};
   rect.w = w + 2 * kPadding;
   rect.h = h + 2 * kPadding;
@@ -33,7 +42,7 @@ bool GlyphAtlas::Add(int w, int h, const uint8_t* pixels, int pitch, int* x, int
   *x = rect.x + kPadding;
   *y = rect.y + kPadding;
   for (int row = 0; row < h; ++row) {
-    std::memcpy(&pixels_[static_cast<size_t>(*y + row) * size_ + *x], pixels + static_cast<size_t>(row) * pitch,
+    std::memcpy(&pixels_[static_cast<size_t>(*y + row) * width_ + *x], pixels + static_cast<size_t>(row) * pitch,
                 static_cast<size_t>(w));
   }
   if (Dirty()) {
@@ -46,11 +55,22 @@ bool GlyphAtlas::Add(int w, int h, const uint8_t* pixels, int pitch, int* x, int
   return true;
 }
 
+bool GlyphAtlas::Grow() {
+  if (!CanGrow()) return false;
+  height_ = std::min(maxHeight_, height_ * 2);
+  // Rows run the page's width, so the new ones simply follow the old.
+  pixels_.resize(static_cast<size_t>(width_) * height_, 0);
+  packer_->Heighten(height_);
+  dirtyTop_ = 0;
+  dirtyBottom_ = height_;
+  return true;
+}
+
 void GlyphAtlas::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
-  packer_->Reset(size_);
+  packer_->Reset(width_, height_);
   dirtyTop_ = 0;
-  dirtyBottom_ = size_;
+  dirtyBottom_ = height_;
   ++generation_;
 }
 

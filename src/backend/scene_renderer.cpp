@@ -271,19 +271,19 @@ SceneRenderer::~SceneRenderer() {
   if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
 }
 
-bool SceneRenderer::Init(MeshLibrary* meshes, std::string* error) {
+bool SceneRenderer::Init(MeshLibrary* meshes, std::string* /*error*/) {
   meshes_ = meshes;
   // One program per material: a software rasteriser runs every branch of a
   // shader for every pixel, so the water's waves must not cost the rest.
+  // Each is built when a frame first draws that material: the first frames
+  // (and the menu, which has no see-through meshes) need only some of them.
   for (MaterialKind m : {MaterialKind::Lit, MaterialKind::Unlit, MaterialKind::Transparent, MaterialKind::Water}) {
     const int index = MaterialIndex(m);
     const std::string header =
         "#version 330 core\n#define MATERIAL " + std::to_string(index) + "\n" + std::string(kWaveFunction);
-    if (!meshShaders_[index].Build("mesh " + std::to_string(index), (header + kMeshVertex).c_str(),
-                                   (header + kMeshFragment).c_str(), error))
-      return false;
+    meshShaders_[index].Prepare("mesh " + std::to_string(index), header + kMeshVertex, header + kMeshFragment);
   }
-  if (!particleShader_.Build("particle", kParticleVertex, kParticleFragment, error)) return false;
+  particleShader_.Prepare("particle", kParticleVertex, kParticleFragment);
   glGenBuffers(1, &instanceBuffer_);
   glGenBuffers(1, &particleBuffer_);
   glGenVertexArrays(1, &particleVao_);
@@ -397,6 +397,12 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
     for (size_t g = 0; g < groups_.size(); ++g) {
       const Group& group = groups_[g];
       const int material = MaterialIndex(group.material);
+      if (g == opaqueGroups) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      }
+      if (!meshShaders_[material].Ready()) continue;
       if (shader != &meshShaders_[material]) {
         shader = &meshShaders_[material];
         if (!ready[material]) {
@@ -409,11 +415,6 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
         } else {
           shader->Use();
         }
-      }
-      if (g == opaqueGroups) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
       }
       // Closed opaque meshes show only their near faces: the far ones cost
       // the rasteriser and are always hidden behind them.
@@ -461,7 +462,7 @@ void SceneRenderer::DrawParticles(const CameraView& camera, const Lighting& ligh
       particleOrder_.push_back({glm::dot(d, d), static_cast<uint32_t>(b), static_cast<uint32_t>(i)});
     }
   }
-  if (particleOrder_.empty()) return;
+  if (particleOrder_.empty() || !particleShader_.Ready()) return;
   std::sort(particleOrder_.begin(), particleOrder_.end(), [](const ParticleKey& a, const ParticleKey& b) {
     if (a.distance2 != b.distance2) return a.distance2 > b.distance2;
     return a.batch != b.batch ? a.batch < b.batch : a.index < b.index;

@@ -1,6 +1,9 @@
 #include "backend/shader.h"
 
+#include <utility>
 #include <vector>
+
+#include "backend/log.h"
 
 namespace trawl::backend {
 
@@ -71,6 +74,28 @@ bool Shader::Build(const std::string& name, const char* vertexSource, const char
   if (program_) glDeleteProgram(program_);
   program_ = p;
   locations_.clear();
+  return true;
+}
+
+void Shader::Prepare(std::string name, std::string vertexSource, std::string fragmentSource) {
+  name_ = std::move(name);
+  vertexSource_ = std::move(vertexSource);
+  fragmentSource_ = std::move(fragmentSource);
+  failed_ = false;
+}
+
+bool Shader::Ready() {
+  if (program_) return true;
+  if (failed_ || vertexSource_.empty()) return false;
+  std::string error;
+  if (!Build(name_, vertexSource_.c_str(), fragmentSource_.c_str(), &error)) {
+    failed_ = true;
+    Log(LogLevel::Error, error + "; what it draws is left out");
+    return false;
+  }
+  // Built once: the sources are not needed again.
+  vertexSource_ = std::string();
+  fragmentSource_ = std::string();
   return true;
 }
 

@@ -18,6 +18,13 @@ class Shader {
 
   // Compiles and links; on failure returns false with the driver's log in `error`.
   bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string* error);
+  // Keeps the sources to build from the first time the program is wanted: a
+  // software rasteriser spends milliseconds on each, and a session may never
+  // draw some of them.
+  void Prepare(std::string name, std::string vertexSource, std::string fragmentSource);
+  // Builds a prepared program once. A program that does not build is logged
+  // once, by name with the driver's log, and stays unusable: false then.
+  bool Ready();
   void Use() const { glUseProgram(program_); }
   GLint Uniform(const char* name);
 
@@ -30,6 +37,8 @@ class Shader {
 
  private:
   GLuint program_ = 0;
+  std::string name_, vertexSource_, fragmentSource_;
+  bool failed_ = false;
   std::unordered_map<std::string, GLint> locations_;
 };
 

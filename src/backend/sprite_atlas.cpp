@@ -133,11 +133,6 @@ bool SpriteAtlas::Take(Image image, const std::string& pngPath, const std::strin
   return true;
 }
 
-void SpriteAtlas::DropPixels() {
-  image_ = Image{};
-  half_ = Image{};
-}
-
 Image HalveImage(const Image& in) {
   Image out;
   if (in.Empty()) return out;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -41,10 +42,11 @@ class SpriteAtlas {
   // The atlas at half size (a 2x2 box filter of the premultiplied pixels),
   // the one smaller level the UI samples; made by Load.
   const Image& HalfPixels() const { return half_; }
-  // Lets the pixels go once they are in a texture: the sheet is then drawn
-  // from the GPU's copy, and a second one here would only hold memory.
-  // The sprites' places stay.
-  void DropPixels();
+  // Hand the pixels over (to be put in a texture) and keep none: the sheet
+  // is then drawn from the GPU's copy, and a second one here would only hold
+  // memory. The sprites' places stay.
+  Image TakePixels() { return std::exchange(image_, Image{}); }
+  Image TakeHalfPixels() { return std::exchange(half_, Image{}); }
   bool Empty() const { return sprites_.empty(); }
   int Width() const { return width_; }
   int Height() const { return height_; }

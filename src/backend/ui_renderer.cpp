@@ -55,8 +55,6 @@ void main() {
 }
 )";
 
-constexpr int kGlyphAtlasSize = 2048;
-
 glm::vec4 Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 }  // namespace
@@ -68,7 +66,7 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(const std::string& contentDir, std::string* error, SpriteAtlas* loaded, const std::string* loadError) {
-  if (!shader_.Build("ui", kUiVertex, kUiFragment, error)) return false;
+  shader_.Prepare("ui", kUiVertex, kUiFragment);  // built by the first frame with UI
   if (!fonts_.Open(error)) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -84,8 +82,7 @@ bool UiRenderer::Init(const std::string& contentDir, std::string* error, SpriteA
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, sampling)));
   glBindVertexArray(0);
 
-  glyphTexture_.Create(kGlyphAtlasSize, kGlyphAtlasSize, GL_R8, GL_RED, nullptr);
-  fonts_.Atlas().Clear();  // everything dirty: the texture starts undefined
+  fonts_.Atlas().Clear();  // everything dirty: the texture is made on the first upload
   fonts_.SetBeforeAtlasClear([this] { Flush(); });
 
   std::string atlasError;
@@ -97,20 +94,28 @@ bool UiRenderer::Init(const std::string& contentDir, std::string* error, SpriteA
   } else {
     haveAtlas = atlas_.Load(AtlasPng(contentDir), AtlasJson(contentDir), &atlasError);
   }
-  if (haveAtlas) {
-    atlasTexture_.Create(atlas_.Width(), atlas_.Height(), GL_RGBA8, GL_RGBA, atlas_.Pixels().rgba.data());
-    // Half-size sampling at most: deeper levels would bleed neighbouring
-    // sprites in. The one level is made with the atlas, off the GL thread.
-    const Image& half = atlas_.HalfPixels();
-    glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, half.width, half.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, half.rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    atlas_.DropPixels();
-  } else {
-    Log(LogLevel::Warning, "no sprite atlas (" + atlasError + "); images draw as plain colour");
-  }
+  // The sheet goes to the GPU with the first frame that can show it (UploadAtlas);
+  // a missing one is told now, as the window opens.
+  if (!haveAtlas) Log(LogLevel::Warning, "no sprite atlas (" + atlasError + "); images draw as plain colour");
   TRAWL_GL_CHECK("UiRenderer::Init");
   return true;
+}
+
+void UiRenderer::UploadAtlas() {
+  if (atlasTexture_ || atlas_.Pixels().Empty()) return;
+  // Each copy goes as soon as the GPU has it, so the sheet is never held
+  // twice over in full.
+  {
+    const Image full = atlas_.TakePixels();
+    atlasTexture_.Create(full.width, full.height, GL_RGBA8, GL_RGBA, full.rgba.data());
+  }
+  // Half-size sampling at most: deeper levels would bleed neighbouring
+  // sprites in. The one level is made with the atlas, off the GL thread.
+  const Image half = atlas_.TakeHalfPixels();
+  glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, half.width, half.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, half.rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  TRAWL_GL_CHECK("UiRenderer::UploadAtlas");
 }
 
 std::string UiRenderer::AtlasPng(const std::string& contentDir) {
@@ -132,16 +137,24 @@ void UiRenderer::UploadGlyphs() {
   GlyphAtlas& atlas = fonts_.Atlas();
   if (!atlas.Dirty()) return;
   glActiveTexture(GL_TEXTURE1);  // the glyph unit: binding here disturbs nothing
+  if (glyphTexture_.Width() != atlas.Width() || glyphTexture_.Height() != atlas.Height()) {
+    // The page grew (every row is dirty then); the texture follows it.
+    glyphTexture_.Create(atlas.Width(), atlas.Height(), GL_R8, GL_RED, nullptr);
+  }
   glBindTexture(GL_TEXTURE_2D, glyphTexture_.Id());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, atlas.DirtyTop(), atlas.Size(), atlas.DirtyBottom() - atlas.DirtyTop(), GL_RED,
-                  GL_UNSIGNED_BYTE, atlas.Pixels().data() + static_cast<size_t>(atlas.DirtyTop()) * atlas.Size());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, atlas.DirtyTop(), atlas.Width(), atlas.DirtyBottom() - atlas.DirtyTop(), GL_RED,
+                  GL_UNSIGNED_BYTE, atlas.Pixels().data() + static_cast<size_t>(atlas.DirtyTop()) * atlas.Width());
   glActiveTexture(GL_TEXTURE0);
   atlas.MarkClean();
 }
 
 void UiRenderer::Flush() {
   if (vertices_.empty()) return;
+  if (!shader_.Ready()) {
+    vertices_.clear();
+    return;
+  }
   UploadGlyphs();
   if (!stateSet_) {
     // Once per pass: the program, its samplers and the two atlases stay put.
@@ -319,7 +332,6 @@ void UiRenderer::DrawText(const UIText& t, const Mapping& map) {
   const bool upright = std::abs(ux.y) < 1e-4f && std::abs(uy.x) < 1e-4f && ux.x > 0 && uy.y > 0;
   if (upright) origin = glm::round(origin);
   auto place = [&](glm::vec2 p) { return origin + ux * p.x + uy * p.y; };
-  const float atlasSize = static_cast<float>(fonts_.Atlas().Size());
 
   auto emitGlyphs = [&](const FontFace& face, const Color* overrideColor) {
     for (const LaidGlyph& g : layout.glyphs) {
@@ -333,7 +345,10 @@ void UiRenderer::DrawText(const UIText& t, const Mapping& map) {
       im.corners[1] = place(tl + glm::vec2(size.x, 0));
       im.corners[2] = place(tl + size);
       im.corners[3] = place(tl + glm::vec2(0, size.y));
-      im.uvRect = glm::vec4(glyph->atlasX, glyph->atlasY, glyph->atlasX + glyph->w, glyph->atlasY + glyph->h) / atlasSize;
+      // The page's size now: finding this glyph may have grown it.
+      const GlyphAtlas& page = fonts_.Atlas();
+      im.uvRect = glm::vec4(glyph->atlasX, glyph->atlasY, glyph->atlasX + glyph->w, glyph->atlasY + glyph->h) /
+                  glm::vec4(page.Width(), page.Height(), page.Width(), page.Height());
       im.sampling = UiSampling::Glyph;
       Color col = overrideColor ? Color{overrideColor->r, overrideColor->g, overrideColor->b, overrideColor->a * g.color.a}
                                 : g.color;

@@ -34,7 +34,8 @@ class UiRenderer {
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
-  // Fails only on shaders or missing fonts; a missing sprite atlas is logged
+  // Fails only on missing fonts (a program that does not build is logged
+  // when first wanted); a missing sprite atlas is logged
   // and images then draw as plain colour.
   // `loaded`: the atlas already read (the window reads it while SDL starts);
   // `loadError` says why it is empty, if it is.
@@ -47,6 +48,9 @@ class UiRenderer {
   // scene renderer, depth buffer included): depth-tested, farthest first.
   void DrawWorld(const CameraView& camera, glm::ivec2 target, const TextureLookup& renderTextures, int* drawCalls);
 
+  // Puts the sheet read at Init into its texture, once (its pixels then go):
+  // until then AtlasTexture() is 0 and sprites draw as nothing is drawn yet.
+  void UploadAtlas();
   const SpriteAtlas& Atlas() const { return atlas_; }
   GLuint AtlasTexture() const { return atlasTexture_.Id(); }
   FontCache& Fonts() { return fonts_; }

@@ -209,8 +209,10 @@ struct Window::Impl {
   // colours stretched over the window (filtered) is the grade: the top and
   // bottom quarters solid, a smooth blend between.
   void ComposeBackdrop(const ViewRect& view, glm::ivec2 window, const Lighting& lighting) {
-    if (!gradeTarget.Matches(1, 2, 0)) gradeTarget.Create(1, 2, 0);
-    if (!windowTarget.Matches(window.x, window.y, 0)) windowTarget.Create(window.x, window.y, 0);
+    // Both are only cleared and copied into: no depth buffer, which at a
+    // wide window's size would be as large as the picture.
+    if (!gradeTarget.Matches(1, 2, 0)) gradeTarget.Create(1, 2, 0, false);
+    if (!windowTarget.Matches(window.x, window.y, 0)) windowTarget.Create(window.x, window.y, 0, false);
     glBindFramebuffer(GL_FRAMEBUFFER, gradeTarget.Id());
     glEnable(GL_SCISSOR_TEST);
     // GL counts rows from the bottom: row 1 is the top.
@@ -384,7 +386,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   impl->ui = std::make_unique<UiRenderer>();
   AtlasLoad atlas = atlasLoad.get();
   if (!impl->ui->Init(options.contentDir, &why, &atlas.atlas, &atlas.error)) return fail(why);
-  impl->scene->SetSpriteAtlas(&impl->ui->Atlas(), impl->ui->AtlasTexture());
   impl->OpenController();
   impl->OpenHaptic();
   TRAWL_GL_CHECK("Window::Open");
@@ -544,6 +545,12 @@ void Window::Render(const RenderFrame& frame) {
     m.lastTriangles = m.scene->TakeTriangles();
     m.renderSize = view;
     return;
+  }
+  // Not before a frame that may show sprites: the first ones are one colour,
+  // and the sheet's upload would only hold them up.
+  if (!m.ui->AtlasTexture()) {
+    m.ui->UploadAtlas();
+    m.scene->SetSpriteAtlas(&m.ui->Atlas(), m.ui->AtlasTexture());
   }
   if (scaled && !m.scaledTarget.Matches(view.x, view.y, 0)) m.scaledTarget.Create(view.x, view.y, 0);
   if (samples > 0 && !m.sceneTarget.Matches(view.x, view.y, samples)) {

@@ -1,6 +1,7 @@
 #include "platform/resource_store.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,19 @@ fs::path InContent(const fs::path& file, const fs::path& contentDir) { return fi
 // What the backends can play.
 bool Playable(const WavFormat& f) { return f.format == 1 && f.channels != 0 && f.rate != 0 && (f.bits == 8 || f.bits == 16); }
 
+// The background read of a file, taken out of the store's keeping: valid
+// only when it has finished (a load that would wait behind the rest of the
+// content reads the file itself). Either way the store holds it no longer,
+// as the load about to be built makes it unneeded.
+std::shared_future<ParsedResource> TakePrefetched(ResourceStoreState& state, ResourceKind kind, const std::string& path) {
+  auto it = state.prefetched.find({kind, path});
+  if (it == state.prefetched.end()) return {};
+  std::shared_future<ParsedResource> read = std::move(it->second);
+  state.prefetched.erase(it);
+  if (read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return {};
+  return read;
+}
+
 }  // namespace
 
 ResourceStore::ResourceStore() : ResourceStore(Engine::Get().options().contentDir) {
@@ -52,6 +66,7 @@ ResourceStore::ResourceStore() : ResourceStore(Engine::Get().options().contentDi
 ResourceStore::ResourceStore(fs::path contentDir)
     : contentDir_(std::move(contentDir)), state_(std::make_unique<ResourceStoreState>()) {}
 ResourceStore::~ResourceStore() {
+  state_->stopPrefetch = true;
   if (state_->prefetchWorker.joinable()) state_->prefetchWorker.join();
 }
 
@@ -83,8 +98,11 @@ void ResourceStore::PrefetchAll() {
     state_->prefetched[{kind, path}] = job.result.get_future().share();
     jobs.push_back(std::move(job));
   }
-  state_->prefetchWorker = std::thread([jobs = std::move(jobs)]() mutable {
-    for (Job& j : jobs) j.result.set_value(ReadAndParse(j.file, j.kind, j.path));
+  state_->prefetchWorker = std::thread([jobs = std::move(jobs), stop = &state_->stopPrefetch]() mutable {
+    for (Job& j : jobs) {
+      if (*stop) return;
+      j.result.set_value(ReadAndParse(j.file, j.kind, j.path, false));
+    }
   });
 }
 
@@ -118,7 +136,7 @@ std::string ResourceStore::WhyNot(const std::string& path, ResourceKind kind) co
   return {};
 }
 
-ParsedResource ResourceStore::ReadAndParse(fs::path file, ResourceKind kind, std::string path) {
+ParsedResource ResourceStore::ReadAndParse(fs::path file, ResourceKind kind, std::string path, bool parseJson) {
   ParsedResource r;
   std::error_code ec;
   std::string name = file.string();
@@ -155,9 +173,23 @@ ParsedResource ResourceStore::ReadAndParse(fs::path file, ResourceKind kind, std
     r.error = name + ": cannot be read: " + std::strerror(errno);
     return r;
   }
+  if (!parseJson) {
+    r.unparsed = true;
+    r.text = std::move(text);
+    return r;
+  }
   JsonTextError bad;
   if (!ParseJsonText(text, &r.json, &bad))
     r.error = name + ": " + bad.Message();
+  return r;
+}
+
+ParsedResource ResourceStore::FinishParse(const ParsedResource& read, const fs::path& file) {
+  ParsedResource r;
+  r.found = read.found;
+  r.error = read.error;
+  JsonTextError bad;
+  if (r.error.empty() && !ParseJsonText(read.text, &r.json, &bad)) r.error = file.string() + ": " + bad.Message();
   return r;
 }
 
@@ -168,8 +200,11 @@ std::shared_ptr<Template> ResourceStore::LoadTemplate(const std::string& path) {
     Report({"resource path \"" + path + "\" is not a plain relative path"});
     return nullptr;
   }
-  auto parsed = ReadAndParse(FileFor(path, ResourceKind::Template), ResourceKind::Template, path);
-  return Build(path, parsed);
+  if (std::shared_future<ParsedResource> read = TakePrefetched(*state_, ResourceKind::Template, path); read.valid()) {
+    const ParsedResource& r = read.get();
+    return Build(path, r.unparsed ? FinishParse(r, FileFor(path, ResourceKind::Template)) : r);
+  }
+  return Build(path, ReadAndParse(FileFor(path, ResourceKind::Template), ResourceKind::Template, path));
 }
 
 std::shared_ptr<AudioClip> ResourceStore::LoadClip(const std::string& path) {
@@ -179,7 +214,9 @@ std::shared_ptr<AudioClip> ResourceStore::LoadClip(const std::string& path) {
     Report({"resource path \"" + path + "\" is not a plain relative path"});
     return nullptr;
   }
-  auto parsed = ReadAndParse(FileFor(path, ResourceKind::AudioClip), ResourceKind::AudioClip, path);
+  std::shared_future<ParsedResource> read = TakePrefetched(*state_, ResourceKind::AudioClip, path);
+  const ParsedResource parsed =
+      read.valid() ? read.get() : ReadAndParse(FileFor(path, ResourceKind::AudioClip), ResourceKind::AudioClip, path);
   if (!parsed.found) return nullptr;
   if (!parsed.error.empty()) {
     Report({parsed.error}, path, ResourceKind::AudioClip);
@@ -221,7 +258,7 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(const std::string& pat
   constexpr std::launch kWorker = std::launch::async;
 #endif
   req->read = std::make_shared<PendingRead>(
-      PendingRead{std::async(kWorker, &ResourceStore::ReadAndParse, FileFor(path, kind), kind, path).share()});
+      PendingRead{std::async(kWorker, &ResourceStore::ReadAndParse, FileFor(path, kind), kind, path, true).share()});
   return req;
 }
 
@@ -249,7 +286,8 @@ bool ResourceRequest::isDone() {
   }
   if (kind == ResourceKind::Template) {
     if (auto it = store->state_->templates.find(path); it != store->state_->templates.end()) tmpl = it->second;
-    else if (!store->state_->brokenTemplates.count(path)) tmpl = store->Build(path, p);
+    else if (!store->state_->brokenTemplates.count(path))
+      tmpl = store->Build(path, p.unparsed ? ResourceStore::FinishParse(p, store->FileFor(path, kind)) : p);
   } else if (auto it = store->state_->clips.find(path); it != store->state_->clips.end()) {
     clip = it->second;  // loaded meanwhile
   } else if (p.found && !store->state_->brokenClips.count(path)) {  // a broken clip is reported once
@@ -261,6 +299,10 @@ bool ResourceRequest::isDone() {
       store->state_->clips[path] = clip;
     }
   }
+  // What was read is built (or reported) now, and a later load finds it in the
+  // caches: the parsed text need not outlive this request.
+  if (prefetched) store->state_->prefetched.erase({kind, path});
+  read.reset();
   return true;
 }
 

@@ -116,7 +116,11 @@ class ResourceStore : public EngineService {
 
  private:
   friend class ResourceRequest;
-  static ParsedResource ReadAndParse(std::filesystem::path file, ResourceKind kind, std::string path);
+  // `parseJson` false leaves a template's text unparsed (ParsedResource::unparsed), for FinishParse.
+  static ParsedResource ReadAndParse(std::filesystem::path file, ResourceKind kind, std::string path,
+                                     bool parseJson = true);
+  // A read left unparsed, parsed (errors name `file`).
+  static ParsedResource FinishParse(const ParsedResource& read, const std::filesystem::path& file);
   std::shared_ptr<Template> Build(const std::string& path, const ParsedResource& parsed);
   void Report(const std::vector<std::string>& errs, const std::string& path = {},
               ResourceKind kind = ResourceKind::Template);

@@ -39,20 +39,20 @@ TEST(GlyphAtlas, PackedGlyphsKeepTheirPixelsAndAGapUntilThePageIsFull) {
     const Placed& a = placed[i];
     ASSERT_GE(a.x, 1);
     ASSERT_GE(a.y, 1);
-    ASSERT_LE(a.x + a.w, atlas.Size() - 1);
-    ASSERT_LE(a.y + a.h, atlas.Size() - 1);
+    ASSERT_LE(a.x + a.w, atlas.Width() - 1);
+    ASSERT_LE(a.y + a.h, atlas.Height() - 1);
     for (size_t j = 0; j < i; ++j) {
       const Placed& b = placed[j];
       // One pixel of padding each: boxes stay two apart.
       const bool apart = a.x + a.w + 2 <= b.x || b.x + b.w + 2 <= a.x || a.y + a.h + 2 <= b.y || b.y + b.h + 2 <= a.y;
       ASSERT_TRUE(apart) << "glyph " << i << " touches glyph " << j;
     }
-    EXPECT_EQ(atlas.Pixels()[static_cast<size_t>(a.y) * atlas.Size() + a.x], a.value);
-    EXPECT_EQ(atlas.Pixels()[static_cast<size_t>(a.y + a.h - 1) * atlas.Size() + a.x + a.w - 1], a.value);
+    EXPECT_EQ(atlas.Pixels()[static_cast<size_t>(a.y) * atlas.Width() + a.x], a.value);
+    EXPECT_EQ(atlas.Pixels()[static_cast<size_t>(a.y + a.h - 1) * atlas.Width() + a.x + a.w - 1], a.value);
     covered += (a.w + 2) * (a.h + 2);
   }
   // Full means full: most of the page is in use before Add says no.
-  EXPECT_GT(covered, atlas.Size() * atlas.Size() * 3 / 4);
+  EXPECT_GT(covered, atlas.Width() * atlas.Height() * 3 / 4);
   ASSERT_TRUE(atlas.Dirty());
   EXPECT_EQ(atlas.DirtyTop(), 1);
 }
@@ -65,7 +65,7 @@ TEST(GlyphAtlas, ClearingStartsAFreshGenerationFromTheTopLeft) {
   atlas.Clear();
   EXPECT_EQ(atlas.Generation(), generation + 1);
   EXPECT_EQ(atlas.DirtyTop(), 0);
-  EXPECT_EQ(atlas.DirtyBottom(), atlas.Size());  // the whole page goes up again
+  EXPECT_EQ(atlas.DirtyBottom(), atlas.Height());  // the whole page goes up again
   for (uint8_t p : atlas.Pixels()) ASSERT_EQ(p, 0);
   atlas.MarkClean();
   const uint8_t ink[6] = {9, 9, 9, 9, 9, 9};
@@ -85,6 +85,59 @@ TEST(GlyphAtlas, AGlyphLargerThanThePageIsRefused) {
   EXPECT_FALSE(atlas.Add(10, 64, pixels.data(), 10, &x, &y));
   EXPECT_FALSE(atlas.Dirty());
   EXPECT_TRUE(atlas.Add(62, 62, pixels.data(), 62, &x, &y));
+}
+
+// A short page grows instead of refusing: what was packed keeps its place and
+// pixels, the new rows are free, and the whole page is to be uploaded again.
+TEST(GlyphAtlas, AFullShortPageGrowsKeepingWhatItHolds) {
+  GlyphAtlas atlas(128, 32, 128);
+  EXPECT_EQ(atlas.Height(), 32);
+  std::mt19937 rng(5);
+  const auto before = FillUntilFull(atlas, rng);
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(atlas.CanGrow());
+  atlas.MarkClean();
+  ASSERT_TRUE(atlas.Grow());
+  EXPECT_EQ(atlas.Height(), 64);
+  EXPECT_EQ(atlas.Pixels().size(), size_t{128 * 64});
+  EXPECT_EQ(atlas.DirtyTop(), 0);
+  EXPECT_EQ(atlas.DirtyBottom(), 64);
+  for (const Placed& p : before) {
+    EXPECT_EQ(atlas.Pixels()[static_cast<size_t>(p.y) * 128 + p.x], p.value);
+    EXPECT_EQ(atlas.Pixels()[static_cast<size_t>(p.y + p.h - 1) * 128 + p.x + p.w - 1], p.value);
+  }
+  // The new room goes to new glyphs, clear of the old ones.
+  const auto after = FillUntilFull(atlas, rng);
+  ASSERT_FALSE(after.empty());
+  for (const Placed& a : after) {
+    ASSERT_LE(a.y + a.h, 63);
+    for (const Placed& b : before) {
+      const bool apart = a.x + a.w + 2 <= b.x || b.x + b.w + 2 <= a.x || a.y + a.h + 2 <= b.y || b.y + b.h + 2 <= a.y;
+      ASSERT_TRUE(apart);
+    }
+  }
+  for (const Placed& p : before) EXPECT_EQ(atlas.Pixels()[static_cast<size_t>(p.y) * 128 + p.x], p.value);
+  // At its tallest it grows no more; clearing keeps the height it reached.
+  ASSERT_TRUE(atlas.Grow());
+  EXPECT_EQ(atlas.Height(), 128);
+  EXPECT_FALSE(atlas.CanGrow());
+  EXPECT_FALSE(atlas.Grow());
+  atlas.Clear();
+  EXPECT_EQ(atlas.Height(), 128);
+  EXPECT_EQ(atlas.DirtyBottom(), 128);
+}
+
+TEST(GlyphAtlas, AGlyphTallerThanTheShortPageFitsOnceItHasGrownToHoldIt) {
+  GlyphAtlas atlas(64, 16, 128);
+  std::vector<uint8_t> tall(10 * 100, 7);
+  int x = 0, y = 0;
+  int grown = 0;
+  while (!atlas.Add(10, 100, tall.data(), 10, &x, &y)) {
+    ASSERT_TRUE(atlas.Grow()) << "still refused at " << atlas.Height();
+    ++grown;
+  }
+  EXPECT_EQ(grown, 3);  // 16 -> 32 -> 64 -> 128
+  EXPECT_EQ(atlas.Pixels()[static_cast<size_t>(y + 99) * 64 + x + 9], 7);
 }
 
 }  // namespace

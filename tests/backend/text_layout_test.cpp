@@ -187,7 +187,7 @@ std::vector<float> Composite(FontCache& fonts, const TextLayout& t, const FontFa
       for (int x = 0; x < glyph->w; ++x) {
         int px = static_cast<int>(g.pen.x) + glyph->offsetX + x, py = static_cast<int>(g.pen.y) + glyph->offsetY + y;
         if (px < 0 || py < 0 || px >= w || py >= h) continue;
-        float a = fonts.Atlas().Pixels()[static_cast<size_t>(glyph->atlasY + y) * fonts.Atlas().Size() + glyph->atlasX + x] / 255.0f;
+        float a = fonts.Atlas().Pixels()[static_cast<size_t>(glyph->atlasY + y) * fonts.Atlas().Width() + glyph->atlasX + x] / 255.0f;
         float& d = img[static_cast<size_t>(py) * w + px];
         d = d + a * (1 - d);
       }

@@ -13,6 +13,7 @@
 
 #include "backend/log.h"
 #include "backend/mixer_audio.h"
+#include "backend/shader.h"
 #include "backend/window_state.h"
 #include "platform/input.h"
 
@@ -360,6 +361,27 @@ TEST_F(WindowTest, AMissingSpriteAtlasIsReportedWithItsPath) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(o.contentDir + "/Sprites/atlas.json"), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("plain colour"), std::string::npos) << messages[0];
+}
+
+// Programs are built when first wanted, so a broken one shows then: told
+// once, by name, and refused every time after without building again.
+TEST_F(WindowTest, AProgramThatDoesNotBuildIsToldOnceWhenFirstWanted) {
+  OPEN_OR_SKIP(w);
+  std::vector<std::string> messages;
+  trawl::Log::SetSink([&](LogLevel, const std::string& m) { messages.push_back(m); });
+  Shader broken, fine;
+  broken.Prepare("broken one", "#version 330 core\nvoid main() { gl_Position = nonsense; }\n",
+                 "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n");
+  fine.Prepare("fine one", "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n",
+               "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n");
+  EXPECT_TRUE(messages.empty());  // nothing is built until it is wanted
+  EXPECT_FALSE(broken.Ready());
+  EXPECT_FALSE(broken.Ready());
+  EXPECT_TRUE(fine.Ready());
+  EXPECT_TRUE(fine.Ready());
+  trawl::Log::SetSink(nullptr);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("shader 'broken one' (vertex) does not compile"), std::string::npos) << messages[0];
 }
 
 TEST_F(WindowTest, PacesFramesAndKeepsTime) {

@@ -87,5 +87,71 @@ TEST_F(ResourceStoreTest, AnAwaitedLoadGoesOnWithItsResultAfterAPhysicsStep) {
   std::filesystem::remove_all(content);
 }
 
+// A file the background read holds is handed to its load once: a second load
+// of the same path finds the template built (or the fault already told), not
+// a read that has been let go.
+TEST_F(ResourceStoreTest, PrefetchedFilesLoadTwiceAlikeAndABrokenOneIsToldOnce) {
+  std::filesystem::path content = test::MakeTempDir("trawl-content");
+  std::ofstream(content / "Good.json") << R"({"name":"x","components":[{"type":"Recorder"}]})";
+  std::ofstream(content / "Broken.json") << R"({"name":"x",)";
+  ResourceStore store(content);
+  store.waitForWorkers = true;
+  store.PrefetchAll();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto good = store.LoadAsync("Good", ResourceKind::Template);
+    auto broken = store.LoadAsync("Broken", ResourceKind::Template);
+    ASSERT_TRUE(good->isDone());
+    ASSERT_TRUE(broken->isDone());
+    EXPECT_NE(good->tmpl, nullptr);
+    EXPECT_EQ(broken->tmpl, nullptr);
+    EXPECT_EQ(store.LoadTemplate("Good"), good->tmpl);
+  }
+  ASSERT_EQ(store.problems().size(), 1u);
+  EXPECT_NE(store.problems()[0].find("Broken.json"), std::string::npos) << store.problems()[0];
+}
+
+// Read ahead or not, and loaded either way, a file gives the same template
+// and the same report of what is wrong with it.
+TEST_F(ResourceStoreTest, AFileReadAheadLoadsAsOneReadWhenAsked) {
+  std::filesystem::path content = test::MakeTempDir("trawl-content");
+  std::ofstream(content / "Good.json") << R"({"name":"x","components":[{"type":"Recorder"}]})";
+  std::ofstream(content / "Broken.json") << R"({"name":"x",)";
+  std::ofstream(content / "Odd.json") << R"([1, 2])";
+  auto loadAll = [&](bool ahead, bool async) {
+    ResourceStore store(content);
+    store.waitForWorkers = true;
+    if (ahead) {
+      store.PrefetchAll();
+      // Let the read ahead finish, so the loads below take what it read.
+      EXPECT_TRUE(store.LoadAsync("Odd", ResourceKind::Template)->isDone());
+    }
+    std::vector<std::string> built;
+    for (const char* path : {"Good", "Broken", "Odd"}) {
+      std::shared_ptr<Template> t;
+      if (async) {
+        auto r = store.LoadAsync(path, ResourceKind::Template);
+        EXPECT_TRUE(r->isDone());
+        t = r->tmpl;
+      } else {
+        t = store.LoadTemplate(path);
+      }
+      built.push_back(t ? "built" : "none");
+    }
+    EXPECT_EQ(built, (std::vector<std::string>{"built", "none", "none"}));
+    return store.problems();
+  };
+  const std::vector<std::string> plain = loadAll(false, false);
+  ASSERT_EQ(plain.size(), 2u);
+  for (bool async : {false, true}) {
+    SCOPED_TRACE(async ? "asynchronous" : "synchronous");
+    std::vector<std::string> ahead = loadAll(true, async);
+    std::sort(ahead.begin(), ahead.end());
+    std::vector<std::string> expected = plain;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ahead, expected);
+  }
+}
+
 }  // namespace
 }  // namespace trawl

@@ -2,6 +2,7 @@
 // The resource store's insides: what a read hands back, a read in flight and
 // the caches and worker the store keeps between loads. Only the store and
 // the engine look in here; the game sees resource_store.h.
+#include <atomic>
 #include <future>
 #include <map>
 #include <set>
@@ -20,6 +21,11 @@ namespace trawl {
 struct ParsedResource {
   bool found = false;
   Json json;
+  // A template's text not parsed yet (the background read leaves that to the
+  // load that asks for it: a parsed file holds several times its bytes, and a
+  // session asks for few of the files read ahead).
+  bool unparsed = false;
+  std::string text;
   std::string error;
   AudioClip clip;
 };
@@ -44,6 +50,9 @@ struct ResourceStoreState {
   std::map<std::pair<ResourceKind, std::string>, std::string> firstProblem;
   std::map<std::pair<ResourceKind, std::string>, std::shared_future<ParsedResource>> prefetched;
   std::thread prefetchWorker;
+  // Set as the store goes: a program that quits early waits for the file
+  // being read, not for the rest of the content.
+  std::atomic<bool> stopPrefetch{false};
 };
 
 }  // namespace trawl
