@@ -189,6 +189,9 @@ void Animator::PrepareTurn(Binding& b) {
     b.before = Euler(fixed.x, fixed.y, 0);
     b.after = Identity();
   }
+  static const Vec3 kAxes[3] = {kVecRight, kVecUp, kVecForward};
+  const float restAngle = b.track->relative ? b.rest[axis] : 0.0f;
+  b.beforeRest = b.before * glm::angleAxis(glm::radians(restAngle), kAxes[axis]);
   b.turnKnown = true;
 }
 
@@ -204,7 +207,13 @@ void Animator::Pose() {
     Binding& b = bindings_[i];
     Transform* t = b.raw;
     if (!t) continue;
-    glm::vec3 v = b.track->Sample(time_, b.cursor, &memo);
+    if (!b.track->turnGrid.empty() && b.turnKnown) {
+      // The swim of every fish: its turn read off the track's worked-out
+      // turns, so the frame does no trigonometry for it at all.
+      t->localRotation = b.beforeRest * b.track->SampleTurnGrid(time_) * b.after;
+      continue;
+    }
+    glm::vec3 v = b.track->grid.empty() ? b.track->Sample(time_, b.cursor, &memo) : b.track->SampleGrid(time_);
     if (b.track->relative) {
       if (!b.restKnown) {
         b.rest = RestOf(b, handles_[i]);

@@ -62,6 +62,9 @@ class Animator : public Component {
     glm::vec3 rest{0};
     Quat before = Identity();
     Quat after = Identity();
+    // before with the rest's own turn about the axis folded in, for a
+    // track whose turns are worked out ahead (AnimTrack::turnGrid).
+    Quat beforeRest = Identity();
   };
   struct Handles {
     Ref<Transform> target;
