@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fields.h"
+#include "platform/render/render_frame.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -359,6 +360,40 @@ TEST(AnimTrackGrid, OneAxisTurnsAreTheTurnsOfTheirAngles) {
     SCOPED_TRACE(t);
     const Quat want = glm::angleAxis(glm::radians(track.Sample(t).z), kVecForward);
     EXPECT_GT(std::abs(glm::dot(track.SampleTurnGrid(t), want)), 1 - 1e-6f);
+  }
+}
+
+// An animator that poses only for the picture leaves its parts alone through
+// any number of undrawn frames, then shows exactly the moment its clock
+// reached when a frame is gathered; one destroyed while waiting is skipped.
+TEST_F(AnimatorTest, PosesWhenDrawnShowTheClocksMomentAtTheGatherOnly) {
+  Animator* eager = Rig();
+  Transform* eagerBody = body;
+  Animator* lazy = Rig();
+  Transform* lazyBody = body;
+  lazy->poseWhenDrawn = true;
+  Animator* gone = Rig();
+  gone->poseWhenDrawn = true;
+  for (Animator* a : {eager, lazy, gone}) {
+    a->Play("Bob");
+    a->speed = 0.7f;
+  }
+  const Vec3 rest = lazyBody->localPosition;
+  Frames(37);
+  EXPECT_GT(eager->stateTime(), 0);
+  EXPECT_FLOAT_EQ(lazy->stateTime(), eager->stateTime());
+  EXPECT_TRUE(Near(lazyBody->localPosition, rest));  // undrawn: not posed, not even at Play
+  EXPECT_FALSE(Near(eagerBody->localPosition, rest));
+  Destroy(gone->gameObject());
+  Frames(1);
+  BuildRenderFrame(*engine);
+  EXPECT_TRUE(Near(lazyBody->localPosition, eagerBody->localPosition, 1e-6f));
+  EXPECT_TRUE(Near(lazyBody->localScale, eagerBody->localScale, 1e-6f));
+  // Drawn every frame it keeps in step.
+  for (int i = 0; i < 5; ++i) {
+    Frames(1);
+    BuildRenderFrame(*engine);
+    EXPECT_TRUE(Near(lazyBody->localPosition, eagerBody->localPosition, 1e-6f));
   }
 }
 

@@ -46,6 +46,8 @@ const char* AnimPropertyName(AnimProperty p);
 // How many numbers one value of the property takes.
 int AnimPropertyArity(AnimProperty p);
 
+class Animator;
+
 struct AnimKey {
   float time = 0;
   glm::vec3 value{0};
@@ -130,10 +132,17 @@ class AnimationLibrary : public EngineService {
   // Loads every set under content/Animations and returns the problems found.
   std::vector<std::string> CheckAll();
 
+  // poseWhenDrawn animators whose pose waits for the next drawn frame, and
+  // the call that writes them all (the render gather's, before it reads
+  // any transform).
+  void DeferPose(Animator* a);
+  void PoseDeferred();
+
  private:
   std::filesystem::path contentDir_;
   std::map<std::string, std::shared_ptr<const AnimationSet>> cache_;
   std::vector<std::string> problems_;
+  std::vector<Ref<Animator>> deferred_;
 };
 
 }  // namespace trawl

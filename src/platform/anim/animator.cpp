@@ -91,7 +91,7 @@ void Animator::Play(const std::string& s) {
     return;
   }
   Enter(st, 0);
-  Pose();
+  PoseOrDefer();
 }
 
 void Animator::Enter(const AnimState* s, float time) {
@@ -259,7 +259,29 @@ void Animator::Advance(float dt) {
     if (!next) break;
     Enter(next, over);
   }
-  Pose();
+  PoseOrDefer();
+}
+
+void Animator::PoseOrDefer() {
+  if (!poseWhenDrawn) {
+    Pose();
+    return;
+  }
+  if (posePending_ || !Engine::Exists()) return;
+  posePending_ = true;
+  Engine::Get().Service<AnimationLibrary>().DeferPose(this);
+}
+
+void AnimationLibrary::DeferPose(Animator* a) { deferred_.emplace_back(a); }
+
+void AnimationLibrary::PoseDeferred() {
+  for (Ref<Animator>& r : deferred_) {
+    Animator* a = r.get();
+    if (!a || !a->posePending_) continue;
+    a->posePending_ = false;
+    a->Pose();
+  }
+  deferred_.clear();
 }
 
 float Animator::normalizedTime() const {
@@ -274,7 +296,7 @@ bool Animator::stateFinished() const {
 void Animator::OnEnable() {
   if (!EnsureSet() || set_->defaultState.empty()) return;
   Enter(set_->Find(set_->defaultState), 0);
-  Pose();
+  PoseOrDefer();
 }
 
 void Animator::Tick() {
@@ -283,7 +305,7 @@ void Animator::Tick() {
   if (reloaded && !set_->defaultState.empty()) {
     // The controller was swapped while running: start over as if just enabled.
     Enter(set_->Find(set_->defaultState), 0);
-    Pose();
+    PoseOrDefer();
     return;
   }
   if (!state_) return;
@@ -299,6 +321,7 @@ void Animator::Fields(FieldTable<Animator>& t) {
   t.Add("controller", &Animator::controller);
   t.Add("speed", &Animator::speed);
   t.Add("unscaledTime", &Animator::unscaledTime);
+  t.Add("poseWhenDrawn", &Animator::poseWhenDrawn);
   t.Property("state", [](Animator& a) { return a.state(); }, [](Animator& a, std::string s) { a.Play(s); });
   t.Property("normalizedTime", [](Animator& a) { return a.normalizedTime(); });
   t.Property("stateFinished", [](Animator& a) { return a.stateFinished(); });
