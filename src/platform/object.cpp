@@ -141,13 +141,13 @@ bool IsUnturned(const Quat& q) { return q.w == 1 && q.x == 0 && q.y == 0 && q.z 
 }  // namespace
 
 Vec3 Transform::position() const {
-  Vec3 p = LocalTranslation();
+  Vec3 p = Translation();
   for (const Transform* t = parent_; t; t = t->parent_) {
     // Most parents (a stage, a boat's holders) are unturned: the turn would
     // hand p back unchanged, bit for bit, at the cost of two cross products.
     const Quat& q = t->localRotation;
-    if (IsUnturned(q)) p = t->LocalTranslation() + t->localScale * p;
-    else p = t->LocalTranslation() + q * (t->localScale * p);
+    if (IsUnturned(q)) p = t->Translation() + t->localScale * p;
+    else p = t->Translation() + q * (t->localScale * p);
   }
   return p;
 }
@@ -171,13 +171,13 @@ void Transform::SetPosition(Vec3 p) {
   while (n-- > 0) {
     const Transform* t = chain[n];
     const Quat& q = t->localRotation;
-    if (IsUnturned(q)) p = (p - t->LocalTranslation()) / t->localScale;
-    else p = (glm::conjugate(q) * (p - t->LocalTranslation())) / t->localScale;
+    if (IsUnturned(q)) p = (p - t->Translation()) / t->localScale;
+    else p = (glm::conjugate(q) * (p - t->Translation())) / t->localScale;
   }
   SetLocalTranslation(p);
 }
 
-Quat Transform::rotation() const {
+Quat Transform::ComposedRotation() const {
   Quat q = localRotation;
   for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation * q;
   return q;
