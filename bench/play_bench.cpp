@@ -82,13 +82,16 @@ class PlayStage {
   LevelController* lc_ = nullptr;
 };
 
-void BM_PlayFrame(benchmark::State& state) {
+// Runs kFrames of a fresh stage per iteration, calling after(engine) after
+// each frame, and reports the time per frame.
+template <class After>
+void RunPlayFrames(benchmark::State& state, After after) {
   const int fish = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     auto stage = std::make_unique<PlayStage>(fish);
     state.ResumeTiming();
-    stage->engine().RunFrames(kFrames);
+    after(stage->engine(), kFrames);
     state.PauseTiming();
     stage.reset();
     state.ResumeTiming();
@@ -97,29 +100,23 @@ void BM_PlayFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_PlayFrame(benchmark::State& state) {
+  RunPlayFrames(state, [](Engine& engine, int frames) { engine.RunFrames(frames); });
+}
 BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(150)->Arg(300)->Arg(450)->Arg(600)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The same frames with the poses a drawn frame writes (the fish swim is
 // posed for the picture, not by the tick): what a window's frame pays on the
 // CPU before it gathers and draws.
 void BM_PlayFramePosed(benchmark::State& state) {
-  const int fish = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto stage = std::make_unique<PlayStage>(fish);
-    auto& anims = Engine::Get().Service<AnimationLibrary>();
-    state.ResumeTiming();
-    for (int f = 0; f < kFrames; ++f) {
-      stage->engine().RunFrames(1);
+  RunPlayFrames(state, [](Engine& engine, int frames) {
+    auto& anims = engine.Service<AnimationLibrary>();
+    for (int f = 0; f < frames; ++f) {
+      engine.RunFrames(1);
       anims.PoseDeferred();
     }
-    state.PauseTiming();
-    stage.reset();
-    state.ResumeTiming();
-  }
-  state.counters["frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  });
 }
 BENCHMARK(BM_PlayFramePosed)->Arg(300)->Unit(benchmark::kMillisecond);
 

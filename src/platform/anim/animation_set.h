@@ -132,9 +132,9 @@ class AnimationLibrary : public EngineService {
   // Loads every set under content/Animations and returns the problems found.
   std::vector<std::string> CheckAll();
 
-  // poseWhenDrawn animators whose pose waits for the next drawn frame, and
-  // the call that writes them all (the render gather's, before it reads
-  // any transform).
+  // The poseWhenDrawn animators (each listed once, for as long as it
+  // lives), and the call that writes the poses waiting among them (the
+  // render gather's, before it reads any transform).
   void DeferPose(Animator* a);
   void PoseDeferred();
 

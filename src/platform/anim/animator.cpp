@@ -267,21 +267,28 @@ void Animator::PoseOrDefer() {
     Pose();
     return;
   }
-  if (posePending_ || !Engine::Exists()) return;
   posePending_ = true;
+  // Listed once and kept: a frame then only raises the flag.
+  if (poseListed_ || !Engine::Exists()) return;
+  poseListed_ = true;
   Engine::Get().Service<AnimationLibrary>().DeferPose(this);
 }
 
 void AnimationLibrary::DeferPose(Animator* a) { deferred_.emplace_back(a); }
 
 void AnimationLibrary::PoseDeferred() {
+  size_t kept = 0;
   for (Ref<Animator>& r : deferred_) {
     Animator* a = r.get();
-    if (!a || !a->posePending_) continue;
-    a->posePending_ = false;
-    a->Pose();
+    if (!a) continue;  // destroyed: off the list
+    if (a->posePending_) {
+      a->posePending_ = false;
+      a->Pose();
+    }
+    if (kept != static_cast<size_t>(&r - deferred_.data())) deferred_[kept] = std::move(r);
+    ++kept;
   }
-  deferred_.clear();
+  deferred_.resize(kept);
 }
 
 float Animator::normalizedTime() const {

@@ -103,7 +103,8 @@ class Animator : public Component {
   float time_ = 0;
   std::vector<Binding> bindings_;
   std::vector<Handles> handles_;
-  bool posePending_ = false;  // queued with the library for the next drawn frame
+  bool posePending_ = false;  // a pose waits for the next drawn frame
+  bool poseListed_ = false;   // on the library's list of such animators
   uint64_t bindingsChecked_ = 0;  // Object::EmptiedCount() when the raw targets were last taken
   std::vector<Rest> rest_;
   std::set<std::string> warned_;
