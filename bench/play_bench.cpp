@@ -1,7 +1,7 @@
 // The CPU cost of play without drawing: whole frames of a stage with 0 to
-// 10 000 fish (boat, net on its rope, a shark on patrol, the dock), the
-// physics step alone, and one fish's tick against a plain loop doing the same
-// maths on arrays.
+// 10 000 fish (boat, net on its rope, a shark on patrol, the dock), alone
+// and with the poses a drawn frame adds, the physics step alone, and one
+// fish's tick against a plain loop doing the same maths on arrays.
 //
 // Frames are 1/60 s and physics runs at 50 Hz, so a frame holds zero or one
 // step; a run of 600 frames is the unit, reported per frame ("frame", CPU time).
@@ -21,6 +21,7 @@
 #include "gameplay/level_controller.h"
 #include "gameplay/player_control.h"
 #include "platform/internal/grid_broadphase.h"
+#include "platform/anim/animation_set.h"
 #include "platform/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/random.h"
@@ -82,13 +83,16 @@ class PlayStage {
   LevelController* lc_ = nullptr;
 };
 
-void BM_PlayFrame(benchmark::State& state) {
+// Runs kFrames of a fresh stage per iteration, calling after(engine) after
+// each frame, and reports the time per frame.
+template <class After>
+void RunPlayFrames(benchmark::State& state, After after) {
   const int fish = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     auto stage = std::make_unique<PlayStage>(fish);
     state.ResumeTiming();
-    stage->engine().RunFrames(kFrames);
+    after(stage->engine(), kFrames);
     state.PauseTiming();
     stage.reset();
     state.ResumeTiming();
@@ -97,7 +101,25 @@ void BM_PlayFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_PlayFrame(benchmark::State& state) {
+  RunPlayFrames(state, [](Engine& engine, int frames) { engine.RunFrames(frames); });
+}
 BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(150)->Arg(300)->Arg(450)->Arg(600)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same frames with the poses a drawn frame writes (the fish swim is
+// posed for the picture, not by the tick): what a window's frame pays on the
+// CPU before it gathers and draws.
+void BM_PlayFramePosed(benchmark::State& state) {
+  RunPlayFrames(state, [](Engine& engine, int frames) {
+    auto& anims = engine.Service<AnimationLibrary>();
+    for (int f = 0; f < frames; ++f) {
+      engine.RunFrames(1);
+      anims.PoseDeferred();
+    }
+  });
+}
+BENCHMARK(BM_PlayFramePosed)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // The world step with 300 fish triggers, the net and the boat in it, and the
 // dispatch of the contacts it found.

@@ -110,7 +110,7 @@ void FishMovement::Tick() {
     Rotate(targetPos, 2);
     t->localPosition = MoveTowards(t->localPosition, targetPos, step);
   } else {
-    Turn(at, targetPos, 2);
+    Turn(t, at, targetPos, 2, dt);
     t->SetPosition(MoveTowards(at, targetPos, step));
   }
 }
@@ -121,13 +121,13 @@ void FishMovement::Rotate(Vec3 target, float curSpeed) {
     Transform* t = transform();
     t->localRotation = Slerp(t->localRotation, LookRotation(target - t->localPosition), share);
   } else {
-    Turn(transform()->position(), target, curSpeed);
+    Transform* t = transform();
+    Turn(t, t->position(), target, curSpeed, Time::deltaTime());
   }
 }
 
-void FishMovement::Turn(Vec3 at, Vec3 target, float curSpeed) {
-  float share = Random::Range(1.0f, 3.0f) * curSpeed * Time::deltaTime();
-  Transform* t = transform();
+void FishMovement::Turn(Transform* t, Vec3 at, Vec3 target, float curSpeed, float dt) {
+  float share = Random::Range(1.0f, 3.0f) * curSpeed * dt;
   // The parent's turn once, for the read and the write back alike; a fish
   // sits right under its stage, which is never turned, so mostly there is
   // nothing to undo at all.

@@ -52,8 +52,9 @@ class FishMovement : public Component {
   StageSession Stage() const;
   void NewTarget(Vec3 at);  // `at`: where the fish is now, in the world
   void NewAquariumTarget();
-  // Rotate outside the aquarium, from `at` (where the fish is now).
-  void Turn(Vec3 at, Vec3 target, float curSpeed);
+  // Rotate outside the aquarium, from `at` (where the fish `t` is now),
+  // over `dt` seconds.
+  void Turn(Transform* t, Vec3 at, Vec3 target, float curSpeed, float dt);
   void NewSpeed();
 };
 

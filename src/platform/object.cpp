@@ -135,9 +135,20 @@ glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld());
 // comes down it the same way undone: the same maps as the matrices, without
 // building a matrix per level or inverting one. Every fish asks for its
 // place several times a frame.
+namespace {
+// Exactly the identity: turning by it hands a point back bit for bit.
+bool IsUnturned(const Quat& q) { return q.w == 1 && q.x == 0 && q.y == 0 && q.z == 0; }
+}  // namespace
+
 Vec3 Transform::position() const {
-  Vec3 p = LocalTranslation();
-  for (const Transform* t = parent_; t; t = t->parent_) p = t->LocalTranslation() + t->localRotation * (t->localScale * p);
+  Vec3 p = Translation();
+  for (const Transform* t = parent_; t; t = t->parent_) {
+    // Most parents (a stage, a boat's holders) are unturned: the turn would
+    // hand p back unchanged, bit for bit, at the cost of two cross products.
+    const Quat& q = t->localRotation;
+    if (IsUnturned(q)) p = t->Translation() + t->localScale * p;
+    else p = t->Translation() + q * (t->localScale * p);
+  }
   return p;
 }
 
@@ -159,12 +170,14 @@ void Transform::SetPosition(Vec3 p) {
   }
   while (n-- > 0) {
     const Transform* t = chain[n];
-    p = (glm::conjugate(t->localRotation) * (p - t->LocalTranslation())) / t->localScale;
+    const Quat& q = t->localRotation;
+    if (IsUnturned(q)) p = (p - t->Translation()) / t->localScale;
+    else p = (glm::conjugate(q) * (p - t->Translation())) / t->localScale;
   }
   SetLocalTranslation(p);
 }
 
-Quat Transform::rotation() const {
+Quat Transform::ComposedRotation() const {
   Quat q = localRotation;
   for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation * q;
   return q;

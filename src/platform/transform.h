@@ -41,7 +41,8 @@ class Transform : public Component {
   // World space.
   Vec3 position() const;
   void SetPosition(Vec3 p);
-  Quat rotation() const;
+  // Inline for a root (a stage, most often): nothing above it to compose.
+  Quat rotation() const { return parent_ ? ComposedRotation() : localRotation; }
   void SetRotation(Quat q);
   Vec3 eulerAngles() const { return EulerAngles(rotation()); }
   void SetEulerAngles(Vec3 e) { SetRotation(Euler(e)); }
@@ -61,15 +62,22 @@ class Transform : public Component {
   // use localPosition; UI rects derive it from anchors and pivot.
   virtual Vec3 LocalTranslation() const { return localPosition; }
   virtual void SetLocalTranslation(Vec3 p) { localPosition = p; }
+  // LocalTranslation without the call for a plain transform: world position
+  // reads walk every parent, for every fish, each frame.
+  Vec3 Translation() const { return placedByRect_ ? LocalTranslation() : localPosition; }
 
   // The transform's fields, shared by RectTransform's table (which adds its own).
   template <class C>
   static void TransformFields(FieldTable<C>& t);
   static void Fields(FieldTable<Transform>& t);
 
+ protected:
+  bool placedByRect_ = false;  // a RectTransform, whose LocalTranslation is its own
+
  private:
   friend class GameObject;
   friend class Scene;
+  Quat ComposedRotation() const;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fields.h"
+#include "platform/render/render_frame.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -299,6 +300,100 @@ TEST(AnimTrackSample, AKeptCursorFindsTheSamePairAsASearch) {
   for (float t : clock) {
     SCOPED_TRACE(t);
     EXPECT_EQ(track.Sample(t, cursor), track.Sample(t));
+  }
+}
+
+// A looping track worked out ahead follows the exact curve everywhere,
+// keeps a jump's two sides apart, and is left unbaked when a key falls
+// between grid points.
+TEST(AnimTrackGrid, FollowsTheCurveAndKeepsJumpsOrStaysUnbaked) {
+  struct Case {
+    const char* name;
+    float duration;
+    std::vector<AnimKey> keys;
+    bool baked;
+  };
+  const std::vector<Case> cases = {
+      // A fish's tail: a whole sine swing in three eased stretches.
+      {"swing", 0.6f, {{0, {0, 0, 0}, Ease::Linear}, {0.15f, {0, 28, 0}, Ease::OutSine},
+                       {0.45f, {0, -28, 0}, Ease::InOutSine}, {0.6f, {0, 0, 0}, Ease::InSine}}, true},
+      // Overshooting curves and a jump in the middle.
+      {"jump", 1, {{0, {0, 0, 0}, Ease::Linear}, {0.5f, {4, 0, -1}, Ease::OutBack},
+                   {0.5f, {-2, 1, 0}, Ease::Linear}, {1, {3, 3, 3}, Ease::InQuad}}, true},
+      // Held before its first key and after its last.
+      {"held", 2, {{0.5f, {1, 1, 1}, Ease::Linear}, {1.5f, {2, 0, 5}, Ease::InOutSine}}, true},
+      // 0.1234 s is no multiple of 1/240 s.
+      {"off grid", 1, {{0, {0, 0, 0}, Ease::Linear}, {0.1234f, {1, 0, 0}, Ease::Linear}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnimTrack track;
+    track.property = AnimProperty::LocalPosition;
+    track.keys = c.keys;
+    track.BakeGrid(c.duration);
+    ASSERT_EQ(!track.grid.empty(), c.baked);
+    if (!c.baked) continue;
+    for (int i = 0; i <= 997; ++i) {
+      const float t = c.duration * static_cast<float>(i) / 997;
+      SCOPED_TRACE(t);
+      // A hundredth of a degree on the 28-degree swing, less elsewhere.
+      EXPECT_TRUE(Near(track.SampleGrid(t), track.Sample(t), 1e-2f));
+    }
+  }
+  AnimTrack jump;
+  jump.property = AnimProperty::LocalPosition;
+  jump.keys = cases[1].keys;
+  jump.BakeGrid(1);
+  EXPECT_TRUE(Near(jump.SampleGrid(0.499f), jump.Sample(0.499f), 2e-3f));  // still rising to (4, 0, -1)
+  EXPECT_TRUE(Near(jump.SampleGrid(0.501f), jump.Sample(0.501f), 2e-3f));  // already past (-2, 1, 0)
+}
+
+TEST(AnimTrackGrid, OneAxisTurnsAreTheTurnsOfTheirAngles) {
+  AnimTrack track;
+  track.property = AnimProperty::LocalEulerAngles;
+  track.turnAxis = 2;
+  track.keys = {{0, {0, 0, -170}, Ease::Linear}, {0.3f, {0, 0, 40}, Ease::OutQuad}, {1, {0, 0, 190}, Ease::InOutSine}};
+  track.BakeGrid(1);
+  ASSERT_FALSE(track.turnGrid.empty());
+  for (int i = 0; i <= 499; ++i) {
+    const float t = static_cast<float>(i) / 499;
+    SCOPED_TRACE(t);
+    const Quat want = glm::angleAxis(glm::radians(track.Sample(t).z), kVecForward);
+    EXPECT_GT(std::abs(glm::dot(track.SampleTurnGrid(t), want)), 1 - 1e-6f);
+  }
+}
+
+// An animator that poses only for the picture leaves its parts alone through
+// any number of undrawn frames, then shows exactly the moment its clock
+// reached when a frame is gathered; one destroyed while waiting is skipped.
+TEST_F(AnimatorTest, PosesWhenDrawnShowTheClocksMomentAtTheGatherOnly) {
+  Animator* eager = Rig();
+  Transform* eagerBody = body;
+  Animator* lazy = Rig();
+  Transform* lazyBody = body;
+  lazy->poseWhenDrawn = true;
+  Animator* gone = Rig();
+  gone->poseWhenDrawn = true;
+  for (Animator* a : {eager, lazy, gone}) {
+    a->Play("Bob");
+    a->speed = 0.7f;
+  }
+  const Vec3 rest = lazyBody->localPosition;
+  Frames(37);
+  EXPECT_GT(eager->stateTime(), 0);
+  EXPECT_FLOAT_EQ(lazy->stateTime(), eager->stateTime());
+  EXPECT_TRUE(Near(lazyBody->localPosition, rest));  // undrawn: not posed, not even at Play
+  EXPECT_FALSE(Near(eagerBody->localPosition, rest));
+  Destroy(gone->gameObject());
+  Frames(1);
+  BuildRenderFrame(*engine);
+  EXPECT_TRUE(Near(lazyBody->localPosition, eagerBody->localPosition, 1e-6f));
+  EXPECT_TRUE(Near(lazyBody->localScale, eagerBody->localScale, 1e-6f));
+  // Drawn every frame it keeps in step.
+  for (int i = 0; i < 5; ++i) {
+    Frames(1);
+    BuildRenderFrame(*engine);
+    EXPECT_TRUE(Near(lazyBody->localPosition, eagerBody->localPosition, 1e-6f));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -228,6 +229,9 @@ bool ParseState(const Json& j, AnimState* state, LoadContext& ctx, const std::st
     ctx.Error(ptr + (hasDuration ? "/duration" : ""), "a looping state needs a duration above 0");
     ok = false;
   }
+  // A looping state plays on for the whole stage on every fish that has it.
+  if (ok && state->loop)
+    for (AnimTrack& t : state->tracks) t.BakeGrid(state->duration);
   return ok;
 }
 
@@ -292,6 +296,60 @@ glm::vec3 AnimTrack::Sample(float t, size_t& cursor, EaseMemo* memo) const {
   while (keys[i].time <= t) ++i;  // ends: t < keys.back().time
   cursor = i;
   return Blend(keys[i - 1], keys[i], t, memo);
+}
+
+void AnimTrack::BakeGrid(float duration) {
+  grid.clear();
+  const float cells = std::round(duration * kGridRate);
+  if (!(cells >= 1) || cells > kMaxGridCells) return;
+  const size_t n = static_cast<size_t>(cells);
+  const float step = duration / cells;
+  // Every key on a grid line, so no cell straddles two key pairs (nor a
+  // jump, where two keys share a time): within a cell the track is one
+  // eased blend, which a straight line follows to well under what shows.
+  for (const AnimKey& k : keys) {
+    const float at = k.time / step;
+    if (std::fabs(at - std::round(at)) > 1e-3f) return;
+  }
+  grid.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const float t0 = duration * static_cast<float>(i) / cells;
+    const float t1 = duration * static_cast<float>(i + 1) / cells;
+    GridCell& c = grid[i];
+    c.from = Sample(t0);
+    // The end is the limit from inside the cell: the blend holding t0 taken
+    // on to t1, not the value after a jump at t1.
+    if (t0 < keys.front().time || t0 >= keys.back().time) {
+      c.to = c.from;
+      continue;
+    }
+    auto it = std::upper_bound(keys.begin(), keys.end(), t0, [](float x, const AnimKey& k) { return x < k.time; });
+    c.to = Blend(*(it - 1), *it, std::min(t1, it->time));
+  }
+  gridScale = cells / duration;
+  if (turnAxis < 0 || property != AnimProperty::LocalEulerAngles) return;
+  static const glm::vec3 kAxes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  auto turn = [&](const glm::vec3& v) { return glm::angleAxis(glm::radians(v[turnAxis]), kAxes[turnAxis]); };
+  turnGrid.resize(n);
+  for (size_t i = 0; i < n; ++i) turnGrid[i] = {turn(grid[i].from), turn(grid[i].to)};
+}
+
+glm::vec3 AnimTrack::SampleGrid(float t) const {
+  const float x = std::max(t, 0.0f) * gridScale;
+  const size_t i = std::min(static_cast<size_t>(x), grid.size() - 1);
+  const GridCell& c = grid[i];
+  return c.from + (c.to - c.from) * std::min(x - static_cast<float>(i), 1.0f);
+}
+
+glm::quat AnimTrack::SampleTurnGrid(float t) const {
+  const float x = std::max(t, 0.0f) * gridScale;
+  const size_t i = std::min(static_cast<size_t>(x), turnGrid.size() - 1);
+  const TurnCell& c = turnGrid[i];
+  // A cell turns by a degree or so: the straight blend of its ends, set back
+  // to unit length, is the turn between them to far below a pixel.
+  const float f = std::min(x - static_cast<float>(i), 1.0f);
+  return glm::normalize(glm::quat(c.from.w + (c.to.w - c.from.w) * f, c.from.x + (c.to.x - c.from.x) * f,
+                                  c.from.y + (c.to.y - c.from.y) * f, c.from.z + (c.to.z - c.from.z) * f));
 }
 
 const AnimState* AnimationSet::Find(const std::string& name) const {

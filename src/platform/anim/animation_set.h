@@ -32,6 +32,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/ease.h"
 #include "platform/engine.h"
@@ -44,6 +45,8 @@ enum class AnimProperty { LocalPosition, LocalEulerAngles, LocalScale, Alpha, An
 const char* AnimPropertyName(AnimProperty p);
 // How many numbers one value of the property takes.
 int AnimPropertyArity(AnimProperty p);
+
+class Animator;
 
 struct AnimKey {
   float time = 0;
@@ -71,6 +74,28 @@ struct AnimTrack {
   int turnAxis = -1;
 
   glm::vec3 Sample(float t) const;
+
+  // A looping state's track worked out ahead at kGridRate points a second
+  // (when every key falls on one of them): a pose then blends two stored
+  // values instead of finding its key pair and evaluating the curve. Empty
+  // when the keys are off that grid; SampleGrid needs it filled.
+  struct GridCell {
+    glm::vec3 from{0}, to{0};
+  };
+  static constexpr float kGridRate = 240;
+  static constexpr float kMaxGridCells = 4096;
+  std::vector<GridCell> grid;
+  // For a one-axis turn (turnAxis >= 0), the turn itself at each cell's ends.
+  struct TurnCell {
+    glm::quat from{1, 0, 0, 0}, to{1, 0, 0, 0};
+  };
+  std::vector<TurnCell> turnGrid;
+  float gridScale = 0;  // cells per second
+  void BakeGrid(float duration);
+  // Sample(t) for 0 <= t <= the duration baked, to within a cell's straight line.
+  glm::vec3 SampleGrid(float t) const;
+  // The turn about turnAxis by SampleGrid(t)'s angle there, from turnGrid.
+  glm::quat SampleTurnGrid(float t) const;
   // The same value for a clock that mostly runs forward: `cursor` keeps the
   // key pair used last, so a frame finds its pair without a search.
   glm::vec3 Sample(float t, size_t& cursor, EaseMemo* memo = nullptr) const;
@@ -107,10 +132,17 @@ class AnimationLibrary : public EngineService {
   // Loads every set under content/Animations and returns the problems found.
   std::vector<std::string> CheckAll();
 
+  // The poseWhenDrawn animators (each listed once, for as long as it
+  // lives), and the call that writes the poses waiting among them (the
+  // render gather's, before it reads any transform).
+  void DeferPose(Animator* a);
+  void PoseDeferred();
+
  private:
   std::filesystem::path contentDir_;
   std::map<std::string, std::shared_ptr<const AnimationSet>> cache_;
   std::vector<std::string> problems_;
+  std::vector<Ref<Animator>> deferred_;
 };
 
 }  // namespace trawl

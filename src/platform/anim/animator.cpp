@@ -91,7 +91,7 @@ void Animator::Play(const std::string& s) {
     return;
   }
   Enter(st, 0);
-  Pose();
+  PoseOrDefer();
 }
 
 void Animator::Enter(const AnimState* s, float time) {
@@ -189,6 +189,9 @@ void Animator::PrepareTurn(Binding& b) {
     b.before = Euler(fixed.x, fixed.y, 0);
     b.after = Identity();
   }
+  static const Vec3 kAxes[3] = {kVecRight, kVecUp, kVecForward};
+  const float restAngle = b.track->relative ? b.rest[axis] : 0.0f;
+  b.beforeRest = b.before * glm::angleAxis(glm::radians(restAngle), kAxes[axis]);
   b.turnKnown = true;
 }
 
@@ -204,7 +207,13 @@ void Animator::Pose() {
     Binding& b = bindings_[i];
     Transform* t = b.raw;
     if (!t) continue;
-    glm::vec3 v = b.track->Sample(time_, b.cursor, &memo);
+    if (!b.track->turnGrid.empty() && b.turnKnown) {
+      // The swim of every fish: its turn read off the track's worked-out
+      // turns, so the frame does no trigonometry for it at all.
+      t->localRotation = b.beforeRest * b.track->SampleTurnGrid(time_) * b.after;
+      continue;
+    }
+    glm::vec3 v = b.track->grid.empty() ? b.track->Sample(time_, b.cursor, &memo) : b.track->SampleGrid(time_);
     if (b.track->relative) {
       if (!b.restKnown) {
         b.rest = RestOf(b, handles_[i]);
@@ -250,7 +259,36 @@ void Animator::Advance(float dt) {
     if (!next) break;
     Enter(next, over);
   }
-  Pose();
+  PoseOrDefer();
+}
+
+void Animator::PoseOrDefer() {
+  if (!poseWhenDrawn) {
+    Pose();
+    return;
+  }
+  posePending_ = true;
+  // Listed once and kept: a frame then only raises the flag.
+  if (poseListed_ || !Engine::Exists()) return;
+  poseListed_ = true;
+  Engine::Get().Service<AnimationLibrary>().DeferPose(this);
+}
+
+void AnimationLibrary::DeferPose(Animator* a) { deferred_.emplace_back(a); }
+
+void AnimationLibrary::PoseDeferred() {
+  size_t kept = 0;
+  for (Ref<Animator>& r : deferred_) {
+    Animator* a = r.get();
+    if (!a) continue;  // destroyed: off the list
+    if (a->posePending_) {
+      a->posePending_ = false;
+      a->Pose();
+    }
+    if (kept != static_cast<size_t>(&r - deferred_.data())) deferred_[kept] = std::move(r);
+    ++kept;
+  }
+  deferred_.resize(kept);
 }
 
 float Animator::normalizedTime() const {
@@ -265,7 +303,7 @@ bool Animator::stateFinished() const {
 void Animator::OnEnable() {
   if (!EnsureSet() || set_->defaultState.empty()) return;
   Enter(set_->Find(set_->defaultState), 0);
-  Pose();
+  PoseOrDefer();
 }
 
 void Animator::Tick() {
@@ -274,7 +312,7 @@ void Animator::Tick() {
   if (reloaded && !set_->defaultState.empty()) {
     // The controller was swapped while running: start over as if just enabled.
     Enter(set_->Find(set_->defaultState), 0);
-    Pose();
+    PoseOrDefer();
     return;
   }
   if (!state_) return;
@@ -290,6 +328,7 @@ void Animator::Fields(FieldTable<Animator>& t) {
   t.Add("controller", &Animator::controller);
   t.Add("speed", &Animator::speed);
   t.Add("unscaledTime", &Animator::unscaledTime);
+  t.Add("poseWhenDrawn", &Animator::poseWhenDrawn);
   t.Property("state", [](Animator& a) { return a.state(); }, [](Animator& a, std::string s) { a.Play(s); });
   t.Property("normalizedTime", [](Animator& a) { return a.normalizedTime(); });
   t.Property("stateFinished", [](Animator& a) { return a.stateFinished(); });

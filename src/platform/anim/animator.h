@@ -9,6 +9,12 @@
 // dialog never flashes its resting look for a frame. Time runs on the scaled
 // clock times `speed` (or on the real clock with unscaledTime, for screens
 // that animate while the game is paused). A disabled animator holds its pose.
+//
+// With poseWhenDrawn the clock runs as ever but the pose is written when a
+// frame is next drawn (the render gather asks for it), once however many
+// ticks went by: a headless run never pays for a swim nobody sees. Only for
+// parts that nothing but the picture reads (no colliders, no game code).
+// The end of a state that hands over to the next is still shown at once.
 #include <memory>
 #include <set>
 #include <string>
@@ -25,6 +31,7 @@ class Animator : public Component {
   std::string controller;  // resource path of an animation set
   float speed = 1;
   bool unscaledTime = false;
+  bool poseWhenDrawn = false;
 
   void Play(const std::string& state);
   bool HasState(const std::string& state);
@@ -62,6 +69,9 @@ class Animator : public Component {
     glm::vec3 rest{0};
     Quat before = Identity();
     Quat after = Identity();
+    // before with the rest's own turn about the axis folded in, for a
+    // track whose turns are worked out ahead (AnimTrack::turnGrid).
+    Quat beforeRest = Identity();
   };
   struct Handles {
     Ref<Transform> target;
@@ -72,7 +82,10 @@ class Animator : public Component {
     AnimProperty property;
     glm::vec3 value;
   };
+  friend class AnimationLibrary;
   bool EnsureSet(bool* reloaded = nullptr);
+  // Pose now, or for a poseWhenDrawn animator when the frame is drawn.
+  void PoseOrDefer();
   void Enter(const AnimState* s, float time);
   void Bind();
   void Pose();
@@ -90,6 +103,8 @@ class Animator : public Component {
   float time_ = 0;
   std::vector<Binding> bindings_;
   std::vector<Handles> handles_;
+  bool posePending_ = false;  // a pose waits for the next drawn frame
+  bool poseListed_ = false;   // on the library's list of such animators
   uint64_t bindingsChecked_ = 0;  // Object::EmptiedCount() when the raw targets were last taken
   std::vector<Rest> rest_;
   std::set<std::string> warned_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/anim/animation_set.h"
 #include "platform/internal/ui_gather.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rope_attachment.h"
@@ -49,6 +50,8 @@ struct SceneParts {
 };
 
 SceneParts Collect() {
+  // Poses left for the drawn frame go in before any transform is read.
+  if (auto* anims = Engine::Get().FindService<AnimationLibrary>()) anims->PoseDeferred();
   SceneParts parts;
   for (auto& o : Engine::Get().scene().objects()) {
     if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;

@@ -21,6 +21,8 @@ class RectTransform : public Transform {
   glm::vec2 anchoredPosition{0, 0};
   glm::vec2 sizeDelta{100, 100};
 
+  RectTransform() { placedByRect_ = true; }
+
   bool IsRect() const override { return true; }
   // The pivot's place in the parent rect's space (plus localPosition.z).
   Vec3 LocalTranslation() const override;
