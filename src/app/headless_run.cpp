@@ -118,6 +118,9 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
   engine.Service<ResourceStore>().waitForWorkers = true;
   // Warnings and errors still reach stderr; chatter would bury the driver's notes.
   Log::SetEchoLevel(LogLevel::Warning);
+  // Without a script nothing reads what was played or vibrated: a soak of
+  // hundreds of stages would otherwise keep every clip it started.
+  if (cl.script.empty()) KeepNoPlayRecords(engine);
 
   RunRecorder recorder;
   if (!recorder.Start(cl, dataDir, cl.seed, cl.screen, &error)) {

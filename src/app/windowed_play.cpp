@@ -49,6 +49,7 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
       window->ScreenSize(), false);
   // Declared after the window so it ends first: it holds the window's sound device.
   Engine engine(eo);
+  KeepNoPlayRecords(engine);
   // Each of the boot's loads then lands on the first physics tick after it
   // asks, as in a headless run, instead of the second.
   engine.Service<ResourceStore>().PrefetchAll();
