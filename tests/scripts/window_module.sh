@@ -29,7 +29,8 @@ case " $(echo $headless_libs) " in
   *trawl-window* | *libSDL2* | *libGL* | *libasound*) fail "a headless run loaded: $(echo $headless_libs)" ;;
 esac
 
-LD_DEBUG=files LD_DEBUG_OUTPUT="$TMP_ROOT/drawn.ld" \
+# The system's GL driver keeps allocations past exit (see rendered_script.sh).
+LD_DEBUG=files LD_DEBUG_OUTPUT="$TMP_ROOT/drawn.ld" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$TRAWL" --script "$TMP_ROOT/boot.trawl" --data-dir "$(fresh_data_dir)" >/dev/null 2>"$TMP_ROOT/drawn.err" ||
   fail "the drawn boot failed: $(tail -3 "$TMP_ROOT/drawn.err")"
 drawn_libs=$(cat "$TMP_ROOT"/drawn.ld.* 2>/dev/null | sed -n 's/.*file=\([^ ]*\).*/\1/p' | xargs -r -n1 basename | sort -u)
