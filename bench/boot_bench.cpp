@@ -19,7 +19,7 @@
 #include "app/paths.h"
 #include "app/scene_path.h"
 #include "app/windowed_play.h"
-#include "backend/window.h"
+#include "backend/game_window.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 
@@ -60,7 +60,7 @@ void BM_WindowedBoot(benchmark::State& state) {
     enum class Stage { Boot, Settle, Idle, Leave, Done } stage = Stage::Boot;
     double stageStart = 0, cpuStart = 0;
     int frames = 0;
-    auto observe = [&](trawl::Engine& engine, trawl::backend::Window& window) {
+    auto observe = [&](trawl::Engine& engine, trawl::backend::GameWindow& window) {
       const double now = SinceStart();
       if (f.firstFrame < 0) f.firstFrame = now;
       switch (stage) {

@@ -286,6 +286,9 @@ std::vector<std::string> ContentProblems(const fs::path& contentDir, const std::
   AnimationLibrary& anims = engine.Service<AnimationLibrary>();
 
   std::vector<std::string> problems = anims.CheckAll();
+  // The check reads every template and asks for many again by name: keeping
+  // them all checks (and lists the problems of) each once.
+  store.limits.idleObjects = store.limits.objects;
   NameChecks names(contentDir, anims, store);
   store.checkField = [&names](const LoadContext& ctx, const std::string& ptr, std::string_view type,
                               std::string_view field, const Json& v) { names.Check(ctx, ptr, type, field, v); };

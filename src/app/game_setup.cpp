@@ -4,6 +4,8 @@
 #include "core/ui_manager.h"
 #include "effects/effects_components.h"
 #include "gameplay/gameplay_components.h"
+#include "platform/audio/audio_system.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
 #include "screens/screen_components.h"
@@ -44,6 +46,11 @@ bool StartGame(const std::string& path, std::string* error) {
 std::string BootError() {
   UIManager* m = Engine::Get().scene().FindObjectOfType<UIManager>(true);
   return m ? m->bootError : std::string();
+}
+
+void KeepNoPlayRecords(Engine& engine) {
+  engine.Service<AudioSystem>().recordPlayed = false;
+  engine.Service<Device>().recordVibrations = false;
 }
 
 }  // namespace trawl

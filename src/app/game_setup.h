@@ -26,4 +26,8 @@ inline bool StartGame(std::string* error) { return StartGame("Scenes/Main", erro
 // Set when the boot stopped on missing content (empty while all is well).
 std::string BootError();
 
+// For a run no script reads (play in a window, the bot's stages): the engine
+// keeps no record of the clips played and vibrations asked for.
+void KeepNoPlayRecords(Engine& engine);
+
 }  // namespace trawl

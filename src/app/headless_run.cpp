@@ -13,7 +13,7 @@
 #include "app/quit_signals.h"
 #include "app/replay.h"
 #include "app/script.h"
-#include "backend/window.h"
+#include "app/window_open.h"
 #include "platform/engine.h"
 #include "platform/file_system.h"
 #include "platform/log.h"
@@ -88,7 +88,7 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
   }
 
   // The renderer first: without one there is nothing to run the script for.
-  std::unique_ptr<backend::Window> window;
+  std::unique_ptr<backend::GameWindow> window;
   if (cl.mode == RunMode::Script) {
     backend::WindowOptions wo;
     wo.width = cl.screen.x;
@@ -99,7 +99,7 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
     // the run, and its size stays the script's screen. Nothing is remembered.
     wo.hidden = true;
     wo.vsync = false;
-    window = backend::Window::Open(wo, &error);
+    window = OpenWindow(wo, &error);
     if (!window) {
       std::cerr << "trawl: --script needs a renderer and cannot open one: " << error
                 << " (run it under xvfb-run, or add --headless to go without screenshots)\n";
@@ -118,6 +118,9 @@ int RunScript(const CommandLine& cl, const std::filesystem::path& contentDir, co
   engine.Service<ResourceStore>().waitForWorkers = true;
   // Warnings and errors still reach stderr; chatter would bury the driver's notes.
   Log::SetEchoLevel(LogLevel::Warning);
+  // Without a script nothing reads what was played or vibrated: a soak of
+  // hundreds of stages would otherwise keep every clip it started.
+  if (cl.script.empty()) KeepNoPlayRecords(engine);
 
   RunRecorder recorder;
   if (!recorder.Start(cl, dataDir, cl.seed, cl.screen, &error)) {

@@ -29,6 +29,11 @@ fs::path ExecutableDir() {
   return exe.parent_path();
 }
 
+std::vector<fs::path> WindowModuleCandidates(const fs::path& exeDir) {
+  if (exeDir.empty()) return {};
+  return {exeDir / TRAWL_WINDOW_MODULE_NAME, (exeDir / TRAWL_WINDOW_MODULE_INSTALLED).lexically_normal()};
+}
+
 fs::path DefaultContentDir() {
   // An installed game finds its content beside its binary (prefix/bin ->
   // prefix/share), wherever the prefix was moved; a build tree uses the

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trawl {
 
@@ -18,5 +19,10 @@ std::filesystem::path ResolveDataDir(const std::optional<std::string>& flag, std
 
 // The directory holding the running executable (empty when it cannot be told).
 std::filesystem::path ExecutableDir();
+
+// Where the desktop program looks for its window module, in order: beside the
+// binary (a build tree), then the installed library dir relative to it. Only
+// the binary's own place decides: no working directory, variable or flag.
+std::vector<std::filesystem::path> WindowModuleCandidates(const std::filesystem::path& exeDir);
 
 }  // namespace trawl

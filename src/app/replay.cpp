@@ -18,7 +18,7 @@
 #include "app/game_setup.h"
 #include "app/headless_run.h"
 #include "app/quit_signals.h"
-#include "backend/window.h"
+#include "app/window_open.h"
 #include "platform/crc32.h"
 #include "platform/engine.h"
 #include "platform/json_depth.h"
@@ -476,7 +476,7 @@ int RunReplay(const CommandLine& cl, const std::filesystem::path& contentDir) {
     }
   }
 
-  std::unique_ptr<backend::Window> window;
+  std::unique_ptr<backend::GameWindow> window;
   if (!cl.headless) {
     backend::WindowOptions wo;
     wo.width = rec.screen.x;
@@ -484,7 +484,7 @@ int RunReplay(const CommandLine& cl, const std::filesystem::path& contentDir) {
     wo.sizeGiven = true;
     wo.contentDir = contentDir.string();
     wo.vsync = false;
-    window = backend::Window::Open(wo, &error);
+    window = OpenWindow(wo, &error);
     if (!window) {
       std::cerr << "trawl: --replay: cannot open a window: " << error << " (add --headless to replay without one)\n";
       return 1;
@@ -495,7 +495,7 @@ int RunReplay(const CommandLine& cl, const std::filesystem::path& contentDir) {
   engine.Service<ResourceStore>().waitForWorkers = true;
   Log::SetEchoLevel(LogLevel::Warning);
   if (window) {
-    backend::Window* w = window.get();
+    backend::GameWindow* w = window.get();
     engine.render = [w, &engine] { w->Render(BuildRenderFrame(engine)); };
   }
   if (!StartGame(rec.scene, &error)) {

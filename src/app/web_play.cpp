@@ -14,8 +14,8 @@
 #include "app/driver.h"
 #include "app/game_setup.h"
 #include "app/scene_path.h"
+#include "app/window_open.h"
 #include "backend/portrait_view.h"
-#include "backend/window.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -33,7 +33,7 @@ namespace {
 struct PageRun {
   CommandLine cl;
   std::filesystem::path prefsFile;
-  std::unique_ptr<backend::Window> window;
+  std::unique_ptr<backend::GameWindow> window;
   std::unique_ptr<Engine> engine;
   Autoplay bot;
   double last = 0;
@@ -120,7 +120,7 @@ int RunInPage(const CommandLine& cl, const std::filesystem::path& contentDir, co
   wo.contentDir = contentDir.string();
   // The page's size is the browser's business: nothing to remember in window.json.
   std::string error;
-  run->window = backend::Window::Open(wo, &error);
+  run->window = OpenWindow(wo, &error);
   if (!run->window) {
     std::fprintf(stderr, "trawl: cannot draw in this page: %s\n", error.c_str());
     return 1;
@@ -143,7 +143,7 @@ int RunInPage(const CommandLine& cl, const std::filesystem::path& contentDir, co
     if (!why.empty()) Log::Message("no sound device: playing silently");
   }));
   Device& device = engine.Service<Device>();
-  backend::Window* w = run->window.get();
+  backend::GameWindow* w = run->window.get();
   device.vibrateBackend = [w](int ms) { w->Vibrate(ms); };
   device.resolutionBackend = [w](glm::vec2 scale) { w->SetRenderScale(scale); };
   engine.render = [w, &engine] { w->Render(BuildRenderFrame(engine)); };

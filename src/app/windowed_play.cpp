@@ -14,7 +14,7 @@
 #include "app/game_setup.h"
 #include "app/quit_signals.h"
 #include "app/replay.h"
-#include "backend/window.h"
+#include "app/window_open.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -46,7 +46,7 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   wo.stateFile = (dataDir / "window.json").string();
 
   std::string error;
-  std::unique_ptr<backend::Window> window = backend::Window::Open(wo, &error);
+  std::unique_ptr<backend::GameWindow> window = OpenWindow(wo, &error);
   if (!window) {
     std::fprintf(stderr, "trawl: cannot open a window: %s\n", error.c_str());
     std::fprintf(stderr, "trawl: without a display, run a script instead: trawl --headless --script FILE\n");
@@ -60,6 +60,7 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
       window->ScreenSize(), false);
   // Declared after the window so it ends first: it holds the window's sound device.
   Engine engine(eo);
+  KeepNoPlayRecords(engine);
   // Each of the boot's loads then lands on the first physics tick after it
   // asks, as in a headless run, instead of the second.
   engine.Service<ResourceStore>().PrefetchAll();
@@ -71,7 +72,7 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   }));
 
   Device& device = engine.Service<Device>();
-  backend::Window* w = window.get();
+  backend::GameWindow* w = window.get();
   // Without a rumble device the request stays in the device's record only.
   device.vibrateBackend = [w, told = false](int ms) mutable {
     if (!w->Vibrate(ms) && !told) {

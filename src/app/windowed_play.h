@@ -9,12 +9,12 @@ namespace trawl {
 
 class Engine;
 namespace backend {
-class Window;
+class GameWindow;
 }
 
 // Called after every frame the window shows; returning false ends the run as
 // a closed window would. Benchmarks watch the boot through it.
-using FrameObserver = std::function<bool(Engine&, backend::Window&)>;
+using FrameObserver = std::function<bool(Engine&, backend::GameWindow&)>;
 
 // Returns the process exit code: 0 after a normal quit, 1 when the window
 // cannot open or the game cannot start.

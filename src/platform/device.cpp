@@ -11,7 +11,7 @@ namespace trawl {
 
 void Device::Vibrate(int ms) {
   if (!vibrationEnabled || ms <= 0) return;
-  vibrations_.push_back(ms);
+  if (recordVibrations) vibrations_.push_back(ms);
   if (vibrateBackend) vibrateBackend(ms);
 }
 

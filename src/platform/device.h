@@ -14,6 +14,9 @@ class Device : public EngineService {
   bool vibrationEnabled = true;
   void Vibrate(int ms);
   const std::vector<int>& vibrations() const { return vibrations_; }
+  // The record above is for what a script reads; a run nothing reads turns
+  // it off, so a long session does not keep every request it made.
+  bool recordVibrations = true;
   std::function<void(int ms)> vibrateBackend;  // set by the windowed program
 
   int targetFrameRate = -1;

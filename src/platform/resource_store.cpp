@@ -193,8 +193,38 @@ ParsedResource ResourceStore::FinishParse(const ParsedResource& read, const fs::
   return r;
 }
 
+std::shared_ptr<Template> ResourceStore::Cached(const std::string& path) {
+  auto it = state_->templates.find(path);
+  if (it == state_->templates.end()) return nullptr;
+  state_->templateUse[path] = ++state_->useClock;
+  return it->second;
+}
+
+size_t ResourceStore::cachedObjects() const { return state_->storeObjects; }
+
+void ResourceStore::DropIdleTemplates() {
+  std::vector<std::pair<uint64_t, std::string>> idle;  // last use, path
+  size_t idleObjects = 0;
+  for (const auto& [path, t] : state_->templates) {
+    if (t.use_count() > 1) continue;  // still held: dropping it would free nothing
+    idle.emplace_back(state_->templateUse[path], path);
+    idleObjects += t->objectCount();
+  }
+  if (idleObjects <= limits.idleObjects) return;
+  std::sort(idle.begin(), idle.end());
+  for (const auto& [use, path] : idle) {
+    if (idleObjects <= limits.idleObjects) break;
+    auto it = state_->templates.find(path);
+    const size_t n = it->second->objectCount();
+    idleObjects -= n;
+    state_->storeObjects -= n;
+    state_->templates.erase(it);
+    state_->templateUse.erase(path);
+  }
+}
+
 std::shared_ptr<Template> ResourceStore::LoadTemplate(const std::string& path) {
-  if (auto it = state_->templates.find(path); it != state_->templates.end()) return it->second;
+  if (auto t = Cached(path)) return t;
   if (state_->brokenTemplates.count(path)) return nullptr;
   if (!IsSafePath(path)) {
     Report({"resource path \"" + path + "\" is not a plain relative path"});
@@ -215,8 +245,9 @@ std::shared_ptr<AudioClip> ResourceStore::LoadClip(const std::string& path) {
     return nullptr;
   }
   std::shared_future<ParsedResource> read = TakePrefetched(*state_, ResourceKind::AudioClip, path);
-  const ParsedResource parsed =
-      read.valid() ? read.get() : ReadAndParse(FileFor(path, ResourceKind::AudioClip), ResourceKind::AudioClip, path);
+  ParsedResource own;
+  if (!read.valid()) own = ReadAndParse(FileFor(path, ResourceKind::AudioClip), ResourceKind::AudioClip, path);
+  const ParsedResource& parsed = read.valid() ? read.get() : own;
   if (!parsed.found) return nullptr;
   if (!parsed.error.empty()) {
     Report({parsed.error}, path, ResourceKind::AudioClip);
@@ -240,14 +271,16 @@ std::shared_ptr<ResourceRequest> ResourceStore::LoadAsync(const std::string& pat
     ready.set_value({});
     req->read = std::make_shared<PendingRead>(PendingRead{ready.get_future().share()});
     if (cached) {
-      req->tmpl = kind == ResourceKind::Template && state_->templates.count(path) ? state_->templates[path] : nullptr;
+      req->tmpl = kind == ResourceKind::Template ? Cached(path) : nullptr;
       req->clip = kind == ResourceKind::AudioClip && state_->clips.count(path) ? state_->clips[path] : nullptr;
       req->done = true;
     }
     return req;
   }
   if (auto it = state_->prefetched.find({kind, path}); it != state_->prefetched.end()) {
-    req->read = std::make_shared<PendingRead>(PendingRead{it->second});
+    // The request holds the read now; the store keeps only what is built from it.
+    req->read = std::make_shared<PendingRead>(PendingRead{std::move(it->second)});
+    state_->prefetched.erase(it);
     req->prefetched = true;
     return req;
   }
@@ -285,7 +318,7 @@ bool ResourceRequest::isDone() {
     return true;
   }
   if (kind == ResourceKind::Template) {
-    if (auto it = store->state_->templates.find(path); it != store->state_->templates.end()) tmpl = it->second;
+    if (auto t = store->Cached(path)) tmpl = t;
     else if (!store->state_->brokenTemplates.count(path))
       tmpl = store->Build(path, p.unparsed ? ResourceStore::FinishParse(p, store->FileFor(path, kind)) : p);
   } else if (auto it = store->state_->clips.find(path); it != store->state_->clips.end()) {
@@ -381,6 +414,10 @@ std::shared_ptr<Template> ResourceStore::BuildTemplate(const std::string& path, 
   t->SetDepth(depth);
   state_->storeObjects += t->objectCount();
   state_->templates[path] = t;
+  state_->templateUse[path] = ++state_->useClock;
+  // Once the outermost build is done: the templates a build nests are not
+  // held by it until it has them all.
+  if (state_->buildStack.empty()) DropIdleTemplates();
   return t;
 }
 

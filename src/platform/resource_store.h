@@ -68,10 +68,17 @@ class ResourceStore : public EngineService {
   // at most `objects`: a chain or a fan of instances in broken content fails
   // with a message instead of taking the stack or the memory. The game's own
   // content is 3 deep, 263 objects at most in one template, 8549 in all.
+  //
+  // Templates stay cached after their load, so the next load of the same path
+  // is immediate. Those nothing else holds any longer (a stage played and
+  // left) are kept up to `idleObjects` objects in all; past that the longest
+  // unused are dropped and read again if asked for, so a session that visits
+  // every stage does not end up holding all of them.
   struct Limits {
     int depth = 16;
     size_t templateObjects = 100000;
     size_t objects = 1000000;
+    size_t idleObjects = 2048;
   };
   Limits limits;
   // Handed to every template load (see LoadContext::checkField); check-content sets it.
@@ -102,6 +109,9 @@ class ResourceStore : public EngineService {
   // Builds a template from JSON text (tests, tools). `file` names it in errors.
   std::shared_ptr<Template> BuildTemplate(const std::string& path, const Json& json, const std::string& file);
 
+  // Objects in the templates cached now (nested instances included).
+  size_t cachedObjects() const;
+
   // Every problem found so far, each naming file, JSON pointer and expectation.
   const std::vector<std::string>& problems() const;
   // Why `path` yielded nothing: the first problem its load reported, or that
@@ -124,6 +134,8 @@ class ResourceStore : public EngineService {
   std::shared_ptr<Template> Build(const std::string& path, const ParsedResource& parsed);
   void Report(const std::vector<std::string>& errs, const std::string& path = {},
               ResourceKind kind = ResourceKind::Template);
+  std::shared_ptr<Template> Cached(const std::string& path);
+  void DropIdleTemplates();
 
   std::filesystem::path contentDir_;
   std::unique_ptr<ResourceStoreState> state_;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/audio_system.h"
+#include "platform/device.h"
 #include "platform/fields.h"
 #include "platform/resources.h"
 #include "platform/wav.h"
@@ -114,6 +115,27 @@ TEST_F(AudioTest, EveryStartIsRecordedInOrderWithItsSourceAndMuteState) {
   EXPECT_TRUE(plays[0].music && plays[0].loop);  // only the looping main voice takes the music channel
   EXPECT_FALSE(plays[1].music);
   EXPECT_FLOAT_EQ(plays[2].volume, 0);  // started muted
+}
+
+// A run nothing reads the records of (a window, the bot's long soaks) keeps
+// none, and still makes every sound and rumble.
+TEST_F(AudioTest, ARunWithoutRecordsStillPlaysAndVibrates) {
+  auto& audio = engine->Service<AudioSystem>();
+  auto& device = engine->Service<Device>();
+  audio.recordPlayed = false;
+  device.recordVibrations = false;
+  int rumbles = 0;
+  device.vibrateBackend = [&rumbles](int) { ++rumbles; };
+  AudioSource* sfx = Source("SFX", GameObject::Create("Managers")->transform());
+  auto coin = MakeClip("Audio/SFX/Coin", 0.3f);
+  for (int i = 0; i < 3; ++i) {
+    sfx->PlayOneShot(coin);
+    device.Vibrate(40);
+  }
+  EXPECT_TRUE(played().empty());
+  EXPECT_TRUE(device.vibrations().empty());
+  EXPECT_EQ(CallsNamed("Play").size(), 3u);
+  EXPECT_EQ(rumbles, 3);
 }
 
 TEST_F(AudioTest, MuteSilencesRunningVoicesWithoutStoppingThem) {

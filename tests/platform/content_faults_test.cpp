@@ -212,7 +212,8 @@ TEST_F(ContentFaults, InstancesThatMultiplyPastTheObjectLimitAreRefused) {
   EXPECT_EQ(t3->depth(), 4);
 }
 
-// Many templates that each fit still cannot together hold more than the store keeps.
+// Many templates that each fit, all still in use, cannot together hold more
+// than the store keeps.
 TEST_F(ContentFaults, TheStoreKeepsABoundedNumberOfObjectsInAll) {
   std::string kids;
   for (int k = 0; k < 9; ++k) kids += std::string(k ? "," : "") + R"({"instance":"Big/Leaf"})";
@@ -223,9 +224,12 @@ TEST_F(ContentFaults, TheStoreKeepsABoundedNumberOfObjectsInAll) {
   for (int i = 0; i < kFiles; ++i) Write("Big/T" + std::to_string(i) + ".json", R"({"children":[)" + kids + "]}");
   ResourceStore store(content);
   store.limits.objects = 500000;
-  int loaded = 0;
-  for (int i = 0; i < kFiles; ++i) loaded += store.LoadTemplate("Big/T" + std::to_string(i)) != nullptr;
-  EXPECT_EQ(loaded, 5);  // 10000 in the leaf, then 90001 each
+  // Held, so none is dropped as idle (the leaf too: instances are copies of it).
+  std::shared_ptr<Template> leaf = store.LoadTemplate("Big/Leaf");
+  std::vector<std::shared_ptr<Template>> inUse;
+  for (int i = 0; i < kFiles; ++i)
+    if (auto t = store.LoadTemplate("Big/T" + std::to_string(i))) inUse.push_back(t);
+  EXPECT_EQ(inUse.size(), 5u);  // 10000 in the leaf, then 90001 each
   EXPECT_TRUE(Has(store.problems(), (content / "Big/T5.json").string() + ": /children/3/instance: too many objects: "
                                      "the templates loaded so far hold 460005 objects, and at most 500000 are kept"))
       << Join(store.problems());

@@ -153,5 +153,61 @@ TEST_F(ResourceStoreTest, AFileReadAheadLoadsAsOneReadWhenAsked) {
   }
 }
 
+// A template of `objects` objects: a root and its children.
+void WriteTemplate(const std::filesystem::path& file, const std::string& name, int objects) {
+  std::string children;
+  for (int i = 1; i < objects; ++i) children += std::string(i > 1 ? "," : "") + R"({"name":"c)" + std::to_string(i) + "\"}";
+  std::ofstream(file) << R"({"name":")" << name << R"(","children":[)" << children << "]}";
+}
+
+// A long session asks for one large template after another (a stage each),
+// each left once played: the cache keeps the idle ones to its bound, drops the
+// longest unused first, and never drops one still held or used since.
+TEST_F(ResourceStoreTest, TemplatesNoLongerHeldAreKeptOnlyToTheirBound) {
+  std::filesystem::path content = test::MakeTempDir("trawl-content");
+  constexpr int kStages = 12, kObjects = 10;
+  for (int i = 0; i < kStages; ++i) WriteTemplate(content / ("Stage" + std::to_string(i) + ".json"), "S", kObjects);
+  WriteTemplate(content / "Held.json", "H", kObjects);
+  WriteTemplate(content / "Often.json", "O", kObjects);
+  ResourceStore store(content);
+  store.limits.idleObjects = 3 * kObjects;
+
+  std::shared_ptr<Template> held = store.LoadTemplate("Held");
+  ASSERT_TRUE(held);
+  ASSERT_EQ(held->objectCount(), static_cast<size_t>(kObjects));
+  std::weak_ptr<Template> often = store.LoadTemplate("Often");
+  std::vector<std::weak_ptr<Template>> stages;
+  for (int i = 0; i < kStages; ++i) {
+    SCOPED_TRACE("stage " + std::to_string(i));
+    stages.push_back(store.LoadTemplate("Stage" + std::to_string(i)));
+    ASSERT_FALSE(stages.back().expired());  // the cache holds the newest
+    // Asked for every stage, in turn at once and in the background: a cached
+    // template's request is done when made.
+    if (i % 2) {
+      ASSERT_TRUE(store.LoadTemplate("Often"));
+    } else {
+      auto request = store.LoadAsync("Often", ResourceKind::Template);
+      EXPECT_TRUE(request->isDone());
+      EXPECT_EQ(request->tmpl, often.lock());
+    }
+    // The held one, the newest (held while it was built) and the bound's
+    // worth of idle ones, and nothing more.
+    EXPECT_LE(store.cachedObjects(), 2 * static_cast<size_t>(kObjects) + store.limits.idleObjects);
+  }
+  EXPECT_FALSE(often.expired());
+  EXPECT_EQ(store.LoadTemplate("Held"), held);
+  EXPECT_FALSE(stages[kStages - 1].expired());
+  EXPECT_FALSE(stages[kStages - 2].expired());
+  EXPECT_TRUE(stages[0].expired());
+
+  // A dropped template is read again when asked for, whole.
+  std::shared_ptr<Template> again = store.LoadTemplate("Stage0");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->objectCount(), static_cast<size_t>(kObjects));
+  EXPECT_EQ(again->root()->name, "S");
+  EXPECT_TRUE(store.problems().empty());
+  std::filesystem::remove_all(content);
+}
+
 }  // namespace
 }  // namespace trawl

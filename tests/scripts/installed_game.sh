@@ -57,5 +57,11 @@ until UIManager.mainMenu.activeSelf true 20
 TRAWL
 "$prefix/bin/trawl" --headless --script "$TMP_ROOT/boot.trawl" --data-dir "$(fresh_data_dir)" >/dev/null 2>"$TMP_ROOT/boot.err" ||
   fail "the installed game did not boot to the menu: $(cat "$TMP_ROOT/boot.err")"
+# Its window comes from the module installed with it, found from the binary's place.
+[ -n "$(find "$prefix" -path '*/trawl/trawl-window.so')" ] || fail "the install has no window module"
+# The system's GL driver keeps allocations past exit (see rendered_script.sh).
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$prefix/bin/trawl" --script "$TMP_ROOT/boot.trawl" --data-dir "$(fresh_data_dir)" >/dev/null 2>"$TMP_ROOT/drawn.err" ||
+  fail "the installed game did not open its window: $(cat "$TMP_ROOT/drawn.err")"
 
 finish

@@ -32,7 +32,7 @@ double AudioSystem::clock() const {
 }
 
 VoiceHandle AudioSystem::Start(const StartRequest& r) {
-  played_.push_back(r.record);
+  if (recordPlayed) played_.push_back(r.record);
   if (!r.clip) return 0;
   Voice v;
   v.backendId = backend_->Play(*r.clip, r.loop, r.volume, r.music);

@@ -40,6 +40,9 @@ class AudioSystem : public EngineService {
 
   const std::vector<PlayedClip>& played() const { return played_; }
   void ClearPlayed() { played_.clear(); }
+  // The record above is for what a script reads; a run nothing reads turns
+  // it off, so a long session does not keep every clip it started.
+  bool recordPlayed = true;
 
   struct StartRequest {
     const AudioClipData* clip = nullptr;

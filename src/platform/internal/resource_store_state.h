@@ -36,6 +36,10 @@ struct PendingRead {
 
 struct ResourceStoreState {
   std::map<std::string, std::shared_ptr<Template>> templates;
+  // When each cached template was last asked for (a tick of useClock), so
+  // that the ones dropped for room are those longest unused.
+  std::map<std::string, uint64_t> templateUse;
+  uint64_t useClock = 0;
   // Broken templates, kept so that each is built and reported once: content
   // that instances a broken one a hundred times must not rebuild it a hundred times.
   std::set<std::string> brokenTemplates;

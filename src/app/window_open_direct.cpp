@@ -1,0 +1,9 @@
+#include "app/window_open.h"
+
+namespace trawl {
+
+std::unique_ptr<backend::GameWindow> OpenWindow(const backend::WindowOptions& options, std::string* error) {
+  return backend::OpenGameWindow(options, error);
+}
+
+}  // namespace trawl
