@@ -53,6 +53,8 @@ class RenderTest : public ::testing::Test {
 double DifferingShare(const Image& a, const Image& b, int tolerance);
 // Compares with tests/backend/reference/<name>.png; always saves the picture
 // drawn (and a difference map on failure) under the build tree.
-void ExpectMatchesReference(const Image& image, const std::string& name);
+// At most `share` of the pixels may differ from the reference by more than
+// `tolerance` in any channel.
+void ExpectMatchesReference(const Image& image, const std::string& name, int tolerance = 24, double share = 0.03);
 
 }  // namespace trawl::backend::testing
