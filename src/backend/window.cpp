@@ -23,6 +23,7 @@
 #include "backend/portrait_view.h"
 #include "backend/scene_renderer.h"
 #include "backend/still_scene.h"
+#include "backend/ui_layer.h"
 #include "backend/ui_renderer.h"
 #include "backend/window_state.h"
 #include "platform/input.h"
@@ -100,6 +101,10 @@ struct Window::Impl {
   StillScene still;
   Framebuffer keptTarget;  // what stood still of the first screen camera's picture
   bool reusedStill = false;
+  UiLayer uiLayer;
+  Framebuffer uiTarget;  // the screen's UI as it stood still, premultiplied over clear
+  std::vector<glm::ivec2> uiRows;  // the rows of uiTarget the UI covers
+  bool reusedUi = false;
   bool haveFrame = false;
   int lastDrawCalls = 0;
   int64_t lastTriangles = 0;
@@ -539,6 +544,8 @@ void Window::Render(const RenderFrame& frame) {
     m.windowTarget.Reset();
     m.still.Forget();
     m.keptTarget.Reset();
+    m.uiLayer.Forget();
+    m.uiTarget.Reset();
     m.haveFrame = true;
     m.lastDrawCalls = 0;
     m.lastTriangles = m.scene->TakeTriangles();
@@ -656,11 +663,36 @@ void Window::Render(const RenderFrame& frame) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     glBlitFramebuffer(0, 0, a.x, a.y, 0, 0, b.x, b.y, GL_COLOR_BUFFER_BIT, filter);
   };
-  auto drawUi = [&] {
-    m.ui->Draw(frame, screen, renderTexture, &drawCalls);
+  // Onto `target`, the view the UI goes over.
+  auto drawUi = [&](GLuint target) {
+    m.reusedUi = false;
+    const UiLayer::Plan plan = m.options.keepStillScene ? m.uiLayer.Next(frame, screen) : UiLayer::Plan::DrawDirect;
+    if (plan == UiLayer::Plan::Redraw) {
+      if (m.uiTarget.Matches(screen.x, screen.y, 0) || m.uiTarget.Create(screen.x, screen.y, 0)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m.uiTarget.Id());
+        glViewport(0, 0, screen.x, screen.y);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        m.ui->Draw(frame, screen, renderTexture, &drawCalls);
+        m.uiRows = m.ui->DrawnRows();
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, screen.x, screen.y);
+      } else {
+        m.uiLayer.Forget();
+        m.ui->Draw(frame, screen, renderTexture, &drawCalls);
+        return;
+      }
+    }
+    if (plan == UiLayer::Plan::DrawDirect) {
+      m.uiTarget.Reset();  // nothing kept: its memory goes back while the UI changes
+      m.ui->Draw(frame, screen, renderTexture, &drawCalls);
+      return;
+    }
+    m.ui->DrawLayer(m.uiTarget.ColorTexture().Id(), screen, m.uiRows, &drawCalls);
+    m.reusedUi = plan == UiLayer::Plan::Reuse;
   };
   if (!scaled) {
-    drawUi();
+    drawUi(sceneFbo);
     if (samples > 0) blit(m.sceneTarget.Id(), m.presentTarget.Id(), screen, screen, GL_NEAREST);
   } else {
     // A multisampled target resolves only at its own size, so resolve first, then stretch.
@@ -668,7 +700,7 @@ void Window::Render(const RenderFrame& frame) {
     blit(m.scaledTarget.Id(), m.presentTarget.Id(), view, screen, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, m.presentTarget.Id());
     glViewport(0, 0, screen.x, screen.y);
-    drawUi();
+    drawUi(m.presentTarget.Id());
   }
   GLuint shown = m.presentTarget.Id();
   if (!viewRect.Covers(window)) {
@@ -733,6 +765,7 @@ bool Window::SaveScreenshot(const std::string& pngPath, std::string* error) {
 int Window::LastDrawCalls() const { return impl_->lastDrawCalls; }
 int64_t Window::LastTriangles() const { return impl_->lastTriangles; }
 bool Window::LastReusedStillScene() const { return impl_->reusedStill; }
+bool Window::LastReusedUi() const { return impl_->reusedUi; }
 
 void Window::SetTargetFrameRate(int fps) { impl_->pacer.SetTargetFrameRate(fps); }
 

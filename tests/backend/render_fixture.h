@@ -49,6 +49,20 @@ class RenderTest : public ::testing::Test {
   std::vector<std::string> errors;  // errors the backend logged during the test
 };
 
+// The same window drawing its screen cameras at the render scale the test's
+// parameter names (1: full size), back at full size afterwards.
+class ScaledRenderTest : public RenderTest, public ::testing::WithParamInterface<float> {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (window) window->SetRenderScale(glm::vec2(GetParam()));
+  }
+  void TearDown() override {
+    if (window) window->SetRenderScale(glm::vec2(1));
+    RenderTest::TearDown();
+  }
+};
+
 // Share of pixels whose channels differ by more than `tolerance` (0..255).
 double DifferingShare(const Image& a, const Image& b, int tolerance);
 // Compares with tests/backend/reference/<name>.png; always saves the picture
