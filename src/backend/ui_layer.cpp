@@ -4,6 +4,36 @@
 
 namespace trawl::backend {
 
+std::vector<glm::ivec4> OpaqueRects(const unsigned char* alpha, int width, int height, int stride, int minRun,
+                                    int minArea) {
+  std::vector<glm::ivec4> done, open, next;
+  for (int y = 0; y <= height; ++y) {
+    // This row's runs, each extending an open rectangle with the same span.
+    next.clear();
+    for (int x = 0; y < height && x < width;) {
+      if (alpha[static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x)] != 255) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < width && alpha[static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x)] == 255) ++x;
+      if (x - start < minRun) continue;
+      auto same = std::find_if(open.begin(), open.end(),
+                               [&](const glm::ivec4& r) { return r.x == start && r.z == x - start; });
+      if (same != open.end()) {
+        next.push_back({same->x, same->y, same->z, same->w + 1});
+        open.erase(same);
+      } else {
+        next.push_back({start, y, x - start, 1});
+      }
+    }
+    for (const glm::ivec4& r : open)
+      if (r.z * r.w >= minArea) done.push_back(r);
+    open.swap(next);
+  }
+  return done;
+}
+
 bool UiLayer::Keepable(const std::vector<UICommand>& ui) {
   return !ui.empty() && std::none_of(ui.begin(), ui.end(), [](const UICommand& c) {
     return c.kind == UICommand::Kind::Quad && !c.quad.texture.empty();

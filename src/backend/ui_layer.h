@@ -8,7 +8,9 @@
 // lays that picture over the view: the same blend in two steps, so the same
 // pixels to within rounding. Any change to what the UI draws (a label's
 // text, a sprite, a colour, a position, a tween's step) is drawn straight
-// onto the view that same frame.
+// onto the view that same frame. Where the kept picture is wholly opaque
+// nothing under it shows, so the view's depth is set to the near plane there
+// first and the water under a card or a button is never shaded.
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -16,6 +18,13 @@
 #include "platform/render_data.h"
 
 namespace trawl::backend {
+
+// Rectangles (x, y, width, height; rows bottom first, as GL reads them) that
+// together cover the pixels of `alpha` (width x height, one byte per pixel,
+// `stride` bytes apart) that are wholly opaque, none overlapping; runs shorter
+// than `minRun` pixels and rectangles of fewer than `minArea` are left out.
+std::vector<glm::ivec4> OpaqueRects(const unsigned char* alpha, int width, int height, int stride, int minRun,
+                                    int minArea);
 
 class UiLayer {
  public:

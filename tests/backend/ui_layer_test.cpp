@@ -3,7 +3,11 @@
 // laid from the picture looks as one drawn afresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -110,6 +114,48 @@ TEST(UiLayer, WhatCannotBeKeptIsAlwaysDrawn) {
     RenderFrame f = Menu(0);
     c.make(f);
     for (int i = 0; i < 2 * UiLayer::kSettleFrames + 2; ++i) EXPECT_EQ(layer.Next(f, {540, 960}), Plan::DrawDirect);
+  }
+}
+
+// Rows bottom first, one byte per pixel, '#' opaque (255), '+' nearly (254).
+struct Mask {
+  int width, height, stride;
+  std::vector<unsigned char> alpha;
+  explicit Mask(std::vector<std::string> rows, int pad = 0)
+      : width(static_cast<int>(rows[0].size())), height(static_cast<int>(rows.size())), stride(width + pad) {
+    for (const std::string& r : rows) {
+      for (char c : r) alpha.push_back(c == '#' ? 255 : c == '+' ? 254 : 0);
+      alpha.insert(alpha.end(), static_cast<size_t>(pad), 255);  // past the row: never read
+    }
+  }
+};
+
+TEST(OpaqueRects, CoverTheWhollyOpaquePixelsOnce) {
+  struct Case {
+    const char* what;
+    Mask mask;
+    int minRun, minArea;
+    std::vector<glm::ivec4> rects;
+  };
+  const Case cases[] = {
+      {"a block", Mask({"......", "..###.", "..###.", "......"}), 1, 1, {{2, 1, 3, 2}}},
+      {"a wider row starts its own", Mask({"..##..", "..##..", ".####."}), 1, 1, {{2, 0, 2, 2}, {1, 2, 4, 1}}},
+      {"nearly opaque is not", Mask({"##+##", "##+##"}), 1, 1, {{0, 0, 2, 2}, {3, 0, 2, 2}}},
+      {"short runs and small rectangles left out", Mask({"#.####", "#.####", "....##"}), 2, 6, {{2, 0, 4, 2}}},
+      {"the padding past a row", Mask({"###", "###"}, 3), 1, 1, {{0, 0, 3, 2}}},
+      {"nothing opaque", Mask({"++", ".."}), 1, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<glm::ivec4> got = OpaqueRects(c.mask.alpha.data(), c.mask.width, c.mask.height, c.mask.stride,
+                                              c.minRun, c.minArea);
+    auto order = [](const glm::ivec4& a, const glm::ivec4& b) {
+      return std::tie(a.y, a.x, a.z, a.w) < std::tie(b.y, b.x, b.z, b.w);
+    };
+    std::sort(got.begin(), got.end(), order);
+    std::vector<glm::ivec4> want = c.rects;
+    std::sort(want.begin(), want.end(), order);
+    EXPECT_EQ(got, want);
   }
 }
 
