@@ -21,10 +21,13 @@ constexpr float kWaveReach = 0.25f;
 const char* kWaveFunction = R"(
 uniform float uTime;
 const float kWaveAmplitude = 0.21;
+// Each swell: its phase per world unit along x and z, height and speed.
+const vec3 kSwellX = vec3(0.55, -0.40, 0.90);
+const vec3 kSwellZ = vec3(0.35, 0.70, -0.80);
+const vec3 kSwellHeight = vec3(0.10, 0.07, 0.04);
+const vec3 kSwellSpeed = vec3(1.4, 1.9, 2.6);
 float WaveHeight(vec2 p) {
-  return 0.10 * sin(dot(p, vec2(0.55, 0.35)) + uTime * 1.4)
-       + 0.07 * sin(dot(p, vec2(-0.40, 0.70)) + uTime * 1.9)
-       + 0.04 * sin(dot(p, vec2(0.90, -0.80)) + uTime * 2.6);
+  return dot(kSwellHeight, sin(kSwellX * p.x + kSwellZ * p.y + uTime * kSwellSpeed));
 }
 )";
 
@@ -72,12 +75,53 @@ const vec3 kShallow = vec3(60.0, 198.0, 232.0) / 255.0;
 const vec3 kFoam = vec3(232.0, 251.0, 255.0) / 255.0;
 
 void main() {
-  // One normal per face, from the surface itself: every mesh is flat shaded
-  // whatever its vertex sharing.
-  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
   vec3 toCamera = uCameraPos - vWorld;
   float dist = length(toCamera);
   vec3 v = toCamera / max(dist, 1e-4);
+  vec3 color;
+#if MATERIAL == 3
+  {
+    // Facets of a fixed world size, worked out per pixel: the water looks
+    // the same low-poly however coarse or stretched its plane is. A swell's
+    // phase steps by the same angle from one facet corner to the next, so a
+    // sine and cosine per swell at the cell's corner give all three corners'
+    // heights (sin(a + d) = sin a cos d + cos a sin d): six sines a pixel,
+    // not nine, for the same heights.
+    const float kFacet = 1.25;
+    const vec3 stepX = kSwellX * kFacet, stepZ = kSwellZ * kFacet, stepXZ = stepX + stepZ;
+    const vec3 sinX = sin(stepX), cosX = cos(stepX), sinZ = sin(stepZ), cosZ = cos(stepZ);
+    const vec3 sinXZ = sin(stepXZ), cosXZ = cos(stepXZ);
+    vec2 g = vWorld.xz / kFacet;
+    vec2 cell = floor(g), f = g - cell;
+    vec3 phase = stepX * cell.x + stepZ * cell.y + uTime * kSwellSpeed;
+    vec3 s = sin(phase), c = cos(phase);
+    // The facet's corners: (1,0) and (0,1) of the cell, and (0,0) below its
+    // diagonal or (1,1) above it.
+    bool upper = f.x + f.y > 1.0;
+    float hb = dot(kSwellHeight, s * cosX + c * sinX);
+    float hc = dot(kSwellHeight, s * cosZ + c * sinZ);
+    float ha = dot(kSwellHeight, upper ? s * cosXZ + c * sinXZ : s);
+    // The facet's upward normal, the cross product of its edges worked out.
+    vec3 n = normalize(upper ? vec3(hc - ha, kFacet, hb - ha) : vec3(ha - hb, kFacet, ha - hc));
+    float ndl = max(dot(n, uToLight), 0.0);
+    float h = clamp((ha + hb + hc) / (3.0 * kWaveAmplitude) * 0.5 + 0.5, 0.0, 1.0);
+    float edge = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+    float fresnel = edge * edge * edge;
+    vec3 water = mix(kDeep, kShallow, clamp(0.65 * h - 0.05 + 0.6 * fresnel, 0.0, 1.0));
+    water *= 0.7 + 0.4 * ndl;
+    float foam = smoothstep(0.86, 0.98, h);
+    water = mix(water, kFoam, foam * 0.85);
+    // The glint's power of 80 by squaring: exp and log cost a software
+    // rasteriser more than six multiplies.
+    float glint = max(dot(n, normalize(uToLight + v)), 0.0);
+    float g2 = glint * glint, g4 = g2 * g2, g8 = g4 * g4, g16 = g8 * g8, g32 = g16 * g16, g64 = g32 * g32;
+    water += uLightColor * (g64 * g16) * 0.25;
+    color = water * vColor.rgb;
+  }
+#else
+  // One normal per face, from the surface itself: every mesh is flat shaded
+  // whatever its vertex sharing.
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
   if (dot(n, v) < 0.0) n = -n;
   // See-through meshes show only the faces turned towards the viewer (judged
   // from the mesh's centre, whatever the winding), so glass is one pane thick.
@@ -88,44 +132,15 @@ void main() {
 #if MATERIAL == 2
   if (dot(n, fromCentre) < -1e-3 * length(fromCentre)) discard;
 #endif
-  float ndl = max(dot(n, uToLight), 0.0);
   // Light wrapped a little past the terminator keeps shaded sides from going muddy.
   float wrapped = clamp((dot(n, uToLight) + 0.35) / 1.35, 0.0, 1.0);
-
-  vec3 color;
 #if MATERIAL == 1
   color = vColor.rgb;
-#elif MATERIAL == 3
-  {
-    // Facets of a fixed world size, worked out per pixel: the water looks
-    // the same low-poly however coarse or stretched its plane is.
-    const float kFacet = 1.25;
-    vec2 g = vWorld.xz / kFacet;
-    vec2 cell = floor(g), f = g - cell;
-    vec2 a = cell, b = cell + vec2(1.0, 0.0), c = cell + vec2(0.0, 1.0);
-    if (f.x + f.y > 1.0) a = cell + vec2(1.0, 1.0);
-    vec3 pa = vec3(a.x, 0.0, a.y) * kFacet, pb = vec3(b.x, 0.0, b.y) * kFacet, pc = vec3(c.x, 0.0, c.y) * kFacet;
-    pa.y = WaveHeight(pa.xz);
-    pb.y = WaveHeight(pb.xz);
-    pc.y = WaveHeight(pc.xz);
-    n = normalize(cross(pb - pa, pc - pa));
-    if (n.y < 0.0) n = -n;
-    ndl = max(dot(n, uToLight), 0.0);
-    float h = clamp((pa.y + pb.y + pc.y) / (3.0 * kWaveAmplitude) * 0.5 + 0.5, 0.0, 1.0);
-    float facing = clamp(dot(n, v), 0.0, 1.0);
-    float fresnel = pow(1.0 - facing, 3.0);
-    vec3 water = mix(kDeep, kShallow, clamp(0.65 * h - 0.05 + 0.6 * fresnel, 0.0, 1.0));
-    water *= 0.7 + 0.4 * ndl;
-    float foam = smoothstep(0.86, 0.98, h);
-    water = mix(water, kFoam, foam * 0.85);
-    vec3 halfway = normalize(uToLight + v);
-    water += uLightColor * pow(max(dot(n, halfway), 0.0), 80.0) * 0.25;
-    color = water * vColor.rgb;
-  }
 #else
   // Tops in the sun reach the base colour; faces turned away keep enough
   // ambient that their colour still reads.
   color = vColor.rgb * (uAmbient + uLightColor * wrapped * 0.45);
+#endif
 #endif
   float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
   color = mix(color, uFogColor, fog);

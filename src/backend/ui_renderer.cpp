@@ -55,6 +55,25 @@ void main() {
 }
 )";
 
+// The kept picture of the UI, laid over the view as it is.
+const char* kLayerVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uTransform;
+out vec2 vUv;
+void main() {
+  gl_Position = uTransform * vec4(aPos, 0.0, 1.0);
+  vUv = aUv;
+}
+)";
+
+const char* kLayerFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uLayer;
+out vec4 fragColor;
+void main() { fragColor = texture(uLayer, vUv); }
+)";
+
 glm::vec4 Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 }  // namespace
@@ -67,6 +86,7 @@ UiRenderer::~UiRenderer() {
 
 bool UiRenderer::Init(const std::string& contentDir, std::string* error, SpriteAtlas* loaded, const std::string* loadError) {
   shader_.Prepare("ui", kUiVertex, kUiFragment);  // built by the first frame with UI
+  layerShader_.Prepare("ui layer", kLayerVertex, kLayerFragment);
   if (!fonts_.Open(error)) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -149,6 +169,14 @@ void UiRenderer::UploadGlyphs() {
   atlas.MarkClean();
 }
 
+void UiRenderer::DrawVertices(int* drawCalls) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(UiVertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  if (drawCalls) ++*drawCalls;
+}
+
 void UiRenderer::Flush() {
   if (vertices_.empty()) return;
   if (!shader_.Ready()) {
@@ -177,12 +205,74 @@ void UiRenderer::Flush() {
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, boundTexture_);
   glActiveTexture(GL_TEXTURE0);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(UiVertex)), vertices_.data(),
-               GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  if (drawCalls_) ++*drawCalls_;
+  DrawVertices(drawCalls_);
+  if (noteRows_) {
+    for (size_t i = 0; i + 2 < vertices_.size(); i += 3) {
+      const float a = vertices_[i].position.y, b = vertices_[i + 1].position.y, c = vertices_[i + 2].position.y;
+      rowSpans_.push_back({std::min({a, b, c}), std::max({a, b, c})});
+    }
+  }
   vertices_.clear();
+}
+
+namespace {
+
+// Spans of rows merged into disjoint whole-pixel rows within the screen:
+// laying a picture over the same pixel twice would blend it in twice.
+std::vector<glm::ivec2> MergeRows(std::vector<glm::vec2> spans, int height) {
+  std::sort(spans.begin(), spans.end(), [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x; });
+  std::vector<glm::ivec2> rows;
+  for (const glm::vec2& s : spans) {
+    // A pixel row counts when the span reaches into it at all.
+    const int top = std::clamp(static_cast<int>(std::floor(s.x)), 0, height);
+    const int bottom = std::clamp(static_cast<int>(std::ceil(s.y)), 0, height);
+    if (bottom <= top) continue;
+    if (!rows.empty() && top <= rows.back().y) {
+      rows.back().y = std::max(rows.back().y, bottom);
+    } else {
+      rows.push_back({top, bottom});
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+void UiRenderer::DrawLayer(GLuint texture, glm::ivec2 screen, const std::vector<glm::ivec2>& rows, int* drawCalls) {
+  if (rows.empty()) return;
+  const glm::vec2 size = glm::max(glm::vec2(screen), glm::vec2(1));
+  vertices_.clear();
+  for (const glm::ivec2& r : rows) {
+    // The texture's first row is the screen's bottom one.
+    const float top = static_cast<float>(r.x), bottom = static_cast<float>(r.y);
+    const float v0 = 1.0f - top / size.y, v1 = 1.0f - bottom / size.y;
+    const UiVertex corners[4] = {{{0, top}, {0, v0}, glm::vec4(1), 0},
+                                 {{size.x, top}, {1, v0}, glm::vec4(1), 0},
+                                 {{size.x, bottom}, {1, v1}, glm::vec4(1), 0},
+                                 {{0, bottom}, {0, v1}, glm::vec4(1), 0}};
+    for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(corners[i]);
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (!layerShader_.Ready()) {
+    vertices_.clear();
+    glDisable(GL_BLEND);
+    return;
+  }
+  layerShader_.Use();
+  layerShader_.Set("uTransform", ScreenPixelsToClip(screen));
+  layerShader_.Set("uLayer", 2);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  DrawVertices(drawCalls);
+  vertices_.clear();
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  TRAWL_GL_CHECK("UiRenderer::DrawLayer");
 }
 
 glm::mat4 ScreenPixelsToClip(glm::ivec2 screen) {
@@ -258,6 +348,8 @@ void UiRenderer::Draw(const RenderFrame& frame, glm::ivec2 screen, const Texture
   boundTexture_ = 0;
   stateSet_ = false;
   vertices_.clear();
+  rowSpans_.clear();
+  noteRows_ = true;
   for (const UICommand& c : frame.ui) {
     if (c.kind == UICommand::Kind::Quad) {
       DrawQuad(c.quad, map, renderTextures);
@@ -266,6 +358,9 @@ void UiRenderer::Draw(const RenderFrame& frame, glm::ivec2 screen, const Texture
     }
   }
   Flush();
+  noteRows_ = false;
+  drawnRows_ = MergeRows(std::move(rowSpans_), screen_.y);
+  rowSpans_.clear();
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   drawCalls_ = nullptr;

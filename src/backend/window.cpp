@@ -23,6 +23,7 @@
 #include "backend/portrait_view.h"
 #include "backend/scene_renderer.h"
 #include "backend/still_scene.h"
+#include "backend/ui_layer.h"
 #include "backend/ui_renderer.h"
 #include "backend/window_state.h"
 #include "platform/input.h"
@@ -33,6 +34,10 @@ namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 constexpr int kMaxRenderTextureSide = 4096;
+// Opaque stretches of the UI smaller than this are shaded under it anyway:
+// each rectangle costs a clear (a draw on a software rasteriser), and the
+// rounded corners and letters would make hundreds that spare few pixels.
+constexpr int kOpaqueRun = 16, kOpaqueArea = 4096;
 #ifdef __EMSCRIPTEN__
 // A page has no threads: work the desktop hands to a worker runs when its result is wanted.
 constexpr std::launch kWorker = std::launch::deferred;
@@ -100,6 +105,11 @@ struct Window::Impl {
   StillScene still;
   Framebuffer keptTarget;  // what stood still of the first screen camera's picture
   bool reusedStill = false;
+  UiLayer uiLayer;
+  Framebuffer uiTarget;  // the screen's UI as it stood still, premultiplied over clear
+  std::vector<glm::ivec2> uiRows;  // the rows of uiTarget the UI covers
+  std::vector<glm::ivec4> uiOpaque;  // where uiTarget is wholly opaque, bottom row first
+  bool reusedUi = false;
   bool haveFrame = false;
   int lastDrawCalls = 0;
   int64_t lastTriangles = 0;
@@ -540,6 +550,8 @@ void Window::Render(const RenderFrame& frame) {
     m.windowTarget.Reset();
     m.still.Forget();
     m.keptTarget.Reset();
+    m.uiLayer.Forget();
+    m.uiTarget.Reset();
     m.haveFrame = true;
     m.lastDrawCalls = 0;
     m.lastTriangles = m.scene->TakeTriangles();
@@ -578,6 +590,22 @@ void Window::Render(const RenderFrame& frame) {
     auto it = m.renderTextures.find(name);
     return it == m.renderTextures.end() ? 0 : it->second.ColorTexture().Id();
   };
+  // Decided before the scene: a UI laid from its kept picture covers some
+  // pixels wholly, and nothing under those need be shaded.
+  const UiLayer::Plan uiPlan = m.options.keepStillScene ? m.uiLayer.Next(frame, screen) : UiLayer::Plan::DrawDirect;
+  auto maskUnderUi = [&] {
+    if (uiPlan != UiLayer::Plan::Reuse || scaled || m.uiOpaque.empty()) return;
+    // Depth at the near plane there fails every later depth test, so the
+    // rasteriser skips those pixels before shading them.
+    glEnable(GL_SCISSOR_TEST);
+    glClearDepthf(0.0f);
+    for (const glm::ivec4& r : m.uiOpaque) {
+      glScissor(r.x, r.y, r.z, r.w);
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glClearDepthf(1.0f);
+    glDisable(GL_SCISSOR_TEST);
+  };
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   bool screenStarted = false, stillAsked = false;
@@ -614,7 +642,8 @@ void Window::Render(const RenderFrame& frame) {
 #else
     const bool canKeep = true;
 #endif
-    const bool keeps = canKeep && !screenStarted && !cam.clearDepthOnly && m.options.keepStillScene;
+    const bool starts = !screenStarted && !cam.clearDepthOnly;
+    const bool keeps = canKeep && starts && m.options.keepStillScene;
     if (keeps) {
       stillAsked = true;
       plan = m.still.Next(cam, frame.lighting, view, samples);
@@ -638,6 +667,7 @@ void Window::Render(const RenderFrame& frame) {
       glBlitFramebuffer(0, 0, view.x, view.y, 0, 0, view.x, view.y,
                         GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
       glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+      maskUnderUi();
       m.scene->DrawCamera(m.still.Rest(), frame.lighting, view, &drawCalls);
       m.ui->DrawWorld(m.still.Rest(), view, renderTexture, &drawCalls);
       m.reusedStill = plan == StillScene::Plan::Reuse;
@@ -645,6 +675,7 @@ void Window::Render(const RenderFrame& frame) {
     }
     if (keeps) m.keptTarget.Reset();  // nothing kept: its memory goes back while the scene moves
     clear(cam);
+    if (starts) maskUnderUi();
     m.scene->DrawCamera(cam, frame.lighting, view, &drawCalls);
     m.ui->DrawWorld(cam, view, renderTexture, &drawCalls);
   }
@@ -663,11 +694,42 @@ void Window::Render(const RenderFrame& frame) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     glBlitFramebuffer(0, 0, a.x, a.y, 0, 0, b.x, b.y, GL_COLOR_BUFFER_BIT, filter);
   };
-  auto drawUi = [&] {
-    m.ui->Draw(frame, screen, renderTexture, &drawCalls);
+  // Onto `target`, the view the UI goes over.
+  auto drawUi = [&](GLuint target) {
+    m.reusedUi = false;
+    const UiLayer::Plan plan = uiPlan;
+    if (plan == UiLayer::Plan::Redraw) {
+      if (m.uiTarget.Matches(screen.x, screen.y, 0) || m.uiTarget.Create(screen.x, screen.y, 0)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m.uiTarget.Id());
+        glViewport(0, 0, screen.x, screen.y);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        m.ui->Draw(frame, screen, renderTexture, &drawCalls);
+        m.uiRows = m.ui->DrawnRows();
+        // Read back once per change of the UI, never while it holds.
+        std::vector<unsigned char> rgba(static_cast<size_t>(screen.x) * static_cast<size_t>(screen.y) * 4);
+        glReadPixels(0, 0, screen.x, screen.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<unsigned char> alpha(rgba.size() / 4);
+        for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[4 * i + 3];
+        m.uiOpaque = OpaqueRects(alpha.data(), screen.x, screen.y, screen.x, kOpaqueRun, kOpaqueArea);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, screen.x, screen.y);
+      } else {
+        m.uiLayer.Forget();
+        m.ui->Draw(frame, screen, renderTexture, &drawCalls);
+        return;
+      }
+    }
+    if (plan == UiLayer::Plan::DrawDirect) {
+      m.uiTarget.Reset();  // nothing kept: its memory goes back while the UI changes
+      m.ui->Draw(frame, screen, renderTexture, &drawCalls);
+      return;
+    }
+    m.ui->DrawLayer(m.uiTarget.ColorTexture().Id(), screen, m.uiRows, &drawCalls);
+    m.reusedUi = plan == UiLayer::Plan::Reuse;
   };
   if (!scaled) {
-    drawUi();
+    drawUi(sceneFbo);
     if (samples > 0) blit(m.sceneTarget.Id(), m.presentTarget.Id(), screen, screen, GL_NEAREST);
   } else {
     // A multisampled target resolves only at its own size, so resolve first, then stretch.
@@ -675,7 +737,7 @@ void Window::Render(const RenderFrame& frame) {
     blit(m.scaledTarget.Id(), m.presentTarget.Id(), view, screen, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, m.presentTarget.Id());
     glViewport(0, 0, screen.x, screen.y);
-    drawUi();
+    drawUi(m.presentTarget.Id());
   }
   GLuint shown = m.presentTarget.Id();
   if (!viewRect.Covers(window)) {
@@ -740,6 +802,7 @@ bool Window::SaveScreenshot(const std::string& pngPath, std::string* error) {
 int Window::LastDrawCalls() const { return impl_->lastDrawCalls; }
 int64_t Window::LastTriangles() const { return impl_->lastTriangles; }
 bool Window::LastReusedStillScene() const { return impl_->reusedStill; }
+bool Window::LastReusedUi() const { return impl_->reusedUi; }
 
 void Window::SetTargetFrameRate(int fps) { impl_->pacer.SetTargetFrameRate(fps); }
 

@@ -29,8 +29,8 @@ struct WindowOptions {
   int msaaSamples = -1;
   bool hidden = false;             // no visible window (tests, benchmarks)
   // Keeps the part of the 3D picture that stands still between frames and
-  // draws only what moves over it. Off for benchmarks that time the drawing
-  // of one frame over and over.
+  // draws only what moves over it, and the UI while it does not change. Off
+  // for benchmarks that time the drawing of one frame over and over.
   bool keepStillScene = true;
 };
 
@@ -72,6 +72,8 @@ class Window {
   int64_t LastTriangles() const;  // 3D triangles of the last frame
   // The last frame started from the kept picture of what stood still.
   bool LastReusedStillScene() const;
+  // The last frame's UI was laid over it from the kept picture of the UI.
+  bool LastReusedUi() const;
 
   void SetTargetFrameRate(int fps);
   void PaceFrame();   // once per frame, after Render

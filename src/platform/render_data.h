@@ -107,7 +107,7 @@ enum class TextAlign : uint8_t { UpperLeft, UpperCenter, UpperRight, MiddleLeft,
 struct UIQuad {
   // Corners in canvas pixels: top-left, top-right, bottom-right, bottom-left
   // (after rotation and scale of the rect transforms).
-  glm::vec2 corners[4];
+  glm::vec2 corners[4]{};
   std::string sprite;         // atlas sprite name; empty: plain colour
   std::string texture;        // render texture name; wins over sprite when set
   Color color;
@@ -128,7 +128,7 @@ struct TextRun {
 };
 
 struct UIText {
-  glm::vec2 corners[4];       // the rect, as for UIQuad
+  glm::vec2 corners[4]{};     // the rect, as for UIQuad
   std::vector<TextRun> runs;
   float fontSize = 56;        // canvas pixels
   bool bold = false;

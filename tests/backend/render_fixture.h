@@ -49,10 +49,26 @@ class RenderTest : public ::testing::Test {
   std::vector<std::string> errors;  // errors the backend logged during the test
 };
 
+// The same window drawing its screen cameras at the render scale the test's
+// parameter names (1: full size), back at full size afterwards.
+class ScaledRenderTest : public RenderTest, public ::testing::WithParamInterface<float> {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (window) window->SetRenderScale(glm::vec2(GetParam()));
+  }
+  void TearDown() override {
+    if (window) window->SetRenderScale(glm::vec2(1));
+    RenderTest::TearDown();
+  }
+};
+
 // Share of pixels whose channels differ by more than `tolerance` (0..255).
 double DifferingShare(const Image& a, const Image& b, int tolerance);
 // Compares with tests/backend/reference/<name>.png; always saves the picture
 // drawn (and a difference map on failure) under the build tree.
-void ExpectMatchesReference(const Image& image, const std::string& name);
+// At most `share` of the pixels may differ from the reference by more than
+// `tolerance` in any channel.
+void ExpectMatchesReference(const Image& image, const std::string& name, int tolerance = 24, double share = 0.03);
 
 }  // namespace trawl::backend::testing

@@ -218,7 +218,7 @@ double DifferingShare(const Image& a, const Image& b, int tolerance) {
   return a.rgba.empty() ? 0.0 : static_cast<double>(differing) / static_cast<double>(a.rgba.size() / 4);
 }
 
-void ExpectMatchesReference(const Image& image, const std::string& name) {
+void ExpectMatchesReference(const Image& image, const std::string& name, int tolerance, double allowed) {
   const fs::path out = fs::path(TRAWL_BINARY_DIR) / "backend-render";
   fs::create_directories(out);
   std::string error;
@@ -234,18 +234,18 @@ void ExpectMatchesReference(const Image& image, const std::string& name) {
       << error << " (draw it with TRAWL_UPDATE_REFERENCES=1 and look at it before committing)";
   ASSERT_EQ(expected.width, image.width);
   ASSERT_EQ(expected.height, image.height);
-  const double share = DifferingShare(image, expected, 24);
-  if (share > 0.03) {
+  const double share = DifferingShare(image, expected, tolerance);
+  if (share > allowed) {
     Image diff = image;
     for (size_t i = 0; i < diff.rgba.size(); i += 4) {
       int worst = 0;
       for (size_t c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int{image.rgba[i + c]} - int{expected.rgba[i + c]}));
-      diff.rgba[i] = static_cast<uint8_t>(worst > 24 ? 255 : 0);
+      diff.rgba[i] = static_cast<uint8_t>(worst > tolerance ? 255 : 0);
       diff.rgba[i + 1] = diff.rgba[i + 2] = static_cast<uint8_t>(image.rgba[i + 1] / 3);
     }
     WritePng((out / (name + ".diff.png")).string(), diff, &error);
   }
-  EXPECT_LE(share, 0.03) << name << ": " << share * 100 << "% of pixels differ from " << reference
+  EXPECT_LE(share, allowed) << name << ": " << share * 100 << "% of pixels differ from " << reference
                          << "; the picture drawn is in " << out;
 }
 

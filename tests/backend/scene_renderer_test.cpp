@@ -185,6 +185,36 @@ TEST_F(SceneRender, WaterWavesMoveWithTime) {
   EXPECT_GT(px.g, px.r);
 }
 
+// The water's look held to a picture of it: the facets' shading, the foam on
+// the crests, the sun's glint and the fog over the distance, looking down the
+// course and back towards the sun, at two moments of the waves.
+TEST_F(SceneRender, WaterLooksAsItsReference) {
+  ASSERT_TRUE(ResizeTo(270, 480));
+  struct View {
+    const char* name;
+    glm::vec3 position;
+    glm::quat rotation;
+    float time;
+  };
+  const glm::quat down = glm::angleAxis(glm::radians(28.0f), glm::vec3(1, 0, 0));
+  const View views[] = {
+      {"water_ahead", {0, 9, -8}, down, 0.0f},
+      {"water_sunward", {4, 7, 240}, glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)) * down, 41.7f},
+  };
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    CameraView cam;
+    cam.position = v.position;
+    cam.rotation = v.rotation;
+    cam.draws = {{"prim:plane", At({0, 0, 130}, {12, 1, 36}), Color::FromHex(0xFFFFFF), MaterialKind::Water}};
+    RenderFrame f = OneCamera(cam, Lighting{});
+    f.canvasSize = CanvasFor({270, 480});
+    f.lighting.time = v.time;
+    // Tight: a wave or a colour off by a little shows over this much water.
+    ExpectMatchesReference(Draw(f), v.name, 6, 0.01);
+  }
+}
+
 struct BatchCase {
   const char* what;
   std::function<void(CameraView&)> fill;

@@ -140,17 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The pictures: a frame drawn from the kept picture against the same frame
 // drawn whole, on the suite's anti-aliased window and at a lower render scale.
-class StillScenePicture : public RenderTest, public ::testing::WithParamInterface<float> {
+class StillScenePicture : public ScaledRenderTest {
  protected:
-  void SetUp() override {
-    RenderTest::SetUp();
-    if (window) window->SetRenderScale(glm::vec2(GetParam()));
-  }
-  void TearDown() override {
-    if (window) window->SetRenderScale(glm::vec2(1));
-    RenderTest::TearDown();
-  }
-
   static RenderFrame Frame(const CameraView& cam, float time) {
     RenderFrame f;
     f.lighting = Sunny(time);
