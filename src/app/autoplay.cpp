@@ -121,6 +121,21 @@ boat_model::Pose Autoplay::Advance(const Boat& boat, boat_model::Pose pose, floa
   return boat_model::Step(pose, input, input * boat.turnScale, boat.speed, kTick);
 }
 
+Autoplay::TickMemo::Move Autoplay::TickMemo::Get(const Boat& boat, float yaw, float input) {
+  if (slots_.empty()) slots_.resize(static_cast<size_t>(mask_) + 1);
+  const std::uint32_t yawBits = BitsOf(yaw), inputBits = BitsOf(input);
+  const std::uint32_t hash = yawBits * 0x9E3779B1u ^ inputBits * 0x85EBCA77u;
+  Slot& slot = slots_[(hash >> shift_) & mask_];
+  if (!slot.filled || slot.yaw != yawBits || slot.input != inputBits)
+    slot = {yawBits, inputBits, true, boat_model::Heading(yaw), boat_model::NextYaw(yaw, input)};
+  // The model's tick from the origin, with the heading already known: its
+  // move is the heading times the ground speed times the step, in that order
+  // (TickMemo's test holds it to Advance bit for bit).
+  glm::vec2 move(0);
+  move += slot.heading * boat.speed * kTick;
+  return {move, slot.nextYaw};
+}
+
 float Autoplay::Clearance(const Obstacle& o, glm::vec2 p, float t) {
   glm::vec2 c = o.centre + o.velocity * t;
   float d = 0;
@@ -208,7 +223,7 @@ Autoplay::CourseMap Autoplay::MapCourse(const Boat& boat, const std::vector<Obst
 }
 
 float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, const std::vector<Target>& fish,
-                     const CourseMap* map, float* plannedSwitch, float* second) {
+                     const CourseMap* map, float* plannedSwitch, float* second, TickMemo* memo) {
   const int ticks = static_cast<int>(kHorizon / kTick);
   // Only what the boat can reach within the horizon.
   std::vector<Obstacle> near;
@@ -255,6 +270,7 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
     float cost = 0;
     std::vector<float> hazardMin, hazardAt, fishMin;
     std::vector<int> hazardWake, fishWake;  // the check from which each is looked at again
+    int hazardNext = 0, fishNext = 0;       // the first of those checks in each list
   };
   State start;
   start.pose = {boat.position, boat.yaw};
@@ -265,26 +281,23 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
   start.fishWake.assign(fish.size(), 0);
 
   // A held input soon brings the heading to rest, and from then on every
-  // tick turns the same yaw into the same move: the tick's sines are worked
-  // out once for that yaw and input. The bank rule is the one thing that
-  // reads where the boat is, so it is applied before the look-up.
-  struct Memo {
+  // tick turns the same yaw into the same move: the last answer is checked
+  // first, before the kept ones. The bank rule is the one thing that reads
+  // where the boat is, so it is applied before the look-up.
+  TickMemo ownMemo(12);
+  TickMemo& kept = memo ? *memo : ownMemo;
+  struct Last {
     std::uint32_t yaw = 0, input = 0;
     bool valid = false;
-    glm::vec2 move{0};
-    float nextYaw = 0;
-  } memo;
+    TickMemo::Move answer;
+  } last;
   auto step = [&](boat_model::Pose& pose, float u) {
     const float banked = boat_model::BankedInput(pose.position.x, u, u * boat.turnScale);
     const std::uint32_t yawBits = BitsOf(pose.yaw), inputBits = BitsOf(banked);
-    if (!memo.valid || memo.yaw != yawBits || memo.input != inputBits) {
-      // From the origin the model's own tick gives the move alone; the bank
-      // rule lets the input through there, both limits lying off it.
-      boat_model::Pose moved = Advance(boat, {glm::vec2(0), pose.yaw}, banked);
-      memo = {yawBits, inputBits, true, moved.position, moved.yaw};
-    }
-    pose.position += memo.move;
-    pose.yaw = memo.nextYaw;
+    if (!last.valid || last.yaw != yawBits || last.input != inputBits)
+      last = {yawBits, inputBits, true, kept.Get(boat, pose.yaw, banked)};
+    pose.position += last.answer.move;
+    pose.yaw = last.answer.nextYaw;
   };
 
   // Runs ticks [from, to) of a plan that holds `first` until `switchAt`.
@@ -300,26 +313,49 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
       if ((k + 1) % kTicksPerCheck) continue;
       float at = t + kTick;
       const int check = (k + 1) / kTicksPerCheck;
-      for (size_t h = 0; h < near.size(); ++h) {
-        if (check < s.hazardWake[h]) continue;
-        const Obstacle& o = near[h];
-        float spare = glm::length(p - (o.centre + o.velocity * at)) - hazardBound[h].outline -
-                      (o.uncertain ? 0.5f * at : 0.0f) - kBoatRadius - (kSoftClearance + kMargin);
-        if (spare >= 0) {
-          s.hazardWake[h] = check + 1 + checksFor(spare, hazardBound[h].shrink);
-          continue;
+      // Each list is walked only from the first check at which one of its
+      // entries wakes; the walk works out when that is next.
+      if (check >= s.hazardNext) {
+        int next = std::numeric_limits<int>::max();
+        for (size_t h = 0; h < near.size(); ++h) {
+          if (check < s.hazardWake[h]) {
+            next = std::min(next, s.hazardWake[h]);
+            continue;
+          }
+          const Obstacle& o = near[h];
+          float spare = glm::length(p - (o.centre + o.velocity * at)) - hazardBound[h].outline -
+                        (o.uncertain ? 0.5f * at : 0.0f) - kBoatRadius - (kSoftClearance + kMargin);
+          if (spare >= 0) {
+            s.hazardWake[h] = check + 1 + checksFor(spare, hazardBound[h].shrink);
+            next = std::min(next, s.hazardWake[h]);
+            continue;
+          }
+          next = check + 1;
+          float c = Clearance(o, p, at) - kBoatRadius;
+          if (c < s.hazardMin[h]) {
+            s.hazardMin[h] = c;
+            s.hazardAt[h] = at;
+          }
         }
-        float c = Clearance(o, p, at) - kBoatRadius;
-        if (c < s.hazardMin[h]) {
-          s.hazardMin[h] = c;
-          s.hazardAt[h] = at;
-        }
+        s.hazardNext = next;
       }
-      for (size_t f = 0; f < fish.size(); ++f) {
-        if (check < s.fishWake[f]) continue;
-        float d = glm::length(p - (fish[f].position + fish[f].velocity * at));
-        s.fishMin[f] = std::min(s.fishMin[f], d);
-        if (float spare = d - (4.0f + kMargin); spare >= 0) s.fishWake[f] = check + 1 + checksFor(spare, fishShrink[f]);
+      if (check >= s.fishNext) {
+        int next = std::numeric_limits<int>::max();
+        for (size_t f = 0; f < fish.size(); ++f) {
+          if (check < s.fishWake[f]) {
+            next = std::min(next, s.fishWake[f]);
+            continue;
+          }
+          float d = glm::length(p - (fish[f].position + fish[f].velocity * at));
+          s.fishMin[f] = std::min(s.fishMin[f], d);
+          if (float spare = d - (4.0f + kMargin); spare >= 0) {
+            s.fishWake[f] = check + 1 + checksFor(spare, fishShrink[f]);
+            next = std::min(next, s.fishWake[f]);
+          } else {
+            next = check + 1;
+          }
+        }
+        s.fishNext = next;
       }
       // The banks: past them only steering back is allowed, and a boat that
       // hugs one cannot dodge toward it.
@@ -541,7 +577,7 @@ void Autoplay::Steer(PlayerControl& boat) {
       float finishZ = gm && gm->Finish ? gm->Finish->position().z : b.position.y + 60;
       map_ = MapCourse(b, hazards, fish, finishZ);
     }
-    planFirst_ = Plan(b, hazards, fish, &map_, &planSwitch_, &planSecond_);
+    planFirst_ = Plan(b, hazards, fish, &map_, &planSwitch_, &planSecond_, &tickMemo_);
     planAt_ = e.time();
   }
   float u = e.time() - planAt_ < planSwitch_ ? planFirst_ : planSecond_;

@@ -6,6 +6,7 @@
 // the boat, the fish and the hazards are) but never writes a game field: the
 // only thing it changes is the input it queues, so a recording of a bot run
 // plays back without the bot.
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -86,6 +87,31 @@ class Autoplay {
   static Boat BoatOf(const PlayerControl& boat);
   // One physics tick of the boat held at `input`, as the planner forecasts it.
   static boat_model::Pose Advance(const Boat& boat, boat_model::Pose pose, float input);
+  // What one forecast tick does from a heading: the move and the yaw after,
+  // exactly as Advance gives them from the origin. The planner asks for the
+  // same few thousand headings plan after plan (a held input brings the yaw
+  // along the same steps each time), so the turn and the heading's sines are
+  // kept between plans; the boat's speed, which wavers with its pitch, only
+  // scales the heading. A slot holds the last heading that fell on it.
+  class TickMemo {
+   public:
+    explicit TickMemo(int slotBits = 15) : mask_((1u << slotBits) - 1), shift_(32 - slotBits) {}
+    struct Move {
+      glm::vec2 move{0};
+      float nextYaw = 0;
+    };
+    Move Get(const Boat& boat, float yaw, float input);
+
+   private:
+    struct Slot {
+      std::uint32_t yaw = 0, input = 0;
+      bool filled = false;
+      glm::vec2 heading{0};
+      float nextYaw = 0;
+    };
+    std::vector<Slot> slots_;
+    std::uint32_t mask_, shift_;
+  };
   // The long view: for every point of the course ahead, what the cheapest
   // way on from there to the finish costs, around the hazards that stay put.
   // The short plans end where this is low, so a wall with one gap far ahead
@@ -100,7 +126,8 @@ class Autoplay {
   static CourseMap MapCourse(const Boat& boat, const std::vector<Obstacle>& hazards, const std::vector<Target>& fish,
                              float finishZ);
   static float Plan(const Boat& boat, const std::vector<Obstacle>& hazards, const std::vector<Target>& fish,
-                    const CourseMap* map = nullptr, float* plannedSwitch = nullptr, float* second = nullptr);
+                    const CourseMap* map = nullptr, float* plannedSwitch = nullptr, float* second = nullptr,
+                    TickMemo* memo = nullptr);
   // Distance from a point to the outline of an obstacle at `t` seconds ahead
   // (negative inside).
   static float Clearance(const Obstacle& o, glm::vec2 p, float t);
@@ -124,6 +151,7 @@ class Autoplay {
   int framesToReplan_ = 0;
   int framesToRemap_ = 0;
   CourseMap map_;
+  TickMemo tickMemo_;
   double planAt_ = 0;
   float planFirst_ = 0, planSecond_ = 0, planSwitch_ = 0;
   // Where each moving collider was last frame, to tell its speed.

@@ -4,6 +4,7 @@
 #include "app/autoplay.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -302,6 +303,78 @@ TEST(AutoplayPlan, ChoosesWhatTryingEveryPlanInFullChooses) {
     turned += first != 0 || second != 0;
   }
   EXPECT_GT(turned, 100) << "the scenes make the planner steer";
+}
+
+}  // namespace
+}  // namespace trawl
+
+namespace trawl {
+namespace {
+
+// The kept ticks must answer exactly what the model's own tick answers, for
+// any heading, input and speed, however often the slots are shared: a tiny
+// table makes headings push each other out all the time.
+TEST(AutoplayTickMemo, AnswersWhatTheModelsTickAnswersBitForBit) {
+  std::mt19937 rng(7);
+  auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  const float inputs[] = {-0.5f, -0.33f, -0.08f, 0.0f, -0.0f, 0.18f, 0.5f};
+  for (int slotBits : {1, 15}) {
+    Autoplay::TickMemo memo(slotBits);
+    Autoplay::Boat b = BoatAt(0, 0);
+    for (int run = 0; run < 300; ++run) {
+      // The same headings come back under other inputs and speeds.
+      const float starts[] = {180.0f, -0.0f, 12.5f, uniform(-60, 60), uniform(-400, 400)};
+      float yaw = starts[run % std::size(starts)];
+      if (run % 3 == 0) {
+        b.speed = uniform(0, 16);
+        b.turnScale = uniform(0.5f, 3);
+      }
+      // A heading eased along by a held input, as the planner walks it,
+      // every input asked for at each step.
+      const float held = inputs[run % std::size(inputs)];
+      for (int k = 0; k < 40; ++k) {
+        for (float input : inputs) {
+          const Autoplay::TickMemo::Move got = memo.Get(b, yaw, input);
+          const boat_model::Pose want = Autoplay::Advance(b, {glm::vec2(0), yaw}, input);
+          ASSERT_EQ(std::memcmp(&got.move, &want.position, sizeof got.move), 0) << "yaw " << yaw << " input " << input;
+          ASSERT_EQ(std::memcmp(&got.nextYaw, &want.yaw, sizeof got.nextYaw), 0) << "yaw " << yaw << " input " << input;
+        }
+        yaw = Autoplay::Advance(b, {glm::vec2(0), yaw}, held).yaw;
+      }
+    }
+  }
+}
+
+// Plans that share one memo across changing boats, speeds and scenes choose
+// exactly what trying every plan in full chooses.
+TEST(AutoplayTickMemo, PlansSharingOneChooseWhatTryingEveryPlanInFullChooses) {
+  std::mt19937 rng(21);
+  auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  Autoplay::TickMemo shared(6);
+  Autoplay::Boat b = BoatAt(0, 0);
+  for (int plan = 0; plan < 200; ++plan) {
+    // The same boat a little later, or now and then another one.
+    if (plan % 10 == 0) {
+      b = BoatAt(uniform(-16, 16), uniform(0, 50), uniform(-40, 40));
+      b.speed = uniform(4, 16);
+      b.turnScale = uniform(0.5f, 3);
+    }
+    b.position.y += 0.5f;
+    b.turnInput = plan % 4 ? b.turnInput : uniform(-0.5f, 0.5f);
+    std::vector<Obstacle> hazards;
+    for (int i = static_cast<int>(uniform(0, 8)); i > 0; --i)
+      hazards.push_back(Rock(uniform(-15, 15), b.position.y + uniform(0, 40), uniform(0.5f, 3)));
+    std::vector<Autoplay::Target> fish;
+    for (int i = static_cast<int>(uniform(0, 6)); i > 0; --i)
+      fish.push_back({{uniform(-14, 14), b.position.y + uniform(0, 40)}, {0, 0}});
+    const Autoplay::CourseMap noMap;
+    float switchAt = -1, second = -1;
+    const float first = Autoplay::Plan(b, hazards, fish, &noMap, &switchAt, &second, &shared);
+    const FullPlan full = PlanInFull(b, hazards, fish, noMap);
+    ASSERT_EQ(first, full.first) << "plan " << plan;
+    ASSERT_EQ(second, full.second) << "plan " << plan;
+    ASSERT_EQ(switchAt, full.switchAt) << "plan " << plan;
+  }
 }
 
 }  // namespace
