@@ -53,6 +53,7 @@ constexpr double kResultCooldown = 2.5;   // the result buttons bank the reward:
 constexpr float kPressHeight = 0.6f;      // where the steering finger rests, as a share of the height
 constexpr float kMaxMapRows = 4000;       // 5 km of course ahead
 constexpr float kMaxMapCols = 400;        // 200 m from bank to bank
+constexpr size_t kMaxKeptTurns = 1024;    // about 2 MB of kept ticks
 
 // The drag offsets tried, as shares of the screen width (half a screen is a full turn).
 constexpr float kInputs[] = {-0.5f, -0.33f, -0.18f, -0.08f, 0.0f, 0.08f, 0.18f, 0.33f, 0.5f};
@@ -121,19 +122,24 @@ boat_model::Pose Autoplay::Advance(const Boat& boat, boat_model::Pose pose, floa
   return boat_model::Step(pose, input, input * boat.turnScale, boat.speed, kTick);
 }
 
-Autoplay::TickMemo::Move Autoplay::TickMemo::Get(const Boat& boat, float yaw, float input) {
-  if (slots_.empty()) slots_.resize(static_cast<size_t>(mask_) + 1);
-  const std::uint32_t yawBits = BitsOf(yaw), inputBits = BitsOf(input);
-  const std::uint32_t hash = yawBits * 0x9E3779B1u ^ inputBits * 0x85EBCA77u;
-  Slot& slot = slots_[(hash >> shift_) & mask_];
-  if (!slot.filled || slot.yaw != yawBits || slot.input != inputBits)
-    slot = {yawBits, inputBits, true, boat_model::Heading(yaw), boat_model::NextYaw(yaw, input)};
-  // The model's tick from the origin, with the heading already known: its
-  // move is the heading times the ground speed times the step, in that order
-  // (TickMemo's test holds it to Advance bit for bit).
+std::vector<Autoplay::TurnMemo::Tick>& Autoplay::TurnMemo::From(float yaw, float input) {
+  const std::uint64_t key = static_cast<std::uint64_t>(BitsOf(yaw)) << 32 | BitsOf(input);
+  // Headings a turning boat passes through seldom come back: once too many
+  // are kept, they all go and the ones in use come back within a plan.
+  if (runs_.size() >= kMaxKeptTurns && !runs_.count(key)) runs_.clear();
+  return runs_[key];
+}
+
+Autoplay::TurnMemo::Tick Autoplay::TurnMemo::Work(float yaw, float input) {
+  return {BitsOf(yaw), BitsOf(input), boat_model::Heading(yaw), boat_model::NextYaw(yaw, input)};
+}
+
+glm::vec2 Autoplay::TurnMemo::Move(glm::vec2 heading, float speed) {
+  // The model's tick from the origin: the heading times the ground speed
+  // times the step, in that order.
   glm::vec2 move(0);
-  move += slot.heading * boat.speed * kTick;
-  return {move, slot.nextYaw};
+  move += heading * speed * kTick;
+  return move;
 }
 
 float Autoplay::Clearance(const Obstacle& o, glm::vec2 p, float t) {
@@ -223,7 +229,7 @@ Autoplay::CourseMap Autoplay::MapCourse(const Boat& boat, const std::vector<Obst
 }
 
 float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, const std::vector<Target>& fish,
-                     const CourseMap* map, float* plannedSwitch, float* second, TickMemo* memo) {
+                     const CourseMap* map, float* plannedSwitch, float* second, TurnMemo* turns) {
   const int ticks = static_cast<int>(kHorizon / kTick);
   // Only what the boat can reach within the horizon.
   std::vector<Obstacle> near;
@@ -281,35 +287,58 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
   start.fishWake.assign(fish.size(), 0);
 
   // A held input soon brings the heading to rest, and from then on every
-  // tick turns the same yaw into the same move: the last answer is checked
-  // first, before the kept ones. The bank rule is the one thing that reads
-  // where the boat is, so it is applied before the look-up.
-  TickMemo ownMemo(12);
-  TickMemo& kept = memo ? *memo : ownMemo;
-  struct Last {
+  // tick turns the same yaw into the same move: the tick's sines are worked
+  // out once for that yaw and input. The bank rule is the one thing that
+  // reads where the boat is, so it is applied before the look-up.
+  struct Memo {
     std::uint32_t yaw = 0, input = 0;
     bool valid = false;
-    TickMemo::Move answer;
-  } last;
+    glm::vec2 move{0};
+    float nextYaw = 0;
+  } memo;
   auto step = [&](boat_model::Pose& pose, float u) {
     const float banked = boat_model::BankedInput(pose.position.x, u, u * boat.turnScale);
     const std::uint32_t yawBits = BitsOf(pose.yaw), inputBits = BitsOf(banked);
-    if (!last.valid || last.yaw != yawBits || last.input != inputBits)
-      last = {yawBits, inputBits, true, kept.Get(boat, pose.yaw, banked)};
-    pose.position += last.answer.move;
-    pose.yaw = last.answer.nextYaw;
+    if (!memo.valid || memo.yaw != yawBits || memo.input != inputBits) {
+      // From the origin the model's own tick gives the move alone; the bank
+      // rule lets the input through there, both limits lying off it.
+      boat_model::Pose moved = Advance(boat, {glm::vec2(0), pose.yaw}, banked);
+      memo = {yawBits, inputBits, true, moved.position, moved.yaw};
+    }
+    pose.position += memo.move;
+    pose.yaw = memo.nextYaw;
   };
 
   // Runs ticks [from, to) of a plan that holds `first` until `switchAt`.
-  auto run = [&](State& s, int from, int to, float first, float switchAt, float then) {
+  // `kept`, when given, holds the ticks last worked out from where this run
+  // starts; it is read as long as each tick's yaw and input match, and
+  // brought up to date from the first one that does not.
+  auto run = [&](State& s, int from, int to, float first, float switchAt, float then,
+                 std::vector<TurnMemo::Tick>* kept = nullptr) {
     boat_model::Pose& pose = s.pose;
     const glm::vec2& p = pose.position;
+    size_t next = 0;
     for (int k = from; k < to; ++k) {
       float t = static_cast<float>(k) * kTick;
       // The first tick still steers by what the boat holds now: new input
       // reaches it a tick late.
       float u = k == 0 ? boat.turnInput : (t < switchAt ? first : then);
-      step(pose, u);
+      if (kept) {
+        const float banked = boat_model::BankedInput(pose.position.x, u, u * boat.turnScale);
+        const std::uint32_t yawBits = BitsOf(pose.yaw), inputBits = BitsOf(banked);
+        if (next < kept->size() && ((*kept)[next].yaw != yawBits || (*kept)[next].input != inputBits))
+          kept->resize(next);
+        if (next == kept->size()) {
+          // A settled heading turns into itself: its sines are those of the tick before.
+          if (next > 0 && kept->back().yaw == yawBits && kept->back().input == inputBits) kept->push_back(kept->back());
+          else kept->push_back(TurnMemo::Work(pose.yaw, banked));
+        }
+        const TurnMemo::Tick& tick = (*kept)[next++];
+        pose.position += TurnMemo::Move(tick.heading, boat.speed);
+        pose.yaw = tick.nextYaw;
+      } else {
+        step(pose, u);
+      }
       if ((k + 1) % kTicksPerCheck) continue;
       float at = t + kTick;
       const int check = (k + 1) / kTicksPerCheck;
@@ -418,7 +447,11 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
       for (float then : kInputs) {
         if (then == first) continue;
         s = branches[i];
-        run(s, branchAt[i], ticks, first, kSwitches[i], then);
+        // The last switch comes after the first input has settled: what
+        // follows it is kept for the plans to come.
+        std::vector<TurnMemo::Tick>* kept =
+            turns && i + 1 == kSwitchCount ? &turns->From(s.pose.yaw, then) : nullptr;
+        run(s, branchAt[i], ticks, first, kSwitches[i], then, kept);
         c = finish(s, first);
         if (c < bestCost) {
           bestCost = c;
@@ -577,7 +610,7 @@ void Autoplay::Steer(PlayerControl& boat) {
       float finishZ = gm && gm->Finish ? gm->Finish->position().z : b.position.y + 60;
       map_ = MapCourse(b, hazards, fish, finishZ);
     }
-    planFirst_ = Plan(b, hazards, fish, &map_, &planSwitch_, &planSecond_, &tickMemo_);
+    planFirst_ = Plan(b, hazards, fish, &map_, &planSwitch_, &planSecond_, &turns_);
     planAt_ = e.time();
   }
   float u = e.time() - planAt_ < planSwitch_ ? planFirst_ : planSecond_;

@@ -87,30 +87,29 @@ class Autoplay {
   static Boat BoatOf(const PlayerControl& boat);
   // One physics tick of the boat held at `input`, as the planner forecasts it.
   static boat_model::Pose Advance(const Boat& boat, boat_model::Pose pose, float input);
-  // What one forecast tick does from a heading: the move and the yaw after,
-  // exactly as Advance gives them from the origin. The planner asks for the
-  // same few thousand headings plan after plan (a held input brings the yaw
-  // along the same steps each time), so the turn and the heading's sines are
-  // kept between plans; the boat's speed, which wavers with its pitch, only
-  // scales the heading. A slot holds the last heading that fell on it.
-  class TickMemo {
+  // The turns the planner worked out, kept between plans. A plan's late
+  // switches start from the heading its first input has settled on, and a
+  // held input settles on the same heading plan after plan, so the ticks
+  // from there under each second input come back unchanged: they are read
+  // from here instead of worked out again. A tick keeps the heading's sines
+  // rather than the move, as the boat's speed wavers with its pitch.
+  class TurnMemo {
    public:
-    explicit TickMemo(int slotBits = 15) : mask_((1u << slotBits) - 1), shift_(32 - slotBits) {}
-    struct Move {
-      glm::vec2 move{0};
-      float nextYaw = 0;
-    };
-    Move Get(const Boat& boat, float yaw, float input);
-
-   private:
-    struct Slot {
-      std::uint32_t yaw = 0, input = 0;
-      bool filled = false;
+    struct Tick {
+      std::uint32_t yaw = 0, input = 0;  // the exact bits it was worked out for
       glm::vec2 heading{0};
       float nextYaw = 0;
     };
-    std::vector<Slot> slots_;
-    std::uint32_t mask_, shift_;
+    // The ticks last worked out from this yaw under this input, in order
+    // (empty the first time); the caller brings it up to date as it goes.
+    std::vector<Tick>& From(float yaw, float input);
+    // One tick worked out afresh, and the move it makes at a ground speed:
+    // together exactly what Advance gives from the origin.
+    static Tick Work(float yaw, float input);
+    static glm::vec2 Move(glm::vec2 heading, float speed);
+
+   private:
+    std::unordered_map<std::uint64_t, std::vector<Tick>> runs_;
   };
   // The long view: for every point of the course ahead, what the cheapest
   // way on from there to the finish costs, around the hazards that stay put.
@@ -127,7 +126,7 @@ class Autoplay {
                              float finishZ);
   static float Plan(const Boat& boat, const std::vector<Obstacle>& hazards, const std::vector<Target>& fish,
                     const CourseMap* map = nullptr, float* plannedSwitch = nullptr, float* second = nullptr,
-                    TickMemo* memo = nullptr);
+                    TurnMemo* turns = nullptr);
   // Distance from a point to the outline of an obstacle at `t` seconds ahead
   // (negative inside).
   static float Clearance(const Obstacle& o, glm::vec2 p, float t);
@@ -151,7 +150,7 @@ class Autoplay {
   int framesToReplan_ = 0;
   int framesToRemap_ = 0;
   CourseMap map_;
-  TickMemo tickMemo_;
+  TurnMemo turns_;
   double planAt_ = 0;
   float planFirst_ = 0, planSecond_ = 0, planSwitch_ = 0;
   // Where each moving collider was last frame, to tell its speed.
