@@ -296,14 +296,20 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
     glm::vec2 move{0};
     float nextYaw = 0;
   } memo;
+  // The bank rule, asked only past a bank: between them it lets every
+  // input through, and the call is most of a tick's cost.
+  auto bankRule = [&](float x, float u) {
+    return x > boat_model::kRightLimit || x < boat_model::kLeftLimit
+               ? boat_model::BankedInput(x, u, u * boat.turnScale)
+               : u;
+  };
   auto step = [&](boat_model::Pose& pose, float u) {
-    const float banked = boat_model::BankedInput(pose.position.x, u, u * boat.turnScale);
+    const float banked = bankRule(pose.position.x, u);
     const std::uint32_t yawBits = BitsOf(pose.yaw), inputBits = BitsOf(banked);
     if (!memo.valid || memo.yaw != yawBits || memo.input != inputBits) {
-      // From the origin the model's own tick gives the move alone; the bank
-      // rule lets the input through there, both limits lying off it.
-      boat_model::Pose moved = Advance(boat, {glm::vec2(0), pose.yaw}, banked);
-      memo = {yawBits, inputBits, true, moved.position, moved.yaw};
+      // The model's own tick from the origin gives the move alone.
+      const TurnMemo::Tick tick = TurnMemo::Work(pose.yaw, banked);
+      memo = {yawBits, inputBits, true, TurnMemo::Move(tick.heading, boat.speed), tick.nextYaw};
     }
     pose.position += memo.move;
     pose.yaw = memo.nextYaw;
@@ -324,7 +330,7 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
       // reaches it a tick late.
       float u = k == 0 ? boat.turnInput : (t < switchAt ? first : then);
       if (kept) {
-        const float banked = boat_model::BankedInput(pose.position.x, u, u * boat.turnScale);
+        const float banked = bankRule(pose.position.x, u);
         const std::uint32_t yawBits = BitsOf(pose.yaw), inputBits = BitsOf(banked);
         if (next < kept->size() && ((*kept)[next].yaw != yawBits || (*kept)[next].input != inputBits))
           kept->resize(next);
