@@ -53,7 +53,7 @@ constexpr double kResultCooldown = 2.5;   // the result buttons bank the reward:
 constexpr float kPressHeight = 0.6f;      // where the steering finger rests, as a share of the height
 constexpr float kMaxMapRows = 4000;       // 5 km of course ahead
 constexpr float kMaxMapCols = 400;        // 200 m from bank to bank
-constexpr size_t kMaxKeptTurns = 1024;    // about 2 MB of kept ticks
+constexpr size_t kMaxKeptTurns = 160;     // about 300 kB of kept ticks
 
 // The drag offsets tried, as shares of the screen width (half a screen is a full turn).
 constexpr float kInputs[] = {-0.5f, -0.33f, -0.18f, -0.08f, 0.0f, 0.08f, 0.18f, 0.33f, 0.5f};
