@@ -53,6 +53,7 @@ constexpr double kResultCooldown = 2.5;   // the result buttons bank the reward:
 constexpr float kPressHeight = 0.6f;      // where the steering finger rests, as a share of the height
 constexpr float kMaxMapRows = 4000;       // 5 km of course ahead
 constexpr float kMaxMapCols = 400;        // 200 m from bank to bank
+constexpr size_t kMaxKeptTurns = 160;     // about 300 kB of kept ticks
 
 // The drag offsets tried, as shares of the screen width (half a screen is a full turn).
 constexpr float kInputs[] = {-0.5f, -0.33f, -0.18f, -0.08f, 0.0f, 0.08f, 0.18f, 0.33f, 0.5f};
@@ -119,6 +120,26 @@ Autoplay::Boat Autoplay::BoatOf(const PlayerControl& boat) {
 
 boat_model::Pose Autoplay::Advance(const Boat& boat, boat_model::Pose pose, float input) {
   return boat_model::Step(pose, input, input * boat.turnScale, boat.speed, kTick);
+}
+
+std::vector<Autoplay::TurnMemo::Tick>& Autoplay::TurnMemo::From(float yaw, float input) {
+  const std::uint64_t key = static_cast<std::uint64_t>(BitsOf(yaw)) << 32 | BitsOf(input);
+  // Headings a turning boat passes through seldom come back: once too many
+  // are kept, they all go and the ones in use come back within a plan.
+  if (runs_.size() >= kMaxKeptTurns && !runs_.count(key)) runs_.clear();
+  return runs_[key];
+}
+
+Autoplay::TurnMemo::Tick Autoplay::TurnMemo::Work(float yaw, float input) {
+  return {BitsOf(yaw), BitsOf(input), boat_model::Heading(yaw), boat_model::NextYaw(yaw, input)};
+}
+
+glm::vec2 Autoplay::TurnMemo::Move(glm::vec2 heading, float speed) {
+  // The model's tick from the origin: the heading times the ground speed
+  // times the step, in that order.
+  glm::vec2 move(0);
+  move += heading * speed * kTick;
+  return move;
 }
 
 float Autoplay::Clearance(const Obstacle& o, glm::vec2 p, float t) {
@@ -208,7 +229,7 @@ Autoplay::CourseMap Autoplay::MapCourse(const Boat& boat, const std::vector<Obst
 }
 
 float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, const std::vector<Target>& fish,
-                     const CourseMap* map, float* plannedSwitch, float* second) {
+                     const CourseMap* map, float* plannedSwitch, float* second, TurnMemo* turns) {
   const int ticks = static_cast<int>(kHorizon / kTick);
   // Only what the boat can reach within the horizon.
   std::vector<Obstacle> near;
@@ -255,6 +276,7 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
     float cost = 0;
     std::vector<float> hazardMin, hazardAt, fishMin;
     std::vector<int> hazardWake, fishWake;  // the check from which each is looked at again
+    int hazardNext = 0, fishNext = 0;       // the first of those checks in each list
   };
   State start;
   start.pose = {boat.position, boat.yaw};
@@ -274,52 +296,101 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
     glm::vec2 move{0};
     float nextYaw = 0;
   } memo;
+  // The bank rule, asked only past a bank: between them it lets every
+  // input through, and the call is most of a tick's cost.
+  auto bankRule = [&](float x, float u) {
+    return x > boat_model::kRightLimit || x < boat_model::kLeftLimit
+               ? boat_model::BankedInput(x, u, u * boat.turnScale)
+               : u;
+  };
   auto step = [&](boat_model::Pose& pose, float u) {
-    const float banked = boat_model::BankedInput(pose.position.x, u, u * boat.turnScale);
+    const float banked = bankRule(pose.position.x, u);
     const std::uint32_t yawBits = BitsOf(pose.yaw), inputBits = BitsOf(banked);
     if (!memo.valid || memo.yaw != yawBits || memo.input != inputBits) {
-      // From the origin the model's own tick gives the move alone; the bank
-      // rule lets the input through there, both limits lying off it.
-      boat_model::Pose moved = Advance(boat, {glm::vec2(0), pose.yaw}, banked);
-      memo = {yawBits, inputBits, true, moved.position, moved.yaw};
+      // The model's own tick from the origin gives the move alone.
+      const TurnMemo::Tick tick = TurnMemo::Work(pose.yaw, banked);
+      memo = {yawBits, inputBits, true, TurnMemo::Move(tick.heading, boat.speed), tick.nextYaw};
     }
     pose.position += memo.move;
     pose.yaw = memo.nextYaw;
   };
 
   // Runs ticks [from, to) of a plan that holds `first` until `switchAt`.
-  auto run = [&](State& s, int from, int to, float first, float switchAt, float then) {
+  // `kept`, when given, holds the ticks last worked out from where this run
+  // starts; it is read as long as each tick's yaw and input match, and
+  // brought up to date from the first one that does not.
+  auto run = [&](State& s, int from, int to, float first, float switchAt, float then,
+                 std::vector<TurnMemo::Tick>* kept = nullptr) {
     boat_model::Pose& pose = s.pose;
     const glm::vec2& p = pose.position;
+    size_t next = 0;
     for (int k = from; k < to; ++k) {
       float t = static_cast<float>(k) * kTick;
       // The first tick still steers by what the boat holds now: new input
       // reaches it a tick late.
       float u = k == 0 ? boat.turnInput : (t < switchAt ? first : then);
-      step(pose, u);
+      if (kept) {
+        const float banked = bankRule(pose.position.x, u);
+        const std::uint32_t yawBits = BitsOf(pose.yaw), inputBits = BitsOf(banked);
+        if (next < kept->size() && ((*kept)[next].yaw != yawBits || (*kept)[next].input != inputBits))
+          kept->resize(next);
+        if (next == kept->size()) {
+          // A settled heading turns into itself: its sines are those of the tick before.
+          if (next > 0 && kept->back().yaw == yawBits && kept->back().input == inputBits) kept->push_back(kept->back());
+          else kept->push_back(TurnMemo::Work(pose.yaw, banked));
+        }
+        const TurnMemo::Tick& tick = (*kept)[next++];
+        pose.position += TurnMemo::Move(tick.heading, boat.speed);
+        pose.yaw = tick.nextYaw;
+      } else {
+        step(pose, u);
+      }
       if ((k + 1) % kTicksPerCheck) continue;
       float at = t + kTick;
       const int check = (k + 1) / kTicksPerCheck;
-      for (size_t h = 0; h < near.size(); ++h) {
-        if (check < s.hazardWake[h]) continue;
-        const Obstacle& o = near[h];
-        float spare = glm::length(p - (o.centre + o.velocity * at)) - hazardBound[h].outline -
-                      (o.uncertain ? 0.5f * at : 0.0f) - kBoatRadius - (kSoftClearance + kMargin);
-        if (spare >= 0) {
-          s.hazardWake[h] = check + 1 + checksFor(spare, hazardBound[h].shrink);
-          continue;
+      // Each list is walked only from the first check at which one of its
+      // entries wakes; the walk works out when that is next.
+      if (check >= s.hazardNext) {
+        int next = std::numeric_limits<int>::max();
+        for (size_t h = 0; h < near.size(); ++h) {
+          if (check < s.hazardWake[h]) {
+            next = std::min(next, s.hazardWake[h]);
+            continue;
+          }
+          const Obstacle& o = near[h];
+          float spare = glm::length(p - (o.centre + o.velocity * at)) - hazardBound[h].outline -
+                        (o.uncertain ? 0.5f * at : 0.0f) - kBoatRadius - (kSoftClearance + kMargin);
+          if (spare >= 0) {
+            s.hazardWake[h] = check + 1 + checksFor(spare, hazardBound[h].shrink);
+            next = std::min(next, s.hazardWake[h]);
+            continue;
+          }
+          next = check + 1;
+          float c = Clearance(o, p, at) - kBoatRadius;
+          if (c < s.hazardMin[h]) {
+            s.hazardMin[h] = c;
+            s.hazardAt[h] = at;
+          }
         }
-        float c = Clearance(o, p, at) - kBoatRadius;
-        if (c < s.hazardMin[h]) {
-          s.hazardMin[h] = c;
-          s.hazardAt[h] = at;
-        }
+        s.hazardNext = next;
       }
-      for (size_t f = 0; f < fish.size(); ++f) {
-        if (check < s.fishWake[f]) continue;
-        float d = glm::length(p - (fish[f].position + fish[f].velocity * at));
-        s.fishMin[f] = std::min(s.fishMin[f], d);
-        if (float spare = d - (4.0f + kMargin); spare >= 0) s.fishWake[f] = check + 1 + checksFor(spare, fishShrink[f]);
+      if (check >= s.fishNext) {
+        int next = std::numeric_limits<int>::max();
+        for (size_t f = 0; f < fish.size(); ++f) {
+          if (check < s.fishWake[f]) {
+            next = std::min(next, s.fishWake[f]);
+            continue;
+          }
+          float d = glm::length(p - (fish[f].position + fish[f].velocity * at));
+          s.fishMin[f] = std::min(s.fishMin[f], d);
+          if (float spare = d - (4.0f + kMargin); spare >= 0) {
+            s.fishWake[f] = check + 1 + checksFor(spare, fishShrink[f]);
+            next = std::min(next, s.fishWake[f]);
+          } else {
+            next = check + 1;
+          }
+        }
+        s.fishNext = next;
       }
       // The banks: past them only steering back is allowed, and a boat that
       // hugs one cannot dodge toward it.
@@ -382,7 +453,11 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
       for (float then : kInputs) {
         if (then == first) continue;
         s = branches[i];
-        run(s, branchAt[i], ticks, first, kSwitches[i], then);
+        // The last switch comes after the first input has settled: what
+        // follows it is kept for the plans to come.
+        std::vector<TurnMemo::Tick>* kept =
+            turns && i + 1 == kSwitchCount ? &turns->From(s.pose.yaw, then) : nullptr;
+        run(s, branchAt[i], ticks, first, kSwitches[i], then, kept);
         c = finish(s, first);
         if (c < bestCost) {
           bestCost = c;
@@ -541,7 +616,7 @@ void Autoplay::Steer(PlayerControl& boat) {
       float finishZ = gm && gm->Finish ? gm->Finish->position().z : b.position.y + 60;
       map_ = MapCourse(b, hazards, fish, finishZ);
     }
-    planFirst_ = Plan(b, hazards, fish, &map_, &planSwitch_, &planSecond_);
+    planFirst_ = Plan(b, hazards, fish, &map_, &planSwitch_, &planSecond_, &turns_);
     planAt_ = e.time();
   }
   float u = e.time() - planAt_ < planSwitch_ ? planFirst_ : planSecond_;

@@ -6,6 +6,7 @@
 // the boat, the fish and the hazards are) but never writes a game field: the
 // only thing it changes is the input it queues, so a recording of a bot run
 // plays back without the bot.
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -86,6 +87,30 @@ class Autoplay {
   static Boat BoatOf(const PlayerControl& boat);
   // One physics tick of the boat held at `input`, as the planner forecasts it.
   static boat_model::Pose Advance(const Boat& boat, boat_model::Pose pose, float input);
+  // The turns the planner worked out, kept between plans. A plan's late
+  // switches start from the heading its first input has settled on, and a
+  // held input settles on the same heading plan after plan, so the ticks
+  // from there under each second input come back unchanged: they are read
+  // from here instead of worked out again. A tick keeps the heading's sines
+  // rather than the move, as the boat's speed wavers with its pitch.
+  class TurnMemo {
+   public:
+    struct Tick {
+      std::uint32_t yaw = 0, input = 0;  // the exact bits it was worked out for
+      glm::vec2 heading{0};
+      float nextYaw = 0;
+    };
+    // The ticks last worked out from this yaw under this input, in order
+    // (empty the first time); the caller brings it up to date as it goes.
+    std::vector<Tick>& From(float yaw, float input);
+    // One tick worked out afresh, and the move it makes at a ground speed:
+    // together exactly what Advance gives from the origin.
+    static Tick Work(float yaw, float input);
+    static glm::vec2 Move(glm::vec2 heading, float speed);
+
+   private:
+    std::unordered_map<std::uint64_t, std::vector<Tick>> runs_;
+  };
   // The long view: for every point of the course ahead, what the cheapest
   // way on from there to the finish costs, around the hazards that stay put.
   // The short plans end where this is low, so a wall with one gap far ahead
@@ -100,7 +125,8 @@ class Autoplay {
   static CourseMap MapCourse(const Boat& boat, const std::vector<Obstacle>& hazards, const std::vector<Target>& fish,
                              float finishZ);
   static float Plan(const Boat& boat, const std::vector<Obstacle>& hazards, const std::vector<Target>& fish,
-                    const CourseMap* map = nullptr, float* plannedSwitch = nullptr, float* second = nullptr);
+                    const CourseMap* map = nullptr, float* plannedSwitch = nullptr, float* second = nullptr,
+                    TurnMemo* turns = nullptr);
   // Distance from a point to the outline of an obstacle at `t` seconds ahead
   // (negative inside).
   static float Clearance(const Obstacle& o, glm::vec2 p, float t);
@@ -124,6 +150,7 @@ class Autoplay {
   int framesToReplan_ = 0;
   int framesToRemap_ = 0;
   CourseMap map_;
+  TurnMemo turns_;
   double planAt_ = 0;
   float planFirst_ = 0, planSecond_ = 0, planSwitch_ = 0;
   // Where each moving collider was last frame, to tell its speed.

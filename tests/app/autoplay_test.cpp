@@ -4,6 +4,7 @@
 #include "app/autoplay.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -302,6 +303,77 @@ TEST(AutoplayPlan, ChoosesWhatTryingEveryPlanInFullChooses) {
     turned += first != 0 || second != 0;
   }
   EXPECT_GT(turned, 100) << "the scenes make the planner steer";
+}
+
+}  // namespace
+}  // namespace trawl
+
+namespace trawl {
+namespace {
+
+// A kept tick makes exactly the move and turn the model's own tick makes,
+// for any heading, input and speed.
+TEST(AutoplayTurnMemo, AKeptTickIsTheModelsTickBitForBit) {
+  std::mt19937 rng(7);
+  auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  const float inputs[] = {-0.5f, -0.33f, -0.08f, 0.0f, -0.0f, 0.18f, 0.5f};
+  Autoplay::Boat b = BoatAt(0, 0);
+  for (int run = 0; run < 200; ++run) {
+    const float starts[] = {180.0f, -180.0f, -0.0f, 12.5f, uniform(-60, 60), uniform(-400, 400)};
+    float yaw = starts[run % std::size(starts)];
+    b.speed = run % 9 == 0 ? 0.0f : uniform(0, 16);
+    const float input = inputs[run % std::size(inputs)];
+    for (int k = 0; k < 80; ++k) {
+      const Autoplay::TurnMemo::Tick tick = Autoplay::TurnMemo::Work(yaw, input);
+      const glm::vec2 move = Autoplay::TurnMemo::Move(tick.heading, b.speed);
+      const boat_model::Pose want = Autoplay::Advance(b, {glm::vec2(0), yaw}, input);
+      ASSERT_EQ(std::memcmp(&move, &want.position, sizeof move), 0) << "yaw " << yaw << " input " << input;
+      ASSERT_EQ(std::memcmp(&tick.nextYaw, &want.yaw, sizeof yaw), 0) << "yaw " << yaw << " input " << input;
+      yaw = want.yaw;
+    }
+  }
+}
+
+// Plans that share kept turns across a boat sailing on, its wavering speed,
+// the banks (where a kept tick's input no longer holds) and other boats
+// choose exactly what trying every plan in full chooses.
+TEST(AutoplayTurnMemo, PlansSharingKeptTurnsChooseWhatTryingEveryPlanInFullChooses) {
+  std::mt19937 rng(21);
+  auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  Autoplay::TurnMemo turns;
+  Autoplay::Boat b = BoatAt(0, 0);
+  const float held[] = {-0.5f, -0.18f, 0.0f, 0.33f, 0.5f};
+  int plan = 0;
+  for (int boat = 0; boat < 30; ++boat) {
+    // Half the boats hug a bank, where the turn toward it is taken away.
+    b = BoatAt(boat % 2 ? uniform(-16, 16) : (boat % 4 ? 14.5f : -14.0f), uniform(0, 50), uniform(-40, 40));
+    b.turnScale = uniform(0.5f, 3);
+    b.turnInput = held[boat % std::size(held)];
+    const float speed = uniform(4, 16);
+    for (int later = 0; later < 8; ++later, ++plan) {
+      // The same boat sailing on, holding its input: it settles on the same
+      // heading and comes back to the same kept turns.
+      for (int k = 0; k < 30; ++k) {
+        const boat_model::Pose next = Autoplay::Advance(b, {b.position, b.yaw}, b.turnInput);
+        b.position = next.position;
+        b.yaw = next.yaw;
+      }
+      b.speed = speed * (1 + uniform(-1e-6f, 1e-6f));
+      std::vector<Obstacle> hazards;
+      for (int i = static_cast<int>(uniform(0, 8)); i > 0; --i)
+        hazards.push_back(Rock(uniform(-15, 15), b.position.y + uniform(0, 40), uniform(0.5f, 3)));
+      std::vector<Autoplay::Target> fish;
+      for (int i = static_cast<int>(uniform(0, 6)); i > 0; --i)
+        fish.push_back({{uniform(-14, 14), b.position.y + uniform(0, 40)}, {0, 0}});
+      const Autoplay::CourseMap noMap;
+      float switchAt = -1, second = -1;
+      const float first = Autoplay::Plan(b, hazards, fish, &noMap, &switchAt, &second, &turns);
+      const FullPlan full = PlanInFull(b, hazards, fish, noMap);
+      ASSERT_EQ(first, full.first) << "plan " << plan;
+      ASSERT_EQ(second, full.second) << "plan " << plan;
+      ASSERT_EQ(switchAt, full.switchAt) << "plan " << plan;
+    }
+  }
 }
 
 }  // namespace
