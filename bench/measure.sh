@@ -53,7 +53,7 @@ measure_once() {
 
   # Play frames without drawing, and one fish's tick, against the plain loops.
   "$build/bench/play_bench" --benchmark_format=json --benchmark_min_time=0.5 \
-    --benchmark_filter='BM_PlayFrame/(300|3000|10000)$|BM_PlainLoopBulletFrame/300$|BM_FishTick$|BM_FishPlainLoop$' \
+    --benchmark_filter='BM_PlayFrame/(300|3000|10000)$|BM_PlayFramePosed/300$|BM_PlainLoopBulletFrame/300$|BM_FishTick$|BM_FishPlainLoop$' \
     >"$tmp/play.json" 2>/dev/null
   python3 - "$tmp/play.json" "$prefix" >>"$results" <<'EOF'
 import json, sys
@@ -178,6 +178,8 @@ def table(vals):
         else:
             rows.append((name, s + " " + unit, floor_name, ""))
     row("play frame, 300 fish (logic + physics)", "BM_PlayFrame/300", "plain loop + Bullet broadphase", "BM_PlainLoopBulletFrame/300", "us")
+    # A window's frame also poses the swim before it draws (headless runs never do).
+    row("play frame, 300 fish, with the draw's poses", "BM_PlayFramePosed/300", "plain loop + Bullet broadphase", "BM_PlainLoopBulletFrame/300", "us")
     for n in (3000, 10000):
         k = f"BM_PlayFrame/{n}"
         if k in vals:
