@@ -61,10 +61,12 @@ Loaded Load() {
 
 }  // namespace
 
-std::unique_ptr<backend::GameWindow> OpenWindow(const backend::WindowOptions& options, std::string* error) {
+std::unique_ptr<backend::GameWindow> OpenWindow(const backend::WindowOptions& options, std::string* error,
+                                                bool* ownFault) {
   static std::once_flag once;
   static Loaded loaded;
   std::call_once(once, [] { loaded = Load(); });
+  if (ownFault) *ownFault = !loaded.open;
   if (!loaded.open) {
     if (error) *error = loaded.error;
     return nullptr;

@@ -11,7 +11,9 @@
 namespace trawl {
 
 // Null and a message on failure (no display, or the module missing or broken,
-// named by its file).
-std::unique_ptr<backend::GameWindow> OpenWindow(const backend::WindowOptions& options, std::string* error);
+// named by its file). `ownFault`, when given, tells the two apart: true when
+// the program's own files failed, so that no display hint would help.
+std::unique_ptr<backend::GameWindow> OpenWindow(const backend::WindowOptions& options, std::string* error,
+                                                bool* ownFault = nullptr);
 
 }  // namespace trawl

@@ -2,7 +2,9 @@
 
 namespace trawl {
 
-std::unique_ptr<backend::GameWindow> OpenWindow(const backend::WindowOptions& options, std::string* error) {
+std::unique_ptr<backend::GameWindow> OpenWindow(const backend::WindowOptions& options, std::string* error,
+                                                bool* ownFault) {
+  if (ownFault) *ownFault = false;
   return backend::OpenGameWindow(options, error);
 }
 

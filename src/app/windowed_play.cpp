@@ -46,10 +46,12 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   wo.stateFile = (dataDir / "window.json").string();
 
   std::string error;
-  std::unique_ptr<backend::GameWindow> window = OpenWindow(wo, &error);
+  bool ownFault = false;
+  std::unique_ptr<backend::GameWindow> window = OpenWindow(wo, &error, &ownFault);
   if (!window) {
     std::fprintf(stderr, "trawl: cannot open a window: %s\n", error.c_str());
-    std::fprintf(stderr, "trawl: without a display, run a script instead: trawl --headless --script FILE\n");
+    if (!ownFault)
+      std::fprintf(stderr, "trawl: without a display, run a script instead: trawl --headless --script FILE\n");
     return 1;
   }
   // The window has already logged its warnings (a damaged window.json...);

@@ -55,6 +55,8 @@ check_refused() {  # check_refused WHAT WORDS...
     for word in "$@"; do
       case "$err" in *"$word"*) ;; *) fail "$what, $args: the error does not say '$word': $err" ;; esac
     done
+    # A display would not help here: no hint to run without one.
+    case "$err" in *"without a display"*) fail "$what, $args: the error blames the display: $err" ;; esac
   done
   "$lone/trawl" --headless --script "$TMP_ROOT/boot.trawl" --data-dir "$(fresh_data_dir)" >/dev/null 2>&1 ||
     fail "$what: a headless run failed"
