@@ -397,6 +397,32 @@ TEST_F(AnimatorTest, PosesWhenDrawnShowTheClocksMomentAtTheGatherOnly) {
   }
 }
 
+// A headless run never draws, so nothing poses the waiting list: fish that
+// come and go for hours must not leave their entries behind.
+TEST_F(AnimatorTest, AnUndrawnRunForgetsThePoseWaitersItDestroyed) {
+  auto& anims = engine->Service<AnimationLibrary>();
+  Animator* kept = Rig();
+  Transform* keptBody = body;
+  const Vec3 rest = keptBody->localPosition;
+  kept->poseWhenDrawn = true;
+  kept->Play("Bob");
+  for (int wave = 0; wave < 40; ++wave) {
+    std::vector<Animator*> shoal;
+    for (int i = 0; i < 50; ++i) {
+      shoal.push_back(Rig());
+      shoal.back()->poseWhenDrawn = true;
+      shoal.back()->Play("Bob");
+    }
+    Frames(1);
+    for (Animator* a : shoal) Destroy(a->gameObject());
+    Frames(1);
+  }
+  EXPECT_LE(anims.deferredListed(), 512u);  // 2 001 were listed in all
+  EXPECT_TRUE(Near(keptBody->localPosition, rest));
+  BuildRenderFrame(*engine);  // the one still alive is still posed when drawn
+  EXPECT_FALSE(Near(keptBody->localPosition, rest));
+}
+
 TEST_F(AnimatorTest, AlphaGoesToTheCanvasGroupOrTheGraphicAndRectsMoveByAnchor) {
   GameObject* dialog = GameObject::Create("Dialog", nullptr, true);
   auto* group = dialog->AddComponent<CanvasGroup>();

@@ -137,12 +137,16 @@ class AnimationLibrary : public EngineService {
   // render gather's, before it reads any transform).
   void DeferPose(Animator* a);
   void PoseDeferred();
+  size_t deferredListed() const { return deferred_.size(); }
 
  private:
   std::filesystem::path contentDir_;
   std::map<std::string, std::shared_ptr<const AnimationSet>> cache_;
   std::vector<std::string> problems_;
   std::vector<Ref<Animator>> deferred_;
+  // A run that never draws never poses, so the list also sheds the destroyed
+  // as it grows: this long, it is swept before the next one goes on.
+  size_t sweepAt_ = 256;
 };
 
 }  // namespace trawl

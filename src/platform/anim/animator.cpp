@@ -274,7 +274,13 @@ void Animator::PoseOrDefer() {
   Engine::Get().Service<AnimationLibrary>().DeferPose(this);
 }
 
-void AnimationLibrary::DeferPose(Animator* a) { deferred_.emplace_back(a); }
+void AnimationLibrary::DeferPose(Animator* a) {
+  if (deferred_.size() >= sweepAt_) {
+    std::erase_if(deferred_, [](const Ref<Animator>& r) { return !r.get(); });
+    sweepAt_ = std::max<size_t>(256, 2 * deferred_.size());
+  }
+  deferred_.emplace_back(a);
+}
 
 void AnimationLibrary::PoseDeferred() {
   size_t kept = 0;
