@@ -18,6 +18,12 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 0
 FUZZ ?= $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 
+# Ninja when installed (scripts/install-deps brings it): it compiles a
+# library's users while the library itself still compiles, where make waits
+# for every dependency to be built first. Only a new build dir picks it; an
+# existing one keeps the generator it was made with.
+GENERATOR = $$(test -f $(1)/CMakeCache.txt || ! command -v ninja >/dev/null || echo -G Ninja)
+
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8321
 
@@ -29,7 +35,7 @@ deps:
 	@bash scripts/install-deps
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DTRAWL_WERROR=$(WERROR) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) -DTRAWL_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
 configure: deps $(BUILD)/CMakeCache.txt
 	cmake -S . -B $(BUILD) -DTRAWL_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
@@ -48,7 +54,7 @@ test: configure
 	cd $(BUILD) && $(NO_BUS) $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 300
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DTRAWL_SANITIZE=ON -DTRAWL_BUILD_BENCH=OFF -DTRAWL_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1
+	cmake -S . -B $(ASAN_BUILD) $(call GENERATOR,$(ASAN_BUILD)) -DTRAWL_SANITIZE=ON -DTRAWL_BUILD_BENCH=OFF -DTRAWL_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_programs
 	cd $(ASAN_BUILD) && $(NO_BUS) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 600
 
@@ -57,7 +63,7 @@ bench: build
 
 # An optimised, stripped game (a few MB, not the debug build's 70).
 install: deps
-	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DTRAWL_BUILD_TESTS=OFF -DTRAWL_BUILD_BENCH=OFF \
+	cmake -S . -B $(RELEASE_BUILD) $(call GENERATOR,$(RELEASE_BUILD)) -DCMAKE_BUILD_TYPE=Release -DTRAWL_BUILD_TESTS=OFF -DTRAWL_BUILD_BENCH=OFF \
 	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target trawl
 	cmake --install $(RELEASE_BUILD) --strip --prefix $(PREFIX)
@@ -65,7 +71,7 @@ install: deps
 # libFuzzer with ASan + UBSan over every fuzz/*_fuzz.cpp, seeded from fuzz/corpus/.
 fuzz: deps
 	@command -v clang++ >/dev/null || { echo "make fuzz needs clang (apt-get install clang)" >&2; exit 1; }
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DTRAWL_FUZZ=ON -DTRAWL_BUILD_TESTS=OFF -DTRAWL_BUILD_BENCH=OFF -DTRAWL_WERROR=$(WERROR)
+	cmake -S . -B $(FUZZ_BUILD) $(call GENERATOR,$(FUZZ_BUILD)) -DCMAKE_CXX_COMPILER=clang++ -DTRAWL_FUZZ=ON -DTRAWL_BUILD_TESTS=OFF -DTRAWL_BUILD_BENCH=OFF -DTRAWL_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ)
 
