@@ -178,5 +178,24 @@ TEST(GridBroadphase, ABoxQueryVisitsWhatItMeets) {
   for (auto* p : made) grid.destroyProxy(p, nullptr);
 }
 
+// One world serves every stage, each course reaching cells the last did not:
+// a shape that travels on and on leaves a bounded grid behind it, and what
+// it meets on the way is still found.
+TEST(GridBroadphase, ALongJourneyLeavesNoTrailOfEmptyCells) {
+  btVector3 half(kGridHalf, kGridHalf, kGridHalf);
+  GridBroadphase grid(-half, half, kGridPitch);
+  btBroadphaseProxy* buoy = grid.createProxy(btVector3(-1, -1, 9000), btVector3(1, 1, 9002), 0, nullptr, 2, 1, nullptr);
+  btBroadphaseProxy* boat = grid.createProxy(btVector3(-1, -1, -9000), btVector3(1, 1, -8998), 0, nullptr, 1, 2, nullptr);
+  for (float z = -9000; z <= 9000; z += 0.5f) {
+    grid.setAabb(boat, btVector3(-1, -1, z), btVector3(1, 1, z + 2), nullptr);
+    EXPECT_LE(grid.cellLists(), 2 * GridBroadphase::kKeptEmptyCells + 16) << "at z " << z;
+    if (grid.cellLists() > 2 * GridBroadphase::kKeptEmptyCells + 16) break;
+  }
+  // The boat's last box ends at 9002: over the buoy.
+  EXPECT_EQ(grid.getOverlappingPairCache()->getNumOverlappingPairs(), 1);
+  grid.destroyProxy(boat, nullptr);
+  grid.destroyProxy(buoy, nullptr);
+}
+
 }  // namespace
 }  // namespace trawl

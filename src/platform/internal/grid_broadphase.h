@@ -45,7 +45,11 @@ class GridBroadphase : public btBroadphaseInterface {
   void printStats() override {}
 
   static constexpr uint64_t kBigCells = 64;
+  // Empty cell lists a grid keeps before it sweeps them (when they are also
+  // the most of its lists).
+  static constexpr size_t kKeptEmptyCells = 1024;
   size_t proxies() const { return all_.size(); }
+  size_t cellLists() const;
 
  private:
   struct Proxy;

@@ -38,6 +38,7 @@ struct GridBroadphase::Layer {
   std::vector<Proxy*> members;
   std::vector<Proxy*> big;
   Cells cells;
+  size_t emptyCells = 0;      // lists kept with nobody in them
   std::vector<Layer*> pairs;  // the layers its shapes can pair with
 };
 
@@ -102,6 +103,12 @@ GridBroadphase::Layer& GridBroadphase::LayerFor(int group, int mask) {
   return *layers_.back();
 }
 
+size_t GridBroadphase::cellLists() const {
+  size_t n = 0;
+  for (const auto& l : layers_) n += l->cells.size();
+  return n;
+}
+
 void GridBroadphase::Place(Proxy& p) {
   for (int k = 0; k < 3; ++k) {
     p.cellLo[k] = p.lo[k] >> shift_;
@@ -114,7 +121,11 @@ void GridBroadphase::Place(Proxy& p) {
   }
   for (uint32_t z = p.cellLo[2]; z <= p.cellHi[2]; ++z)
     for (uint32_t y = p.cellLo[1]; y <= p.cellHi[1]; ++y)
-      for (uint32_t x = p.cellLo[0]; x <= p.cellHi[0]; ++x) p.layer->cells[CellKey(x, y, z)].push_back(&p);
+      for (uint32_t x = p.cellLo[0]; x <= p.cellHi[0]; ++x) {
+        auto [it, made] = p.layer->cells.try_emplace(CellKey(x, y, z));
+        if (!made && it->second.empty()) --p.layer->emptyCells;
+        it->second.push_back(&p);
+      }
 }
 
 void GridBroadphase::Unplace(Proxy& p) {
@@ -123,10 +134,21 @@ void GridBroadphase::Unplace(Proxy& p) {
     return;
   }
   // Emptied cells keep their lists: a shoal crosses the same cells again.
+  Layer& l = *p.layer;
   for (uint32_t z = p.cellLo[2]; z <= p.cellHi[2]; ++z)
     for (uint32_t y = p.cellLo[1]; y <= p.cellHi[1]; ++y)
       for (uint32_t x = p.cellLo[0]; x <= p.cellHi[0]; ++x)
-        if (auto it = p.layer->cells.find(CellKey(x, y, z)); it != p.layer->cells.end()) Unlist(it->second, &p);
+        if (auto it = l.cells.find(CellKey(x, y, z)); it != l.cells.end()) {
+          Unlist(it->second, &p);
+          if (it->second.empty()) ++l.emptyCells;
+        }
+  // But one world serves stage after stage, each course reaching cells the
+  // last did not: once most lists are empty they go, or the grid would grow
+  // for as long as the game runs.
+  if (l.emptyCells > kKeptEmptyCells && 2 * l.emptyCells > l.cells.size()) {
+    std::erase_if(l.cells, [](const auto& cell) { return cell.second.empty(); });
+    l.emptyCells = 0;
+  }
 }
 
 void GridBroadphase::Drop(Proxy& p, btDispatcher* dispatcher) {
