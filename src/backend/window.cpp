@@ -134,6 +134,7 @@ struct Window::Impl {
       SDL_GL_MakeCurrent(window, gl);  // another window's context may be current
       renderTextures.clear();
       keptTarget.Reset();
+      uiTarget.Reset();
       sceneTarget.Reset();
       presentTarget.Reset();
       scaledTarget.Reset();
