@@ -7,7 +7,8 @@
 #   bench/measure.sh [BUILD]        BUILD: a Release build dir (default build-rel), made with
 #     cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DTRAWL_BUILD_TESTS=OFF
 #     cmake --build build-rel --target trawl play_bench gl_floor stage_render
-#   ROUNDS=3 (default) sets the rounds; SHOTS=DIR also saves Stage 1 and Stage 30
+#   ROUNDS=3 (default) sets the rounds; PARTS=first,rss (any of play, render,
+#   menu, first, rss, bot) measures only those rows, for more rounds of a few; SHOTS=DIR also saves Stage 1 and Stage 30
 #   screenshots at the timed moment. BASE=DIR, a second Release build (say of an
 #   older commit), is measured in every round too, right before BUILD, and a last
 #   table sets the two side by side: a before/after with both under the same load.
@@ -47,10 +48,13 @@ cpu_of() { awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$1
 # One round of every figure for the build in $1; its notes carry the prefix $2.
 # Both builds are held against BUILD's floor program.
 floor="$build/bench/gl_floor"
+# part NAME: whether this run measures that group of rows (PARTS unset: all).
+part() { [ -z "${PARTS:-}" ] || [[ ",$PARTS," == *",$1,"* ]]; }
 measure_once() {
   local build="$1" trawl="$1/trawl"
   prefix="$2"
 
+  if part play; then
   # Play frames without drawing, and one fish's tick, against the plain loops.
   "$build/bench/play_bench" --benchmark_format=json --benchmark_min_time=0.5 \
     --benchmark_filter='BM_PlayFrame/(300|3000|10000)$|BM_PlayFramePosed/300$|BM_PlainLoopBulletFrame/300$|BM_FishTick$|BM_FishPlainLoop$' \
@@ -63,6 +67,8 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if "per_fish" in b: print(n, b["per_fish"] * 1e9)  # ns per fish
 EOF
 
+  fi
+  if part render; then
   # Draw + swap: the renderer's demo scene with 300 fish, Stage 30 at 5 s of
   # play, and the instanced cubes at the same triangle counts.
   out=$("$build/bench/stage_render" --demo-fish 300 --frames 120)
@@ -87,6 +93,8 @@ EOF
     note "ground$stage" "$("$floor" cubes --ground --triangles "$tri" --frames 120 | json median_ms)"
   done
 
+  fi
+  if part menu; then
   # The idle menu's CPU over 5 s once it is up, against clear + swap at 60 fps.
   data=$(fresh)
   "$trawl" --windowed --size 540x960 --data-dir "$data" >/dev/null 2>&1 &
@@ -100,6 +108,8 @@ EOF
   note menu_cpu "$(awk -v a="$c0" -v b="$c1" -v s="$t0" -v e="$t1" 'BEGIN { print 100 * (b - a) / ((e - s) / 1000) }')"
   note clear_cpu "$("$floor" clear --frames 300 | json cpu | awk '{ print 100 * $1 }')"
 
+  fi
+  if part first; then
   # From exec to the first frame shown (and the program gone again).
   data=$(fresh)
   s=$(now_ms)
@@ -109,6 +119,8 @@ EOF
   "$floor" first >/dev/null
   note first_floor $(($(now_ms) - s))
 
+  fi
+  if part rss; then
   # Peak RSS: two seconds of the menu in a window, the minimal window for as
   # many frames, and a headless stage played by the bot.
   data=$(fresh)
@@ -117,6 +129,8 @@ EOF
   /usr/bin/time -f %M -o "$tmp/rss" "$floor" clear --frames 120 >/dev/null
   note rss_floor "$(mb "$tmp/rss")"
 
+  fi
+  if part bot; then
   # The bot against the replay of its own run (same frames, no planning).
   data=$(fresh)
   s=$(now_ms)
@@ -129,6 +143,7 @@ EOF
   replay_ms=$(($(now_ms) - s))
   note bot_us "$(awk -v t="$bot_ms" -v f="$frames" 'BEGIN { print 1000 * t / f }')"
   note replay_us "$(awk -v t="$replay_ms" -v f="$frames" 'BEGIN { print 1000 * t / f }')"
+  fi
 }
 
 for round in $(seq 1 "$rounds"); do
