@@ -700,7 +700,8 @@ void Window::Render(const RenderFrame& frame) {
     m.reusedUi = false;
     const UiLayer::Plan plan = uiPlan;
     if (plan == UiLayer::Plan::Redraw) {
-      if (m.uiTarget.Matches(screen.x, screen.y, 0) || m.uiTarget.Create(screen.x, screen.y, 0)) {
+      // Colour only: the UI is drawn without depth tests.
+      if (m.uiTarget.Matches(screen.x, screen.y, 0) || m.uiTarget.Create(screen.x, screen.y, 0, false)) {
         glBindFramebuffer(GL_FRAMEBUFFER, m.uiTarget.Id());
         glViewport(0, 0, screen.x, screen.y);
         glClearColor(0, 0, 0, 0);
