@@ -34,6 +34,25 @@ std::vector<glm::ivec4> OpaqueRects(const unsigned char* alpha, int width, int h
   return done;
 }
 
+std::vector<glm::ivec4> HeldTiles(const unsigned char* alpha, int width, int height, int stride, int tile) {
+  if (width <= 0 || height <= 0 || tile <= 0) return {};
+  const int cols = (width + tile - 1) / tile, rows = (height + tile - 1) / tile;
+  // One byte per square, 255 where it holds anything: the squares' own
+  // opaque rectangles are then the ones to lay.
+  std::vector<unsigned char> held(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = alpha + static_cast<size_t>(y) * static_cast<size_t>(stride);
+    unsigned char* squares = &held[static_cast<size_t>(y / tile) * static_cast<size_t>(cols)];
+    for (int x = 0; x < width; ++x) squares[x / tile] |= row[x] != 0 ? 255 : 0;
+  }
+  std::vector<glm::ivec4> rects = OpaqueRects(held.data(), cols, rows, cols, 1, 1);
+  for (glm::ivec4& r : rects) {
+    const int x = r.x * tile, y = r.y * tile;
+    r = {x, y, std::min(width, (r.x + r.z) * tile) - x, std::min(height, (r.y + r.w) * tile) - y};
+  }
+  return rects;
+}
+
 bool UiLayer::Keepable(const std::vector<UICommand>& ui) {
   return !ui.empty() && std::none_of(ui.begin(), ui.end(), [](const UICommand& c) {
     return c.kind == UICommand::Kind::Quad && !c.quad.texture.empty();

@@ -26,6 +26,13 @@ namespace trawl::backend {
 std::vector<glm::ivec4> OpaqueRects(const unsigned char* alpha, int width, int height, int stride, int minRun,
                                     int minArea);
 
+// The squares of `tile` pixels of `alpha` (laid out as for OpaqueRects)
+// that hold anything not wholly transparent, as rectangles (x, y, width,
+// height; rows bottom first) none overlapping, cut at the picture's edges:
+// where the kept UI picture has to be laid. Elsewhere laying it changes
+// nothing, yet a software rasteriser would blend every pixel.
+std::vector<glm::ivec4> HeldTiles(const unsigned char* alpha, int width, int height, int stride, int tile);
+
 class UiLayer {
  public:
   // Frames the UI must stay the same before it is drawn into the kept

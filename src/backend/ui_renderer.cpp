@@ -206,50 +206,23 @@ void UiRenderer::Flush() {
   glBindTexture(GL_TEXTURE_2D, boundTexture_);
   glActiveTexture(GL_TEXTURE0);
   DrawVertices(drawCalls_);
-  if (noteRows_) {
-    for (size_t i = 0; i + 2 < vertices_.size(); i += 3) {
-      const float a = vertices_[i].position.y, b = vertices_[i + 1].position.y, c = vertices_[i + 2].position.y;
-      rowSpans_.push_back({std::min({a, b, c}), std::max({a, b, c})});
-    }
-  }
   vertices_.clear();
 }
 
-namespace {
-
-// Spans of rows merged into disjoint whole-pixel rows within the screen:
-// laying a picture over the same pixel twice would blend it in twice.
-std::vector<glm::ivec2> MergeRows(std::vector<glm::vec2> spans, int height) {
-  std::sort(spans.begin(), spans.end(), [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x; });
-  std::vector<glm::ivec2> rows;
-  for (const glm::vec2& s : spans) {
-    // A pixel row counts when the span reaches into it at all.
-    const int top = std::clamp(static_cast<int>(std::floor(s.x)), 0, height);
-    const int bottom = std::clamp(static_cast<int>(std::ceil(s.y)), 0, height);
-    if (bottom <= top) continue;
-    if (!rows.empty() && top <= rows.back().y) {
-      rows.back().y = std::max(rows.back().y, bottom);
-    } else {
-      rows.push_back({top, bottom});
-    }
-  }
-  return rows;
-}
-
-}  // namespace
-
-void UiRenderer::DrawLayer(GLuint texture, glm::ivec2 screen, const std::vector<glm::ivec2>& rows, int* drawCalls) {
-  if (rows.empty()) return;
+void UiRenderer::DrawLayer(GLuint texture, glm::ivec2 screen, const std::vector<glm::ivec4>& rects, int* drawCalls) {
+  if (rects.empty()) return;
   const glm::vec2 size = glm::max(glm::vec2(screen), glm::vec2(1));
   vertices_.clear();
-  for (const glm::ivec2& r : rows) {
+  for (const glm::ivec4& r : rects) {
     // The texture's first row is the screen's bottom one.
-    const float top = static_cast<float>(r.x), bottom = static_cast<float>(r.y);
+    const float left = static_cast<float>(r.x), right = static_cast<float>(r.x + r.z);
+    const float top = size.y - static_cast<float>(r.y + r.w), bottom = size.y - static_cast<float>(r.y);
+    const float u0 = left / size.x, u1 = right / size.x;
     const float v0 = 1.0f - top / size.y, v1 = 1.0f - bottom / size.y;
-    const UiVertex corners[4] = {{{0, top}, {0, v0}, glm::vec4(1), 0},
-                                 {{size.x, top}, {1, v0}, glm::vec4(1), 0},
-                                 {{size.x, bottom}, {1, v1}, glm::vec4(1), 0},
-                                 {{0, bottom}, {0, v1}, glm::vec4(1), 0}};
+    const UiVertex corners[4] = {{{left, top}, {u0, v0}, glm::vec4(1), 0},
+                                 {{right, top}, {u1, v0}, glm::vec4(1), 0},
+                                 {{right, bottom}, {u1, v1}, glm::vec4(1), 0},
+                                 {{left, bottom}, {u0, v1}, glm::vec4(1), 0}};
     for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(corners[i]);
   }
   glDisable(GL_DEPTH_TEST);
@@ -348,8 +321,6 @@ void UiRenderer::Draw(const RenderFrame& frame, glm::ivec2 screen, const Texture
   boundTexture_ = 0;
   stateSet_ = false;
   vertices_.clear();
-  rowSpans_.clear();
-  noteRows_ = true;
   for (const UICommand& c : frame.ui) {
     if (c.kind == UICommand::Kind::Quad) {
       DrawQuad(c.quad, map, renderTextures);
@@ -358,9 +329,6 @@ void UiRenderer::Draw(const RenderFrame& frame, glm::ivec2 screen, const Texture
     }
   }
   Flush();
-  noteRows_ = false;
-  drawnRows_ = MergeRows(std::move(rowSpans_), screen_.y);
-  rowSpans_.clear();
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   drawCalls_ = nullptr;

@@ -44,12 +44,10 @@ class UiRenderer {
   static std::string AtlasPng(const std::string& contentDir);
   static std::string AtlasJson(const std::string& contentDir);
   void Draw(const RenderFrame& frame, glm::ivec2 screen, const TextureLookup& renderTextures, int* drawCalls);
-  // The rows of screen pixels the last Draw covered, as disjoint [top, bottom)
-  // spans, top first.
-  const std::vector<glm::ivec2>& DrawnRows() const { return drawnRows_; }
   // Lays a picture of the UI (premultiplied, screen-sized, as a framebuffer
-  // texture stores it) over the bound target, in the given rows only.
-  void DrawLayer(GLuint texture, glm::ivec2 screen, const std::vector<glm::ivec2>& rows, int* drawCalls);
+  // texture stores it) over the bound target, only in `rects` (x, y, width,
+  // height; rows bottom first, as the texture stores them).
+  void DrawLayer(GLuint texture, glm::ivec2 screen, const std::vector<glm::ivec4>& rects, int* drawCalls);
   // The camera's world-space canvases, into its target (already drawn by the
   // scene renderer, depth buffer included): depth-tested, farthest first.
   void DrawWorld(const CameraView& camera, glm::ivec2 target, const TextureLookup& renderTextures, int* drawCalls);
@@ -86,9 +84,6 @@ class UiRenderer {
   glm::ivec2 screen_{1};
   glm::mat4 transform_{1.0f};  // UI pixels to clip space for the batch being built
   int* drawCalls_ = nullptr;
-  bool noteRows_ = false;  // Flush notes the rows it covers (screen UI only)
-  std::vector<glm::vec2> rowSpans_;
-  std::vector<glm::ivec2> drawnRows_;
 };
 
 }  // namespace trawl::backend

@@ -38,6 +38,10 @@ constexpr int kMaxRenderTextureSide = 4096;
 // each rectangle costs a clear (a draw on a software rasteriser), and the
 // rounded corners and letters would make hundreds that spare few pixels.
 constexpr int kOpaqueRun = 16, kOpaqueArea = 4096;
+// The squares the kept UI picture is laid in where it holds anything: small
+// enough to skip the open water between a menu's cards and buttons, large
+// enough that their corners cost few triangles.
+constexpr int kLayTile = 16;
 #ifdef __EMSCRIPTEN__
 // A page has no threads: work the desktop hands to a worker runs when its result is wanted.
 constexpr std::launch kWorker = std::launch::deferred;
@@ -107,7 +111,7 @@ struct Window::Impl {
   bool reusedStill = false;
   UiLayer uiLayer;
   Framebuffer uiTarget;  // the screen's UI as it stood still, premultiplied over clear
-  std::vector<glm::ivec2> uiRows;  // the rows of uiTarget the UI covers
+  std::vector<glm::ivec4> uiHeld;  // where uiTarget holds anything, bottom row first
   std::vector<glm::ivec4> uiOpaque;  // where uiTarget is wholly opaque, bottom row first
   bool reusedUi = false;
   bool haveFrame = false;
@@ -707,13 +711,13 @@ void Window::Render(const RenderFrame& frame) {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         m.ui->Draw(frame, screen, renderTexture, &drawCalls);
-        m.uiRows = m.ui->DrawnRows();
         // Read back once per change of the UI, never while it holds.
         std::vector<unsigned char> rgba(static_cast<size_t>(screen.x) * static_cast<size_t>(screen.y) * 4);
         glReadPixels(0, 0, screen.x, screen.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         std::vector<unsigned char> alpha(rgba.size() / 4);
         for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[4 * i + 3];
         m.uiOpaque = OpaqueRects(alpha.data(), screen.x, screen.y, screen.x, kOpaqueRun, kOpaqueArea);
+        m.uiHeld = HeldTiles(alpha.data(), screen.x, screen.y, screen.x, kLayTile);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, screen.x, screen.y);
       } else {
@@ -727,7 +731,7 @@ void Window::Render(const RenderFrame& frame) {
       m.ui->Draw(frame, screen, renderTexture, &drawCalls);
       return;
     }
-    m.ui->DrawLayer(m.uiTarget.ColorTexture().Id(), screen, m.uiRows, &drawCalls);
+    m.ui->DrawLayer(m.uiTarget.ColorTexture().Id(), screen, m.uiHeld, &drawCalls);
     m.reusedUi = plan == UiLayer::Plan::Reuse;
   };
   if (!scaled) {

@@ -159,6 +159,34 @@ TEST(OpaqueRects, CoverTheWhollyOpaquePixelsOnce) {
   }
 }
 
+TEST(HeldTiles, CoverEverySquareThatHoldsAnythingCutAtTheEdges) {
+  struct Case {
+    const char* what;
+    Mask mask;
+    std::vector<glm::ivec4> rects;
+  };
+  // Squares of 2 pixels.
+  const Case cases[] = {
+      {"one faint pixel holds its whole square", Mask({"....", ".+..", "....", "...."}), {{0, 0, 2, 2}}},
+      {"squares past the last whole one are cut", Mask({".....", ".....", "....#"}), {{4, 2, 1, 1}}},
+      {"a run of squares grows over the rows above it",
+       Mask({"#..#", "....", "#...", "...#"}), {{0, 0, 4, 4}}},
+      {"an empty square between two runs", Mask({"#....#", "......"}), {{0, 0, 2, 2}, {4, 0, 2, 2}}},
+      {"a wider run above starts its own", Mask({"#...", "....", "#..#", "...."}), {{0, 0, 2, 2}, {0, 2, 4, 2}}},
+      {"the padding past a row", Mask({"..", ".."}, 3), {}},
+      {"nothing there", Mask({"....", "...."}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<glm::ivec4> got = HeldTiles(c.mask.alpha.data(), c.mask.width, c.mask.height, c.mask.stride, 2);
+    auto order = [](const glm::ivec4& a, const glm::ivec4& b) {
+      return std::tie(a.y, a.x, a.z, a.w) < std::tie(b.y, b.x, b.z, b.w);
+    };
+    std::sort(got.begin(), got.end(), order);
+    EXPECT_EQ(got, c.rects);
+  }
+}
+
 // The pictures, on the suite's anti-aliased window and at a lower render scale.
 class UiLayerPicture : public ScaledRenderTest {
  protected:
