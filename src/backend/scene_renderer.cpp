@@ -74,6 +74,23 @@ const vec3 kDeep = vec3(27.0, 143.0, 201.0) / 255.0;
 const vec3 kShallow = vec3(60.0, 198.0, 232.0) / 255.0;
 const vec3 kFoam = vec3(232.0, 251.0, 255.0) / 255.0;
 
+#if MATERIAL == 3
+// Sine and cosine of each component together: one range reduction for both,
+// then their series to the 15th and 16th powers, within 1e-6 over the
+// reduced range. A software rasteriser works each built-in sine out from
+// its own reduction and a branchless pick among polynomials, at several
+// times the cost, and the water runs this on nearly every pixel.
+void SinCos(vec3 x, out vec3 s, out vec3 c) {
+  const float kTwoPi = 6.28318530718;
+  vec3 r = x - kTwoPi * floor(x * (1.0 / kTwoPi) + 0.5);  // within [-pi, pi]
+  vec3 r2 = r * r;
+  s = r * (1.0 + r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0 +
+      r2 * (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0 + r2 * (-1.0 / 1307674368000.0))))))));
+  c = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0 + r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 +
+      r2 * (1.0 / 479001600.0 + r2 * (-1.0 / 87178291200.0 + r2 * (1.0 / 20922789888000.0))))))));
+}
+#endif
+
 void main() {
   vec3 toCamera = uCameraPos - vWorld;
   float dist = length(toCamera);
@@ -94,7 +111,8 @@ void main() {
     vec2 g = vWorld.xz / kFacet;
     vec2 cell = floor(g), f = g - cell;
     vec3 phase = stepX * cell.x + stepZ * cell.y + uTime * kSwellSpeed;
-    vec3 s = sin(phase), c = cos(phase);
+    vec3 s, c;
+    SinCos(phase, s, c);
     // The facet's corners: (1,0) and (0,1) of the cell, and (0,0) below its
     // diagonal or (1,1) above it.
     bool upper = f.x + f.y > 1.0;
