@@ -4,8 +4,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace trawl::backend {
 
@@ -16,20 +14,6 @@ constexpr size_t kMaxFaces = 64;
 
 uint64_t GlyphKey(const FontFace& face, uint32_t codepoint) {
   return (static_cast<uint64_t>(face.id) << 32) | codepoint;
-}
-
-bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {
-  // In one read of the known size: a byte at a time through a stream
-  // iterator took longer than the rest of opening the fonts.
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size <= 0) return false;
-  out->resize(static_cast<size_t>(size));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(size));
-  if (in.gcount() != static_cast<std::streamsize>(size)) out->clear();
-  return !out->empty();
 }
 
 }  // namespace
@@ -62,7 +46,7 @@ bool FontCache::Open(std::string* error) {
   for (int i = 0; i < 2; ++i) {
     bool found = false;
     for (const auto& dir : dirs) {
-      if (ReadWhole(dir + "/" + kFontFiles[i], &fontData_[i])) {
+      if (fontData_[i].Open(dir + "/" + kFontFiles[i])) {
         found = true;
         break;
       }
@@ -83,7 +67,7 @@ const FontFace* FontCache::Face(bool bold, int pixelSize, int outline) {
   auto key = std::make_tuple(bold, pixelSize, outline);
   if (auto it = faces_.find(key); it != faces_.end()) return it->second.get();
   const auto& data = fontData_[bold ? 1 : 0];
-  if (data.empty()) return nullptr;
+  if (data.Empty()) return nullptr;
   if (faces_.size() >= kMaxFaces) {
     // Many sizes come and go while a label shrinks to fit; start afresh
     // rather than hold every one of them.
@@ -92,7 +76,7 @@ const FontFace* FontCache::Face(bool bold, int pixelSize, int outline) {
     faces_.clear();
     metrics_.clear();
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  SDL_RWops* rw = SDL_RWFromConstMem(data.Data(), static_cast<int>(data.Size()));
   TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
   if (!font) return nullptr;
   auto face = std::make_unique<FontFace>();

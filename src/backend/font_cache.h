@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backend/glyph_atlas.h"
+#include "backend/mapped_file.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -70,7 +71,7 @@ class FontCache {
   bool Place(int w, int h, const uint8_t* coverage, int* x, int* y);
   void ClearAtlas();
 
-  std::vector<uint8_t> fontData_[2];  // regular, bold
+  MappedFile fontData_[2];  // regular, bold
   std::map<std::tuple<bool, int, int>, std::unique_ptr<FontFace>> faces_;
   std::unordered_map<uint64_t, Metrics> metrics_;
   std::unordered_map<uint64_t, Glyph> glyphs_;
