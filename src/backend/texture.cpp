@@ -30,7 +30,8 @@ void Texture::CreateLevels(int width, int height, int levels, GLenum internalFor
   width_ = width;
   height_ = height;
   glBindTexture(GL_TEXTURE_2D, id_);
-  while (glGetError() != GL_NO_ERROR) {
+  // Only this call's error decides; a lost context reports its loss once.
+  for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
   }
   glTexStorage2D(GL_TEXTURE_2D, levels, internalFormat, width, height);
   if (glGetError() != GL_NO_ERROR) {
