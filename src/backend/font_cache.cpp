@@ -4,8 +4,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace trawl::backend {
 
@@ -18,26 +16,14 @@ uint64_t GlyphKey(const FontFace& face, uint32_t codepoint) {
   return (static_cast<uint64_t>(face.id) << 32) | codepoint;
 }
 
-bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {
-  // In one read of the known size: a byte at a time through a stream
-  // iterator took longer than the rest of opening the fonts.
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size <= 0) return false;
-  out->resize(static_cast<size_t>(size));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(size));
-  if (in.gcount() != static_cast<std::streamsize>(size)) out->clear();
-  return !out->empty();
-}
-
 }  // namespace
 
 FontCache::FontCache() = default;
 
 FontCache::~FontCache() {
-  for (auto& [key, face] : faces_) TTF_CloseFont(face->font);
+  for (OpenFont& f : open_) {
+    if (f.font) TTF_CloseFont(f.font);
+  }
   if (ttfStarted_) TTF_Quit();  // counted: other caches keep theirs
 }
 
@@ -62,7 +48,7 @@ bool FontCache::Open(std::string* error) {
   for (int i = 0; i < 2; ++i) {
     bool found = false;
     for (const auto& dir : dirs) {
-      if (ReadWhole(dir + "/" + kFontFiles[i], &fontData_[i])) {
+      if (fontData_[i].Open(dir + "/" + kFontFiles[i])) {
         found = true;
         break;
       }
@@ -83,30 +69,49 @@ const FontFace* FontCache::Face(bool bold, int pixelSize, int outline) {
   auto key = std::make_tuple(bold, pixelSize, outline);
   if (auto it = faces_.find(key); it != faces_.end()) return it->second.get();
   const auto& data = fontData_[bold ? 1 : 0];
-  if (data.empty()) return nullptr;
+  if (data.Empty()) return nullptr;
   if (faces_.size() >= kMaxFaces) {
     // Many sizes come and go while a label shrinks to fit; start afresh
     // rather than hold every one of them.
     ClearAtlas();
-    for (auto& [k, face] : faces_) TTF_CloseFont(face->font);
     faces_.clear();
     metrics_.clear();
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-  TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
-  if (!font) return nullptr;
+  OpenFont& open = open_[bold ? 1 : 0];
+  if (!open.font) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data.Data(), static_cast<int>(data.Size()));
+    open.font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    if (!open.font) return nullptr;
+    open.pixelSize = pixelSize;
+    open.outline = 0;
+  }
   auto face = std::make_unique<FontFace>();
-  face->font = font;
+  face->font = open.font;
   face->id = nextFaceId_++;
   face->bold = bold;
   face->pixelSize = pixelSize;
-  face->outline = outline;
+  face->outline = 0;  // the plain face's measures
+  TTF_Font* font = Use(*face);
+  if (!font) return nullptr;
   face->ascent = TTF_FontAscent(font);
   face->descent = TTF_FontDescent(font);
   face->lineSkip = TTF_FontLineSkip(font);
   face->height = TTF_FontHeight(font);
-  if (outline > 0) TTF_SetFontOutline(font, outline);
+  face->outline = outline;
   return faces_.emplace(key, std::move(face)).first->second.get();
+}
+
+TTF_Font* FontCache::Use(const FontFace& face) {
+  OpenFont& open = open_[face.bold ? 1 : 0];
+  if (open.pixelSize != face.pixelSize) {
+    if (TTF_SetFontSize(open.font, face.pixelSize) != 0) return nullptr;
+    open.pixelSize = face.pixelSize;
+  }
+  if (open.outline != face.outline) {
+    TTF_SetFontOutline(open.font, face.outline);
+    open.outline = face.outline;
+  }
+  return open.font;
 }
 
 const FontCache::Metrics& FontCache::GlyphMetrics(const FontFace& face, uint32_t codepoint) {
@@ -114,7 +119,7 @@ const FontCache::Metrics& FontCache::GlyphMetrics(const FontFace& face, uint32_t
   if (auto it = metrics_.find(key); it != metrics_.end()) return it->second;
   Metrics m;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-  if (TTF_GlyphMetrics32(face.font, codepoint, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+  if (TTF_GlyphMetrics32(Use(face), codepoint, &minx, &maxx, &miny, &maxy, &advance) == 0) {
     m.advance = advance;
     m.minX = minx;
   }
@@ -122,15 +127,16 @@ const FontCache::Metrics& FontCache::GlyphMetrics(const FontFace& face, uint32_t
 }
 
 uint32_t FontCache::Drawable(const FontFace& face, uint32_t codepoint) {
-  if (codepoint == ' ' || TTF_GlyphIsProvided32(face.font, codepoint)) return codepoint;
-  if (TTF_GlyphIsProvided32(face.font, 0xFFFD)) return 0xFFFD;
+  TTF_Font* font = Use(face);
+  if (codepoint == ' ' || TTF_GlyphIsProvided32(font, codepoint)) return codepoint;
+  if (TTF_GlyphIsProvided32(font, 0xFFFD)) return 0xFFFD;
   return '?';
 }
 
 int FontCache::Advance(const FontFace& face, uint32_t codepoint) { return GlyphMetrics(face, codepoint).advance; }
 
 int FontCache::Kerning(const FontFace& face, uint32_t left, uint32_t right) {
-  return TTF_GetFontKerningSizeGlyphs32(face.font, left, right);
+  return TTF_GetFontKerningSizeGlyphs32(Use(face), left, right);
 }
 
 bool FontCache::Place(int w, int h, const uint8_t* coverage, int* x, int* y) {
@@ -154,7 +160,7 @@ void FontCache::ClearAtlas() {
 bool FontCache::Rasterise(const FontFace& face, uint32_t codepoint, Glyph* out, bool* atlasFull) {
   const Metrics& m = GlyphMetrics(face, codepoint);
   out->advance = m.advance;
-  SDL_Surface* s = TTF_RenderGlyph32_Blended(face.font, codepoint, SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s = TTF_RenderGlyph32_Blended(Use(face), codepoint, SDL_Color{255, 255, 255, 255});
   if (!s) return codepoint == ' ';
   SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!argb) {

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "backend/glyph_atlas.h"
+#include "backend/mapped_file.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace trawl::backend {
 
 struct FontFace {
-  TTF_Font* font = nullptr;
+  TTF_Font* font = nullptr;  // shared by every face of its weight: FontCache sets its size before use
   int id = 0;
   bool bold = false;
   int pixelSize = 0;
@@ -69,8 +70,18 @@ class FontCache {
   // Packs a glyph's coverage, growing the page when it is full; false only when it is at its tallest.
   bool Place(int w, int h, const uint8_t* coverage, int* x, int* y);
   void ClearAtlas();
+  // The face's font, at the face's size and outline.
+  TTF_Font* Use(const FontFace& face);
 
-  std::vector<uint8_t> fontData_[2];  // regular, bold
+  MappedFile fontData_[2];  // regular, bold
+  // One open font per weight, its size and outline set as each face asks:
+  // an open font per size held a quarter of a megabyte of tables and
+  // rendered glyphs each.
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    int pixelSize = 0, outline = 0;
+  };
+  OpenFont open_[2];
   std::map<std::tuple<bool, int, int>, std::unique_ptr<FontFace>> faces_;
   std::unordered_map<uint64_t, Metrics> metrics_;
   std::unordered_map<uint64_t, Glyph> glyphs_;

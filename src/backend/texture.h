@@ -25,6 +25,12 @@ class Texture {
 
   // Allocates storage (`pixels` may be null) with linear filtering and clamped edges.
   void Create(int width, int height, GLenum internalFormat, GLenum format, const void* pixels, bool mipmaps = false);
+  // Storage for `levels` levels from `width` x `height` down, filled later by
+  // Upload; linear filtering within a level, clamped edges. Immutable where
+  // the driver has it, so it holds those levels and no more. Leaves it bound.
+  void CreateLevels(int width, int height, int levels, GLenum internalFormat);
+  // One level's pixels (`format`, bytes), into the bound texture of CreateLevels.
+  void Upload(int level, GLenum format, const void* pixels);
   void Reset();
   GLuint Id() const { return id_; }
   int Width() const { return width_; }

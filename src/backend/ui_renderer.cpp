@@ -123,17 +123,18 @@ bool UiRenderer::Init(const std::string& contentDir, std::string* error, SpriteA
 
 void UiRenderer::UploadAtlas() {
   if (atlasTexture_ || atlas_.Pixels().Empty()) return;
+  // Half-size sampling at most: deeper levels would bleed neighbouring
+  // sprites in. Storage for exactly those two levels: made level by level, a
+  // software driver reserves the whole chain behind level 0 (a third more).
   // Each copy goes as soon as the GPU has it, so the sheet is never held
-  // twice over in full.
+  // twice over in full; the half level is made with the atlas, off the GL thread.
   {
     const Image full = atlas_.TakePixels();
-    atlasTexture_.Create(full.width, full.height, GL_RGBA8, GL_RGBA, full.rgba.data());
+    atlasTexture_.CreateLevels(full.width, full.height, 2, GL_RGBA8);
+    atlasTexture_.Upload(0, GL_RGBA, full.rgba.data());
   }
-  // Half-size sampling at most: deeper levels would bleed neighbouring
-  // sprites in. The one level is made with the atlas, off the GL thread.
   const Image half = atlas_.TakeHalfPixels();
-  glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, half.width, half.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, half.rgba.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1);
+  atlasTexture_.Upload(1, GL_RGBA, half.rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   TRAWL_GL_CHECK("UiRenderer::UploadAtlas");
 }
