@@ -10,6 +10,8 @@
 #include <cmath>
 #include <future>
 #include <map>
+#include <mutex>
+#include <type_traits>
 
 #include "backend/log.h"
 #include "backend/master_bus.h"
@@ -44,6 +46,85 @@ void SilenceAlsaLibrary() {
   }();
   (void)done;
 #endif
+}
+
+// SDL_mixer's functions, looked up when a device is first opened. Linked
+// in, the mixer and the thirty-odd codec libraries behind it were loaded
+// and bound before the window's first frame, about as long again as the rest
+// of the module's libraries; opened here they load on the probe's thread
+// while the window opens, and not at all in a run without a sound device.
+// The browser build links its mixer in and has no dlopen.
+struct MixerApi {
+  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+  decltype(&Mix_SetPostMix) SetPostMix = nullptr;
+  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&Mix_ReserveChannels) ReserveChannels = nullptr;
+  decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&Mix_Volume) Volume = nullptr;
+  decltype(&Mix_Playing) Playing = nullptr;
+  decltype(&Mix_Pause) Pause = nullptr;
+  decltype(&Mix_Resume) Resume = nullptr;
+};
+MixerApi api;  // complete once a load has succeeded, and never changed after
+std::mutex apiMutex;
+bool apiLoaded = false;
+
+// Reads every function the game calls from `library` into `out`.
+bool FindMixerApi(const std::string& library, MixerApi* out, std::string* why) {
+#ifdef __EMSCRIPTEN__
+  (void)library;
+  (void)why;
+  *out = {&Mix_OpenAudio, &Mix_CloseAudio, &Mix_QuerySpec, &Mix_SetPostMix, &Mix_AllocateChannels,
+          &Mix_ReserveChannels, &Mix_LoadWAV_RW, &Mix_FreeChunk, &Mix_PlayChannelTimed, &Mix_HaltChannel,
+          &Mix_Volume, &Mix_Playing, &Mix_Pause, &Mix_Resume};
+  return true;
+#else
+  // Never closed: chunks and the device live until the program ends.
+  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* e = dlerror();
+    if (why) *why = "the sound library " + library + " cannot be loaded: " + (e ? e : "unknown error");
+    return false;
+  }
+  MixerApi found;
+  const char* missing = nullptr;
+  auto find = [&](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+    if (!fn && !missing) missing = name;
+  };
+  find(found.OpenAudio, "Mix_OpenAudio");
+  find(found.CloseAudio, "Mix_CloseAudio");
+  find(found.QuerySpec, "Mix_QuerySpec");
+  find(found.SetPostMix, "Mix_SetPostMix");
+  find(found.AllocateChannels, "Mix_AllocateChannels");
+  find(found.ReserveChannels, "Mix_ReserveChannels");
+  find(found.LoadWAV_RW, "Mix_LoadWAV_RW");
+  find(found.FreeChunk, "Mix_FreeChunk");
+  find(found.PlayChannelTimed, "Mix_PlayChannelTimed");
+  find(found.HaltChannel, "Mix_HaltChannel");
+  find(found.Volume, "Mix_Volume");
+  find(found.Playing, "Mix_Playing");
+  find(found.Pause, "Mix_Pause");
+  find(found.Resume, "Mix_Resume");
+  if (missing) {
+    if (why) *why = "the sound library " + library + " has no " + missing;
+    return false;
+  }
+  *out = found;
+  return true;
+#endif
+}
+
+// The first complete load stays for the process; a failed one keeps nothing.
+bool LoadMixerApi(std::string* why) {
+  std::lock_guard<std::mutex> lock(apiMutex);
+  if (!apiLoaded) apiLoaded = FindMixerApi(kMixerLibrary, &api, why);
+  return apiLoaded;
 }
 
 // Silent until the worker has the device, then the device's; see OpenInBackground.
@@ -154,12 +235,17 @@ class LateMixerAudio : public AudioBackend {
 
 }  // namespace
 
+bool MixerLibraryUsable(const std::string& library, std::string* why) {
+  MixerApi found;
+  return FindMixerApi(library, &found, why);
+}
+
 std::unique_ptr<AudioBackend> MixerAudio::OpenInBackground(std::function<void(const std::string&)> onResult,
                                                            Probe probe) {
   return std::make_unique<LateMixerAudio>(std::move(onResult), std::move(probe));
 }
 
-void MixerAudio::ChunkDeleter::operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+void MixerAudio::ChunkDeleter::operator()(Mix_Chunk* c) const { api.FreeChunk(c); }
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* warning, bool allowDummyDriver) {
   auto fail = [&](const std::string& why) -> std::unique_ptr<MixerAudio> {
@@ -173,24 +259,29 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(std::string* warning, bool allowDum
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return fail("the audio driver is 'dummy' (no device)");
   }
+  std::string why;
+  if (!LoadMixerApi(&why)) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return fail(why);
+  }
   // Float mixing: the voices enter at MasterBus::kHeadroom and lose no
   // precision there; SDL converts to whatever the device takes.
-  if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
-    std::string why = Mix_GetError();
+  if (api.OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
+    why = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return fail("no audio device (" + why + ")");
   }
   std::unique_ptr<MixerAudio> audio(new MixerAudio());
   int rate = 44100, outChannels = 2;
   Uint16 format = AUDIO_F32SYS;
-  Mix_QuerySpec(&rate, &format, &outChannels);
+  api.QuerySpec(&rate, &format, &outChannels);
   audio->floatMix_ = format == AUDIO_F32SYS;
   audio->outChannels_ = std::max(1, outChannels);
   audio->bus_ = std::make_unique<MasterBus>(audio->outChannels_, rate);
   if (!audio->floatMix_) audio->block_.assign(static_cast<size_t>(4096 * audio->outChannels_), 0.0f);
-  Mix_SetPostMix(&MixerAudio::PostMix, audio.get());
-  audio->channels_ = Mix_AllocateChannels(kInitialChannels);
-  Mix_ReserveChannels(1);  // channel 0 is the music's
+  api.SetPostMix(&MixerAudio::PostMix, audio.get());
+  audio->channels_ = api.AllocateChannels(kInitialChannels);
+  api.ReserveChannels(1);  // channel 0 is the music's
   audio->channelVoice_.assign(static_cast<size_t>(audio->channels_), 0);
   current = audio.get();
   return audio;
@@ -227,18 +318,18 @@ void MixerAudio::PostMix(void* self, uint8_t* stream, int bytes) {
 void MixerAudio::SetOutputTap(Tap tap) {
   // Unhooking takes the device's lock, so the callback is not running while
   // the tap changes.
-  Mix_SetPostMix(nullptr, nullptr);
+  api.SetPostMix(nullptr, nullptr);
   tap_ = std::move(tap);
-  Mix_SetPostMix(&MixerAudio::PostMix, this);
+  api.SetPostMix(&MixerAudio::PostMix, this);
 }
 
 MixerAudio::~MixerAudio() {
   MixerAudio* self = this;
   current.compare_exchange_strong(self, nullptr);
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_HaltChannel(-1);
+  api.SetPostMix(nullptr, nullptr);
+  api.HaltChannel(-1);
   chunks_.clear();
-  Mix_CloseAudio();
+  api.CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // the window may already be gone
 }
@@ -246,7 +337,7 @@ MixerAudio::~MixerAudio() {
 Mix_Chunk* MixerAudio::Chunk(const AudioClipData& clip) {
   auto it = chunks_.find(clip.file);
   if (it != chunks_.end()) return it->second.get();
-  Mix_Chunk* c = Mix_LoadWAV(clip.file.c_str());
+  Mix_Chunk* c = api.LoadWAV_RW(SDL_RWFromFile(clip.file.c_str(), "rb"), 1);
   if (!c) {
     Log(LogLevel::Warning, "clip '" + clip.path + "' (" + clip.file + ") does not load: " + Mix_GetError());
   } else if (floatMix_) {
@@ -265,23 +356,23 @@ VoiceId MixerAudio::Play(const AudioClipData& clip, bool loop, float volume, boo
   if (!chunk) return id;  // a voice that is simply not playing
   int channel = -1;
   if (music) {
-    Mix_HaltChannel(kMusicChannel);
-    channel = Mix_PlayChannel(kMusicChannel, chunk, loop ? -1 : 0);
+    api.HaltChannel(kMusicChannel);
+    channel = api.PlayChannelTimed(kMusicChannel, chunk, loop ? -1 : 0, -1);
   } else {
-    channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    channel = api.PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     if (channel < 0 && channels_ < kMaxChannels) {
       // Every effect channel is busy: add more rather than cut one short.
-      channels_ = Mix_AllocateChannels(std::min(channels_ * 2, kMaxChannels));
+      channels_ = api.AllocateChannels(std::min(channels_ * 2, kMaxChannels));
       channelVoice_.resize(static_cast<size_t>(channels_), 0);
-      channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+      channel = api.PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     }
   }
   if (channel < 0) {
     LogOnce(LogLevel::Warning, "mixer-full", std::string("a sound could not start: ") + Mix_GetError());
     return id;
   }
-  Mix_Volume(channel, MixVolume(volume));
-  if (paused_) Mix_Pause(channel);
+  api.Volume(channel, MixVolume(volume));
+  if (paused_) api.Pause(channel);
   channelVoice_[static_cast<size_t>(channel)] = id;
   return id;
 }
@@ -297,27 +388,27 @@ int MixerAudio::ChannelOf(VoiceId v) const {
 void MixerAudio::Stop(VoiceId v) {
   int c = ChannelOf(v);
   if (c < 0) return;
-  Mix_HaltChannel(c);
+  api.HaltChannel(c);
   channelVoice_[static_cast<size_t>(c)] = 0;
 }
 
 void MixerAudio::SetVolume(VoiceId v, float volume) {
   int c = ChannelOf(v);
-  if (c >= 0) Mix_Volume(c, MixVolume(volume));
+  if (c >= 0) api.Volume(c, MixVolume(volume));
 }
 
 bool MixerAudio::IsPlaying(VoiceId v) {
   int c = ChannelOf(v);
-  return c >= 0 && Mix_Playing(c) != 0;
+  return c >= 0 && api.Playing(c) != 0;
 }
 
 void MixerAudio::PauseAll(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   if (paused) {
-    Mix_Pause(-1);
+    api.Pause(-1);
   } else {
-    Mix_Resume(-1);
+    api.Resume(-1);
   }
 }
 

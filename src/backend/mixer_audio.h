@@ -21,6 +21,13 @@ namespace trawl::backend {
 
 class MasterBus;
 
+// SDL_mixer's library, loaded when a sound device is first opened.
+inline constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+// Whether `library` loads and has every SDL_mixer function the game calls;
+// if not, why (naming the file, or the function it lacks). Open loads the
+// mixer itself, from kMixerLibrary, when it first finds a device.
+bool MixerLibraryUsable(const std::string& library, std::string* why);
+
 class MixerAudio : public AudioBackend {
  public:
   // Null with a reason when there is no usable device. SDL's "dummy" driver

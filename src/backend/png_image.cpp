@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
 #include <stb_image.h>
@@ -14,7 +13,11 @@ namespace trawl::backend {
 bool ReadPng(const std::string& path, Image* out, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In blocks: a character at a time took a few ms for the sprite sheet alone.
+  if (in) {
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, static_cast<size_t>(in.gcount()));
+  }
   if (!in && !in.eof()) {
     if (error) *error = path + ": cannot read the image (" + std::strerror(errno) + ")";
     return false;

@@ -125,7 +125,14 @@ bool SpriteAtlas::Take(Image image, const std::string& pngPath, const std::strin
     return false;
   }
   for (size_t i = 0; i < image.rgba.size(); i += 4) {
-    unsigned a = image.rgba[i + 3];
+    const unsigned a = image.rgba[i + 3];
+    // Most of a sheet is wholly opaque or wholly clear, where the sum below
+    // gives the colour itself or nothing.
+    if (a == 255) continue;
+    if (a == 0) {
+      image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 0;
+      continue;
+    }
     for (size_t c = 0; c < 3; ++c) image.rgba[i + c] = static_cast<uint8_t>((image.rgba[i + c] * a + 127) / 255);
   }
   image_ = std::move(image);
@@ -139,6 +146,22 @@ Image HalveImage(const Image& in) {
   out.width = std::max(1, in.width / 2);
   out.height = std::max(1, in.height / 2);
   out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  if (in.width >= 2 && in.height >= 2) {
+    // Every 2x2 block lies inside the image (an odd last row or column is
+    // left out), so no sample needs clamping.
+    const size_t inRow = static_cast<size_t>(in.width) * 4;
+    for (int y = 0; y < out.height; ++y) {
+      const uint8_t* top = &in.rgba[static_cast<size_t>(2 * y) * inRow];
+      const uint8_t* bottom = top + inRow;
+      uint8_t* to = &out.rgba[static_cast<size_t>(y) * out.width * 4];
+      for (size_t i = 0; i < static_cast<size_t>(out.width) * 4; ++i) {
+        const size_t at = (i / 4) * 8 + i % 4;
+        const unsigned sum = top[at] + top[at + 4] + bottom[at] + bottom[at + 4];
+        to[i] = static_cast<uint8_t>((sum + 2) / 4);
+      }
+    }
+    return out;
+  }
   auto at = [&](int x, int y, int c) {
     x = std::min(x, in.width - 1);
     y = std::min(y, in.height - 1);

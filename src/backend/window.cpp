@@ -85,6 +85,19 @@ std::optional<Color> PlainColour(const RenderFrame& frame) {
   return colour;
 }
 
+// What reading back a target cleared to `colour` gives, as a screenshot
+// shows it: opaque, each channel rounded to eight bits as GL stores it.
+Image PlainShot(const Color& colour, glm::ivec2 size) {
+  auto byte = [](float c) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); };
+  const uint8_t pixel[4] = {byte(colour.r), byte(colour.g), byte(colour.b), 255};
+  Image image;
+  image.width = size.x;
+  image.height = size.y;
+  image.rgba.resize(static_cast<size_t>(size.x) * static_cast<size_t>(size.y) * 4);
+  for (size_t i = 0; i < image.rgba.size(); i += 4) std::copy_n(pixel, 4, &image.rgba[i]);
+  return image;
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -115,6 +128,12 @@ struct Window::Impl {
   std::vector<glm::ivec4> uiOpaque;  // where uiTarget is wholly opaque, bottom row first
   bool reusedUi = false;
   bool haveFrame = false;
+  // The last frame's colour and size, when it was of one colour.
+  struct PlainFrame {
+    Color colour;
+    glm::ivec2 size;
+  };
+  std::optional<PlainFrame> plainShown;
   int lastDrawCalls = 0;
   int64_t lastTriangles = 0;
 
@@ -536,22 +555,20 @@ void Window::Render(const RenderFrame& frame) {
   const glm::ivec2 view = glm::clamp(glm::ivec2(glm::round(glm::vec2(screen) * m.renderScale)), glm::ivec2(1), screen);
   const bool scaled = view != screen;
   int samples = std::max(0, m.options.msaaSamples);
-  if (!m.presentTarget.Matches(screen.x, screen.y, 0)) m.presentTarget.Create(screen.x, screen.y, 0);
   // A frame of one colour (the sky before anything has loaded) is cleared
   // straight onto the window: copying it over from our own target would
   // first have the driver build its copying program, which on a software
-  // rasteriser is most of the time to the first frame.
+  // rasteriser is most of the time to the first frame. Nor is the target
+  // made for it (a few ms on such a driver): a screenshot of it is its colour.
   if (std::optional<Color> plain = PlainColour(frame); plain && viewRect.Covers(window)) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(plain->r, plain->g, plain->b, plain->a);
-    glBindFramebuffer(GL_FRAMEBUFFER, m.presentTarget.Id());  // what a screenshot reads
-    glViewport(0, 0, screen.x, screen.y);
-    glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, window.x, window.y);
     glClear(GL_COLOR_BUFFER_BIT);
     TRAWL_GL_CHECK("Window::Render");
     SDL_GL_SwapWindow(m.window);
+    m.plainShown = Impl::PlainFrame{*plain, screen};
     m.windowTarget.Reset();
     m.still.Forget();
     m.keptTarget.Reset();
@@ -563,6 +580,8 @@ void Window::Render(const RenderFrame& frame) {
     m.renderSize = view;
     return;
   }
+  m.plainShown.reset();
+  if (!m.presentTarget.Matches(screen.x, screen.y, 0)) m.presentTarget.Create(screen.x, screen.y, 0);
   // Not before a frame that may show sprites: the first ones are one colour,
   // and the sheet's upload would only hold them up.
   if (!m.ui->AtlasTexture()) {
@@ -774,6 +793,7 @@ Image Window::CaptureLastFrame() {
   Impl& m = *impl_;
   Image image;
   if (!m.haveFrame) return image;
+  if (m.plainShown) return PlainShot(m.plainShown->colour, m.plainShown->size);
   SDL_GL_MakeCurrent(m.window, m.gl);
   // The whole window as the player sees it, backdrop included.
   const Framebuffer& shown = m.windowTarget.Id() ? m.windowTarget : m.presentTarget;

@@ -146,6 +146,28 @@ TEST(MixerAudioDevice, TheDummyDriverCountsAsNoDevice) {
   EXPECT_NE(warning.find("dummy"), std::string::npos) << warning;
 }
 
+// The mixer is loaded when a device is first opened: a library that is
+// missing, or is not SDL_mixer, is told by name instead of failing later.
+TEST(MixerLibrary, AMissingOrForeignLibraryIsToldByName) {
+  struct Case {
+    std::string library;
+    bool usable;
+    std::string told;
+  };
+  const Case cases[] = {
+      {kMixerLibrary, true, ""},
+      {"libtrawl-no-such-mixer.so.0", false, "libtrawl-no-such-mixer.so.0 cannot be loaded"},
+      {"libSDL2-2.0.so.0", false, "libSDL2-2.0.so.0 has no Mix_OpenAudio"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(MixerLibraryUsable(c.library, &why), c.usable) << c.library << ": " << why;
+    if (!c.usable) {
+      EXPECT_NE(why.find(c.told), std::string::npos) << c.library << ": " << why;
+    }
+  }
+}
+
 TEST(SilentAudio, LoopsPlayUntilStoppedOneShotsEndAtOnce) {
   auto silent = MakeSilentAudioBackend();
   AudioClipData clip{"Audio/SFX/Coin", "/nowhere/Coin.wav", 0.3f};

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include <unistd.h>
 
@@ -106,6 +107,60 @@ TEST(SpriteAtlas, LoadChecksTheImageAgainstTheDescription) {
   EXPECT_EQ(a.Pixels().Pixel(1, 1)[0], 100);
   EXPECT_FALSE(a.Load((dir / "missing.png").string(), (dir / "atlas.json").string(), &error));
   EXPECT_NE(error.find("missing.png"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+// The sheet's level below full size and its premultiplied colours, against
+// the sums worked out sample by sample (clamped at the edges), on images
+// whose pixels are opaque, clear or in between.
+TEST(SpriteAtlas, HalvingAndPremultiplyingGiveThePlainSums) {
+  std::mt19937 random(7);
+  auto noise = [&](int w, int h) {
+    Image im;
+    im.width = w;
+    im.height = h;
+    im.rgba.resize(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < im.rgba.size(); ++i) {
+      const unsigned v = random() % 256;
+      // A third of the alphas opaque and a third clear, as on a sheet.
+      im.rgba[i] = static_cast<uint8_t>(i % 4 == 3 && v < 170 ? (v < 85 ? 0 : 255) : v);
+    }
+    return im;
+  };
+  for (auto [w, h] : {std::pair{64, 32}, {7, 5}, {2, 2}, {1, 9}, {9, 1}, {1, 1}}) {
+    const Image in = noise(w, h);
+    const Image half = HalveImage(in);
+    ASSERT_EQ(half.width, std::max(1, w / 2));
+    ASSERT_EQ(half.height, std::max(1, h / 2));
+    for (int y = 0; y < half.height; ++y) {
+      for (int x = 0; x < half.width; ++x) {
+        for (int c = 0; c < 4; ++c) {
+          unsigned sum = 0;
+          for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+            sum += in.Pixel(std::min(2 * x + dx, w - 1), std::min(2 * y + dy, h - 1))[c];
+          ASSERT_EQ(half.Pixel(x, y)[c], (sum + 2) / 4) << w << "x" << h << " at " << x << "," << y << " channel " << c;
+        }
+      }
+    }
+  }
+
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("trawl_sprite_atlas_sums." + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "atlas.json") << kGood;
+  const Image sheet = noise(64, 32);
+  std::string error;
+  ASSERT_TRUE(WritePng((dir / "atlas.png").string(), sheet, &error)) << error;
+  SpriteAtlas a;
+  ASSERT_TRUE(a.Load((dir / "atlas.png").string(), (dir / "atlas.json").string(), &error)) << error;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const uint8_t* from = sheet.Pixel(x, y);
+      const uint8_t* got = a.Pixels().Pixel(x, y);
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(got[c], (from[c] * from[3] + 127) / 255) << x << "," << y << " channel " << c;
+      ASSERT_EQ(got[3], from[3]);
+    }
+  }
   fs::remove_all(dir);
 }
 

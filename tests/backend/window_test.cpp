@@ -14,6 +14,7 @@
 #include "backend/log.h"
 #include "backend/mixer_audio.h"
 #include "backend/shader.h"
+#include "backend/ui_frame_builders.h"
 #include "backend/window_state.h"
 #include "platform/input.h"
 
@@ -164,6 +165,51 @@ TEST_F(WindowTest, ALandscapeWindowShowsThePortraitViewWithItsOwnPointer) {
   }
   // Down the side the colour only ever moves from the sky towards the water.
   for (int y = 1; y < 800; ++y) EXPECT_LE(shot.Pixel(20, y)[0], shot.Pixel(20, y - 1)[0] + 1) << y;
+}
+
+// A frame of one colour goes straight to the window, without the picture the
+// drawn frames are made in: its screenshot is still that colour, and the
+// drawn frame after it, and the plain one after that, show what they should.
+TEST_F(WindowTest, AFrameOfOneColourAndTheDrawnOnesAroundItAreCapturedAsShown) {
+  WindowOptions o;
+  o.width = 270;
+  o.height = 480;
+  o.sizeGiven = true;
+  OPEN_OR_SKIP(w, o);
+  if (w->DrawableSize() != glm::ivec2(270, 480)) GTEST_SKIP() << "the display cannot hold a 270x480 window";
+  auto expectAll = [](const Image& shot, uint32_t rgb, const char* what) {
+    ASSERT_EQ(shot.width, 270) << what;
+    ASSERT_EQ(shot.height, 480) << what;
+    for (int y = 0; y < shot.height; y += 7) {
+      for (int x = 0; x < shot.width; x += 7) {
+        const uint8_t* p = shot.Pixel(x, y);
+        ASSERT_EQ((p[0] << 16) | (p[1] << 8) | p[2], rgb) << what << " at " << x << "," << y;
+        ASSERT_EQ(p[3], 255) << what;
+      }
+    }
+  };
+  RenderFrame plain;
+  CameraView cam;
+  cam.clearColor = {0.2f, 0.4f, 0.6f, 1};
+  plain.cameras.push_back(cam);
+  w->Render(plain);
+  expectAll(w->CaptureLastFrame(), 0x336699, "the plain frame");
+
+  RenderFrame drawn = plain;
+  AddQuad(drawn, 0, 0, 100, 100, 0xFF0000);
+  w->Render(drawn);
+  Image shot = w->CaptureLastFrame();
+  ASSERT_EQ(shot.width, 270);
+  ASSERT_EQ(shot.height, 480);
+  EXPECT_EQ(shot.Pixel(20, 20)[0], 255) << "the drawn quad";
+  EXPECT_EQ(shot.Pixel(20, 20)[1], 0);
+  const uint8_t* sky = shot.Pixel(200, 400);
+  EXPECT_EQ((sky[0] << 16) | (sky[1] << 8) | sky[2], 0x336699) << "the drawn frame's clear";
+
+  cam.clearColor = {1, 0, 0.2f, 1};
+  plain.cameras = {cam};
+  w->Render(plain);
+  expectAll(w->CaptureLastFrame(), 0xFF0033, "the plain frame after a drawn one");
 }
 
 TEST_F(WindowTest, LosingFocusSuspendsAndComingBackResumes) {

@@ -39,6 +39,26 @@ case " $(echo $drawn_libs) " in
   *) fail "a drawing run did not load the window module: $(echo $drawn_libs)" ;;
 esac
 
+# The sound mixer and its codec libraries are loaded only once a sound
+# device is being opened: not with the window, not with no device (the
+# suites' dummy driver), and when a device is there the sound reaches it.
+if command -v readelf >/dev/null; then
+  case " $(readelf -d "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | xargs) " in
+    *" libSDL2_mixer"*) fail "the window module links SDL_mixer" ;;
+  esac
+fi
+case " $(echo $drawn_libs) " in
+  *" libSDL2_mixer"*) fail "a drawing run without a sound device loaded SDL_mixer" ;;
+esac
+sound="$TMP_ROOT/sound.raw"
+LD_DEBUG=files LD_DEBUG_OUTPUT="$TMP_ROOT/sound.ld" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$sound" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$TRAWL" --windowed --size 540x960 --frames 90 --data-dir "$(fresh_data_dir)" >/dev/null 2>"$TMP_ROOT/sound.err" ||
+  fail "the run with a sound device failed: $(tail -3 "$TMP_ROOT/sound.err")"
+grep -q "no sound" "$TMP_ROOT/sound.err" && fail "the sound device did not open: $(cat "$TMP_ROOT/sound.err")"
+grep -q "file=libSDL2_mixer" "$TMP_ROOT"/sound.ld.* || fail "the run with a sound device did not load SDL_mixer"
+[ -s "$sound" ] || fail "nothing reached the sound device"
+
 # A binary without its module, then with a damaged one: each run that needs
 # a window stops with exit 1, naming the file; headless runs go on.
 lone="$TMP_ROOT/lone"
