@@ -20,7 +20,9 @@ using MessageArg = std::variant<std::monostate, float, int, bool, std::string>;
 class Component : public Object {
  public:
   GameObject* gameObject() const { return gameObject_; }
-  Transform* transform() const;
+  // Kept beside the object's pointer: a tick that moves its object would
+  // otherwise read the object only to find the transform.
+  Transform* transform() const { return transform_; }
   bool enabled() const { return enabled_; }
   void SetEnabled(bool e);
   // Enabled and on an object active in the hierarchy.
@@ -86,6 +88,7 @@ class Component : public Object {
   };
   LifeState& life() { return life_; }
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // the object's, which it keeps for life
   bool enabled_ = true;
   bool destroyed_ = false;
   uint8_t ticks_ = kAllTicks;

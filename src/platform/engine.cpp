@@ -96,11 +96,21 @@ void Engine::RunPhase(Phase p) {
   for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->OnPhase(p);
 }
 
+namespace {
+constexpr size_t kWalkAhead = 8;
+}
+
 template <class F>
 void Engine::Walk(int kind, F&& f) {
   auto& list = scene_.walkList(kind);
   size_t n = list.size();  // components added during the walk wait for the next one
   for (size_t i = 0; i < n; ++i) {
+    // Thousands of fish do not fit in the cache: ask for the components a
+    // few steps ahead, and for the transforms of the nearer ones (most
+    // ticks move their object), while this one ticks.
+    if (i + kWalkAhead < n) __builtin_prefetch(list[i + kWalkAhead]);
+    if (i + kWalkAhead / 2 < n)
+      if (const Component* next = list[i + kWalkAhead / 2]) __builtin_prefetch(next->transform_);
     Component* c = list[i];
     if (!c || c->IsDestroyed() || !c->life().started) continue;
     // The scene keeps enabledActive in step with isActiveAndEnabled (it runs

@@ -14,7 +14,18 @@ Node MemberOfTable(const FieldTableBase& table, void* owner, std::string_view na
   const FieldInfo* f = table.Find(name);
   if (!f) return {};
   if (f->isProperty) return f->get(owner);
-  return Node{f->address(owner), f->ops, nullptr, {}};
+  Node n{f->address(owner), f->ops, nullptr, {}};
+  if (f->written) {
+    // The setter writes the value itself too, as a property's does, so
+    // every writer that prefers a setter stays right.
+    n.setter = [ptr = n.ptr, ops = f->ops, written = f->written, owner](const Json& j) {
+      std::vector<std::string> errs;
+      LoadContext ctx("<value>", &errs);
+      ops->load(ptr, j, ctx, "");
+      if (!ctx.failed()) written(owner);
+    };
+  }
+  return n;
 }
 
 OrderedJson PrintTable(const FieldTableBase& table, const void* owner) {

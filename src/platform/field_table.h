@@ -121,6 +121,9 @@ struct FieldInfo {
   bool isProperty = false; // properties are computed: navigated and printed, never loaded or cloned
   std::function<void*(void*)> address;                       // fields
   std::function<Node(void*)> get;                            // properties
+  // A field whose owner must hear of a write from outside the game (a
+  // script's set): it acts on a change without checking each frame.
+  std::function<void(void*)> written;
 };
 
 struct MessageInfo {
@@ -206,6 +209,15 @@ class FieldTable : public FieldTableBase {
     return *this;
   }
   FieldTable& Range(std::pair<int, int> range) { return Range(range.first, range.second); }
+
+  // The owner's fn runs after each write from outside to the last field
+  // (loads and clones build objects before they run, so they need none).
+  template <class B>
+    requires std::is_base_of_v<B, C>
+  FieldTable& Written(void (B::*fn)()) {
+    fields_.back().written = [fn](void* owner) { (static_cast<C*>(owner)->*fn)(); };
+    return *this;
+  }
 
   template <class B>
     requires std::is_base_of_v<B, C>

@@ -18,8 +18,6 @@ Object::~Object() {
 
 // ---------------------------------------------------------------- Component
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-
 void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
@@ -240,6 +238,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::type_index) {
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
   if (auto* t = dynamic_cast<Transform*>(raw); t && !transform_) transform_ = t;
+  raw->transform_ = transform_;
   if (scene_) scene_->OnComponentAdded(raw);
 }
 

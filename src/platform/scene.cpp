@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 
 #include "platform/registry.h"
 
@@ -144,6 +145,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
       Component* raw = nc.get();
       raw->enabled_ = c->enabled_;
       raw->gameObject_ = go;
+      raw->transform_ = go->transform();
       go->components_.push_back(std::move(nc));
       ctx.map[c.get()] = raw;
       pairs.push_back({c.get(), raw});
@@ -210,8 +212,12 @@ void Scene::Unlist(Component* c) {
   ++Object::emptied_;
   if (!c->life().registered) return;
   tickList_[c->life().tickIndex] = nullptr;
+  firstHole_[0] = std::min(firstHole_[0], static_cast<size_t>(c->life().tickIndex));
   for (int k = 0; k < 3; ++k)
-    if (c->ticks() & (1u << k)) walks_[k][c->life().walkIndex[k]] = nullptr;
+    if (c->ticks() & (1u << k)) {
+      walks_[k][c->life().walkIndex[k]] = nullptr;
+      firstHole_[k + 1] = std::min(firstHole_[k + 1], static_cast<size_t>(c->life().walkIndex[k]));
+    }
   if (!c->life().started) startList_[c->life().startIndex] = nullptr;
   c->life().registered = false;
   compactTickList_ = true;
@@ -269,14 +275,21 @@ void Scene::FlushDestroyed() {
   Compact();
 }
 
+// Each list closes up from its first hole only: what goes is most often
+// young (a splash, a popped coin) and near the end, and a stage of
+// thousands of fish would otherwise have every one of them renumbered (a
+// write into each, out of cache) for each splash that ends.
 void Scene::Compact() {
   if (!doomed_.empty()) {
     std::vector<std::unique_ptr<GameObject>> freed;
     freed.reserve(doomed_.size());
-    for (GameObject* go : doomed_) freed.push_back(std::move(objects_[go->sceneIndex_]));
+    size_t n = objects_.size();
+    for (GameObject* go : doomed_) {
+      n = std::min(n, static_cast<size_t>(go->sceneIndex_));
+      freed.push_back(std::move(objects_[go->sceneIndex_]));
+    }
     doomed_.clear();
-    size_t n = 0;
-    for (size_t i = 0; i < objects_.size(); ++i) {
+    for (size_t i = n; i < objects_.size(); ++i) {
       if (!objects_[i]) continue;
       objects_[i]->sceneIndex_ = static_cast<uint32_t>(n);
       if (i != n) objects_[n] = std::move(objects_[i]);
@@ -286,22 +299,24 @@ void Scene::Compact() {
     freed.clear();  // in the order they were taken out
   }
   if (compactTickList_) {
-    size_t n = 0;
-    for (Component* c : tickList_)
-      if (c) {
+    size_t n = std::min(firstHole_[0], tickList_.size());
+    for (size_t i = n; i < tickList_.size(); ++i)
+      if (Component* c = tickList_[i]) {
         c->life().tickIndex = static_cast<uint32_t>(n);
         tickList_[n++] = c;
       }
     tickList_.resize(n);
     for (int k = 0; k < 3; ++k) {
-      n = 0;
-      for (Component* c : walks_[k])
-        if (c) {
+      auto& walk = walks_[k];
+      n = std::min(firstHole_[k + 1], walk.size());
+      for (size_t i = n; i < walk.size(); ++i)
+        if (Component* c = walk[i]) {
           c->life().walkIndex[k] = static_cast<uint32_t>(n);
-          walks_[k][n++] = c;
+          walk[n++] = c;
         }
-      walks_[k].resize(n);
+      walk.resize(n);
     }
+    std::fill(std::begin(firstHole_), std::end(firstHole_), SIZE_MAX);
     DropStarted();
     compactTickList_ = false;
   }

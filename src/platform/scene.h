@@ -1,6 +1,7 @@
 #pragma once
 // A container of objects. The engine's live scene runs lifecycles and ticks;
 // a template's private scene just holds its prototype objects.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -103,6 +104,9 @@ class Scene {
   // handlers never meet a hole, and are freed in this order.
   std::vector<GameObject*> doomed_;
   bool compactTickList_ = false;
+  // The lowest index emptied since the lists were last closed up: the tick
+  // list, then each walk.
+  size_t firstHole_[4] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
 };
 
 }  // namespace trawl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,7 @@ class AnimatorTest : public test::EngineTest {
     body = GameObject::Create("Body", go->transform())->transform();
     go->SetActive(false);
     auto* a = go->AddComponent<Animator>();
-    a->controller = controller;
+    a->SetController(controller);
     go->SetActive(true);
     return a;
   }
@@ -225,6 +226,53 @@ TEST_F(AnimatorTest, EnableStartsTheDefaultStateAndPlaySwitchesAtOnce) {
   a->gameObject()->SetActive(false);
   a->gameObject()->SetActive(true);
   EXPECT_EQ(a->state(), "Idle");
+}
+
+// A controller swapped while running starts the new set over at its
+// default, whether code or a script's set changes it; set again to the path
+// it already has, nothing starts over.
+TEST_F(AnimatorTest, ASwappedControllerStartsOverAtTheNewSetsDefault) {
+  Write("Animations/Test/Rise", R"({ "default": "Rise", "states": { "Rise": { "duration": 1,
+        "tracks": [ { "property": "localScale", "keys": [[0, 4], [1, 5]] } ] } } })");
+  struct Way {
+    const char* name;
+    std::function<void(Animator*, const std::string&)> set;
+  };
+  const std::vector<Way> ways = {
+      {"in code", [](Animator* a, const std::string& path) { a->SetController(path); }},
+      // As a script's set does it: the value into the field, then its setter.
+      {"by a script",
+       [](Animator* a, const std::string& path) {
+         Node n = MemberOfObject(a, "controller");
+         ASSERT_TRUE(n && n.setter);
+         std::vector<std::string> errors;
+         LoadContext ctx("<set>", &errors);
+         n.ops->load(n.ptr, Json(path), ctx, "");
+         n.setter(Json(path));
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Animator* a = Rig();
+    a->Play("Grow");
+    Seconds(0.5);
+    const float before = a->stateTime();
+    ASSERT_GT(before, 0.4f);
+
+    way.set(a, "Animations/Test/Set");
+    Frames(1);
+    EXPECT_EQ(a->state(), "Grow");
+    EXPECT_GT(a->stateTime(), before);
+
+    way.set(a, "Animations/Test/Rise");
+    EXPECT_EQ(a->controller(), "Animations/Test/Rise");
+    Frames(1);
+    EXPECT_EQ(a->state(), "Rise");
+    EXPECT_FLOAT_EQ(a->stateTime(), 0);
+    EXPECT_TRUE(Near(a->transform()->localScale, Vec3(4)));
+    Destroy(a->gameObject());
+    Frames(1);
+  }
 }
 
 TEST_F(AnimatorTest, RelativeTracksMoveAroundTheRestPoseWithoutDrifting) {
@@ -431,7 +479,7 @@ TEST_F(AnimatorTest, AlphaGoesToTheCanvasGroupOrTheGraphicAndRectsMoveByAnchor) 
   icon->color = {1, 0, 0, 1};
   dialog->SetActive(false);
   auto* a = dialog->AddComponent<Animator>();
-  a->controller = "Animations/Test/Ui";
+  a->SetController("Animations/Test/Ui");
   dialog->SetActive(true);
 
   EXPECT_FLOAT_EQ(group->alpha, 0);
@@ -545,7 +593,7 @@ TEST_F(ShippedDialogTest, OpensWithAPopAndClosesToNothing) {
   Transform* panel = GameObject::Create("Panel", dialog->transform(), true)->transform();
   dialog->SetActive(false);
   auto* a = dialog->AddComponent<Animator>();
-  a->controller = "Animations/UI/Dialog";
+  a->SetController("Animations/UI/Dialog");
   dialog->SetActive(true);
 
   EXPECT_EQ(a->state(), "Open");

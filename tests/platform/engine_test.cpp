@@ -1,6 +1,8 @@
 // The frame: lifecycle calls in their order, first ticks before any other tick;
 // the services the engine makes up front.
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -118,6 +120,70 @@ TEST_F(EngineFrame, DestroyingAfterAnEarlierDestructionStopsOnlyThatComponent) {
   journal.clear();
   Frames(1);
   EXPECT_EQ(journal, (std::vector<std::string>{"b.physics", "d.physics", "b.tick", "d.tick", "b.late", "d.late"}));
+}
+
+// The walks close up after destructions from the first hole on: thinned in
+// rounds (late ones, early ones, both in one flush, newcomers between),
+// each survivor still ticks once, in creation order, and each destruction
+// stops exactly the one it names.
+TEST_F(EngineFrame, ACrowdThinnedInRoundsTicksEachSurvivorOnceInCreationOrder) {
+  struct Round {
+    std::vector<size_t> destroy;  // places among the living, in the order destroyed
+    int newcomers;
+  };
+  const std::vector<Round> rounds = {
+      {{19, 18}, 0}, {{1}, 0}, {{5, 15, 2}, 0}, {{}, 3}, {{16, 0}, 2}, {{7, 3, 8, 4}, 1}, {{0, 0, 0}, 0},
+  };
+  std::vector<Recorder*> living;
+  int made = 0;
+  auto make = [&] { living.push_back(Make("r" + std::to_string(made++))); };
+  for (int i = 0; i < 20; ++i) make();
+  Frames(1);
+  for (size_t r = 0; r < rounds.size(); ++r) {
+    SCOPED_TRACE(r);
+    for (size_t at : rounds[r].destroy) {
+      ASSERT_LT(at, living.size());
+      Destroy(living[at]->gameObject());
+      living.erase(living.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    for (int i = 0; i < rounds[r].newcomers; ++i) make();
+    Frames(1);  // flushed, the newcomers started
+    journal.clear();
+    Frames(1);
+    std::vector<std::string> ticks, want;
+    std::copy_if(journal.begin(), journal.end(), std::back_inserter(ticks),
+                 [](const std::string& e) { return e.ends_with(".tick"); });
+    for (Recorder* each : living) want.push_back(each->tag + ".tick");
+    EXPECT_EQ(ticks, want);
+  }
+}
+
+// What a tick destroys is not ticked later in the same walk, and what it
+// makes waits for its first tick in the next frame: none skipped, none twice.
+TEST_F(EngineFrame, ATickThatDestroysAndSpawnsLeavesTheRestOfTheWalkWhole) {
+  struct Culler : Component {
+    Ref<GameObject> victim;
+    bool done = false;
+    void Tick() override {
+      if (done) return;
+      done = true;
+      trawl::Destroy(victim.get());
+      auto* r = GameObject::Create("spawn")->AddComponent<Recorder>();
+      r->tag = "spawn";
+    }
+  };
+  Make("a");
+  auto* culler = GameObject::Create("culler")->AddComponent<Culler>();
+  Recorder* b = Make("b");
+  Make("c");
+  culler->victim = b->gameObject();
+  Frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.first", "b.first", "c.first", "a.tick", "r.create", "r.enable",
+                                               "c.tick", "a.late", "c.late", "b.disable", "b.destroy"}));
+  journal.clear();
+  Frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"spawn.first", "a.physics", "c.physics", "spawn.physics", "a.tick",
+                                               "c.tick", "spawn.tick", "a.late", "c.late", "spawn.late"}));
 }
 
 // Waiting for its first tick outlives frames while the object is inactive,

@@ -60,20 +60,26 @@ Component* AlphaTarget(GameObject* go) {
 
 }  // namespace
 
+void Animator::SetController(std::string path) {
+  controller_ = std::move(path);
+  controllerChanged_ = true;
+}
+
 bool Animator::EnsureSet(bool* reloaded) {
-  // Compared every tick: the loaded set's own path is shared by every
-  // animator on it, so it stays in cache where a string of our own would not.
-  if (loadAttempted_ && (set_ ? set_->path : loadedController_) == controller) return set_ != nullptr;
+  if (loadAttempted_ && !controllerChanged_) return set_ != nullptr;
+  controllerChanged_ = false;
+  // Set again to the path it has: nothing to start over.
+  if (loadAttempted_ && (set_ ? set_->path : loadedController_) == controller_) return set_ != nullptr;
   if (reloaded) *reloaded = true;
   loadAttempted_ = true;
-  loadedController_ = controller;
+  loadedController_ = controller_;
   set_.reset();
   state_ = nullptr;
   stateName_.clear();
   bindings_.clear();
   handles_.clear();
-  if (controller.empty() || !Engine::Exists()) return false;
-  set_ = Engine::Get().Service<AnimationLibrary>().Load(controller);
+  if (controller_.empty() || !Engine::Exists()) return false;
+  set_ = Engine::Get().Service<AnimationLibrary>().Load(controller_);
   return set_ != nullptr;
 }
 
@@ -82,12 +88,12 @@ bool Animator::HasState(const std::string& s) { return EnsureSet() && set_->Find
 void Animator::Play(const std::string& s) {
   if (!EnsureSet()) {
     WarnOnce("play:" + s, transform()->Path() + ":Animator: cannot play \"" + s + "\": " +
-                              (controller.empty() ? "no controller set" : "animation set \"" + controller + "\" did not load"));
+                              (controller_.empty() ? "no controller set" : "animation set \"" + controller_ + "\" did not load"));
     return;
   }
   const AnimState* st = set_->Find(s);
   if (!st) {
-    WarnOnce("state:" + s, transform()->Path() + ":Animator: \"" + controller + "\" has no state \"" + s + "\"");
+    WarnOnce("state:" + s, transform()->Path() + ":Animator: \"" + controller_ + "\" has no state \"" + s + "\"");
     return;
   }
   Enter(st, 0);
@@ -331,7 +337,7 @@ void Animator::WarnOnce(const std::string& key, const std::string& text) {
 }
 
 void Animator::Fields(FieldTable<Animator>& t) {
-  t.Add("controller", &Animator::controller);
+  t.Add("controller", &Animator::controller_).Written(&Animator::ControllerWritten);
   t.Add("speed", &Animator::speed);
   t.Add("unscaledTime", &Animator::unscaledTime);
   t.Add("poseWhenDrawn", &Animator::poseWhenDrawn);

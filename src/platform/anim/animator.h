@@ -28,7 +28,12 @@ namespace trawl {
 
 class Animator : public Component {
  public:
-  std::string controller;  // resource path of an animation set
+  // The resource path of an animation set. Changed through SetController
+  // (or a script's set), so a tick knows of a change without comparing
+  // paths: thousands of fish would each read a string of their own.
+  const std::string& controller() const { return controller_; }
+  void SetController(std::string path);
+
   float speed = 1;
   bool unscaledTime = false;
   bool poseWhenDrawn = false;
@@ -95,16 +100,22 @@ class Animator : public Component {
   void PrepareTurn(Binding& b);
   void WarnOnce(const std::string& key, const std::string& text);
 
-  std::shared_ptr<const AnimationSet> set_;
-  std::string loadedController_;
+  void ControllerWritten() { controllerChanged_ = true; }
+
+  // What every tick reads first, together just past the public settings:
+  // a crowd of animators is walked each frame.
+  bool controllerChanged_ = false;  // set since the last check against the loaded set
   bool loadAttempted_ = false;
-  const AnimState* state_ = nullptr;
-  std::string stateName_;
-  float time_ = 0;
-  std::vector<Binding> bindings_;
-  std::vector<Handles> handles_;
   bool posePending_ = false;  // a pose waits for the next drawn frame
   bool poseListed_ = false;   // on the library's list of such animators
+  float time_ = 0;
+  const AnimState* state_ = nullptr;
+  std::shared_ptr<const AnimationSet> set_;
+  std::string controller_;
+  std::string loadedController_;
+  std::string stateName_;
+  std::vector<Binding> bindings_;
+  std::vector<Handles> handles_;
   uint64_t bindingsChecked_ = 0;  // Object::EmptiedCount() when the raw targets were last taken
   std::vector<Rest> rest_;
   std::set<std::string> warned_;

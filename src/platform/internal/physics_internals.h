@@ -90,21 +90,27 @@ struct ShapeKey {
 };
 
 struct ColliderProxy {
+  // What every step's sync reads comes first.
   Collider* c = nullptr;
-  uint64_t id = 0;
-  size_t index = 0;             // in the world's list
   BodyProxy* body = nullptr;    // the Rigidbody it moves with
   bool child = false;           // one of the shapes of that body's compound
   bool built = false;
   bool trigger = false;
+  int kind = -1;       // 0 box, 1 sphere, 2 capsule
   int group = 0, mask = 0;
   ShapeKey key;
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> object;  // when not a child
-  btTransform placed;  // last pose handed to Bullet: world, or relative to the body for a child
   Pose pose;           // the shape's world pose as of the last sync
-  int kind = -1;       // 0 box, 1 sphere, 2 capsule
+  std::unique_ptr<btCollisionObject> object;  // when not a child
+  std::unique_ptr<btCollisionShape> shape;
+  uint64_t id = 0;
+  size_t index = 0;             // in the world's list
+  btTransform placed;  // last pose handed to Bullet: world, or relative to the body for a child
 };
+
+inline void Prefetch(const ColliderProxy& p) {
+  __builtin_prefetch(&p);
+  __builtin_prefetch(reinterpret_cast<const char*>(&p) + 64);
+}
 
 struct BodyProxy {
   Rigidbody* rb = nullptr;

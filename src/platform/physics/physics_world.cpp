@@ -83,7 +83,20 @@ void PhysicsWorldImpl::Sync() {
     SyncBody(*b);
     if (b->rb->interpolation != RigidbodyInterpolation::None && !b->kinematic) ++interpolating;
   }
-  for (auto& c : colliders) SyncCollider(*c);
+  // Each collider is four blocks of its own (proxy, component, transform,
+  // Bullet object) and a crowd of fish outgrows the cache: fetch them a few
+  // colliders ahead, each block once the one pointing at it has come.
+  const size_t n = colliders.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) Prefetch(*colliders[i + 8]);
+    if (i + 4 < n) {
+      const ColliderProxy& p = *colliders[i + 4];
+      __builtin_prefetch(p.c);
+      if (p.object) __builtin_prefetch(&p.object->getWorldTransform());
+    }
+    if (i + 2 < n) __builtin_prefetch(colliders[i + 2]->c->transform());
+    SyncCollider(*colliders[i]);
+  }
   for (auto& b : bodies)
     if (b->shapeDirty) RebuildShape(*b);
   for (auto& r : ropes) SyncRope(*r);
