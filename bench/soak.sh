@@ -18,15 +18,22 @@ trap 'rm -rf "$tmp"' EXIT
 soak() {
   local bin=$1 name=$2 out="$tmp/$2.out" rss="$tmp/$2.rss"
   mkdir -p "$tmp/$name.data"
-  "$bin" --headless --autoplay --stages "$stages" --seed "$seed" --data-dir "$tmp/$name.data" >"$out" 2>"$tmp/$name.err" &
+  # One stage more than reported: the game exits right after printing its
+  # last stage, often before that stage could be sampled, so the last one
+  # reported is sampled while the extra one plays, like every other stage.
+  "$bin" --headless --autoplay --stages $((stages + 1)) --seed "$seed" --data-dir "$tmp/$name.data" >"$out" 2>"$tmp/$name.err" &
   local pid=$! done=0 n kb
   : >"$rss"
   # A stage's line is printed as it ends; the first sample after it is its figure.
   while kill -0 "$pid" 2>/dev/null; do
     n=$(grep -c '"stage":' "$out" 2>/dev/null)
+    [ "${n:-0}" -gt "$stages" ] && n=$stages
     if [ "${n:-0}" -gt "$done" ]; then
+      # No figure once the game has exited (its status then has no VmRSS):
+      # those stages stay unsampled rather than taking a later figure.
       kb=$(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)
-      [ -n "$kb" ] && for s in $(seq $((done + 1)) "$n"); do echo "$s $kb" >>"$rss"; done
+      [ -n "$kb" ] || break
+      for s in $(seq $((done + 1)) "$n"); do echo "$s $kb" >>"$rss"; done
       done=$n
     fi
     sleep 0.02

@@ -14,6 +14,7 @@
 #include "gameplay/skin_preview.h"
 #include "platform/device.h"
 #include "platform/fields.h"
+#include "platform/heap.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/render/camera.h"
@@ -99,6 +100,10 @@ Sequence GameManager::LoadLevel() {
   co_await WaitForPhysicsTick();
 
   if (environment) Destroy(environment.get());
+  // The stage left is gone by this tick. Its pages go back before the next
+  // stage is built: a long session then holds what its current stage needs,
+  // not the most that the largest stage played so far ever needed.
+  ReturnFreeHeap();
 
   CurrLevel = n;
   DebugUtil::LogWarning(std::string(Const::STAGE_PATH) + std::to_string(n));
@@ -113,6 +118,11 @@ Sequence GameManager::LoadLevel() {
     co_return;
   }
   environment = Instantiate(*stage->root(), objectParent.get());
+  // The stage is its objects now. Its template would only sit beside them
+  // (and push the prefabs every stage uses out of the cache); a later visit
+  // reads it again.
+  store.Release(stagePath);
+  stage.reset();
   co_await WaitForPhysicsTick();
 
   LevelController = environment ? environment->GetComponent<trawl::LevelController>() : nullptr;

@@ -223,6 +223,14 @@ void ResourceStore::DropIdleTemplates() {
   }
 }
 
+void ResourceStore::Release(const std::string& path) {
+  auto it = state_->templates.find(path);
+  if (it == state_->templates.end()) return;
+  state_->storeObjects -= it->second->objectCount();
+  state_->templates.erase(it);
+  state_->templateUse.erase(path);
+}
+
 std::shared_ptr<Template> ResourceStore::LoadTemplate(const std::string& path) {
   if (auto t = Cached(path)) return t;
   if (state_->brokenTemplates.count(path)) return nullptr;

@@ -98,6 +98,11 @@ class ResourceStore : public EngineService {
   std::shared_ptr<Template> LoadTemplate(const std::string& path);
   std::shared_ptr<AudioClip> LoadClip(const std::string& path);
   std::shared_ptr<ResourceRequest> LoadAsync(const std::string& path, ResourceKind kind);
+  // Takes a template out of the cache: it lives on while something holds
+  // it, and the next load of `path` reads it again. For a template used
+  // once per visit, such as a stage, that would otherwise sit in the cache
+  // beside the objects made from it until newer ones pushed it out.
+  void Release(const std::string& path);
   // Starts reading and parsing every template and clip under content/ on one
   // worker. Content is small, so by the time a boot asks for a file it is
   // usually parsed already; an asynchronous load of a prefetched file then

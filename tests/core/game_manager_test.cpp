@@ -10,6 +10,7 @@
 #include "core/user_data.h"
 #include "gameplay/level_controller.h"
 #include "platform/player_prefs.h"
+#include "platform/resources.h"
 #include "platform/render/camera.h"
 #include "support/game_fixture.h"
 
@@ -121,6 +122,26 @@ TEST_F(LevelChoice, UpToThirtyTheLevelIsTheStageBeyondItARandomOneOfTheFirstTwen
   }
   EXPECT_GT(drawn.size(), 5u);  // drawn anew at every load
   EXPECT_EQ(FindObjectsOfType<LevelController>().size(), 1u);  // old stages are gone
+}
+
+// A stage is played once per visit: once its objects are made the store
+// keeps its template no longer, so a long session's cache holds the prefabs
+// the stages share rather than the last few stages beside their own objects.
+TEST_F(LevelChoice, AStagesTemplateIsNotKeptOnceItsStageIsBuilt) {
+  auto& store = Engine::Get().Service<ResourceStore>();
+  for (int level : {1, 2, 24, 1}) {
+    SCOPED_TRACE(level);
+    gm->userData.level = level;
+    Load();
+    ASSERT_EQ(gm->CurrLevel, level);
+    ASSERT_TRUE(gm->LevelController);
+    const size_t cached = store.cachedObjects();
+    // Asked for again, the stage is read and built anew: it was not cached.
+    std::shared_ptr<Template> stage = store.LoadTemplate("Prefabs/Stages/Stage" + std::to_string(level));
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(store.cachedObjects(), cached + stage->objectCount());
+    store.Release("Prefabs/Stages/Stage" + std::to_string(level));
+  }
 }
 
 TEST_F(LevelChoice, FirstLoadMakesAPlaceholderForOneTickAndEveryLoadResetsTheGame) {

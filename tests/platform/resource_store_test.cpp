@@ -209,5 +209,46 @@ TEST_F(ResourceStoreTest, TemplatesNoLongerHeldAreKeptOnlyToTheirBound) {
   std::filesystem::remove_all(content);
 }
 
+// A template released from the cache lives on while held, counts no longer
+// among the cached, and is read again (from the file as it is now) when next asked for.
+TEST_F(ResourceStoreTest, AReleasedTemplateIsHeldOnlyByItsHoldersAndReadAgainWhenAsked) {
+  std::filesystem::path content = test::MakeTempDir("trawl-content");
+  WriteTemplate(content / "Stage.json", "S", 10);
+  WriteTemplate(content / "Kept.json", "K", 4);
+  ResourceStore store(content);
+  std::shared_ptr<Template> kept = store.LoadTemplate("Kept");
+  std::shared_ptr<Template> stage = store.LoadTemplate("Stage");
+  ASSERT_TRUE(kept && stage);
+  EXPECT_EQ(store.cachedObjects(), 14u);
+
+  store.Release("Stage");
+  EXPECT_EQ(store.cachedObjects(), 4u);
+  EXPECT_EQ(stage->objectCount(), 10u);  // still whole for whoever holds it
+  std::weak_ptr<Template> gone = stage;
+  stage.reset();
+  EXPECT_TRUE(gone.expired());
+
+  // Released twice, or never cached at all: nothing changes.
+  store.Release("Stage");
+  store.Release("Nothing/Here");
+  EXPECT_EQ(store.cachedObjects(), 4u);
+
+  WriteTemplate(content / "Stage.json", "S2", 6);
+  std::shared_ptr<Template> again = store.LoadTemplate("Stage");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->root()->name, "S2");
+  EXPECT_EQ(store.cachedObjects(), 10u);
+  // The cache's own bookkeeping stays right: dropping every idle template
+  // brings the count to zero, not below.
+  store.limits.idleObjects = 0;
+  kept.reset();
+  again.reset();
+  WriteTemplate(content / "Other.json", "O", 3);
+  ASSERT_TRUE(store.LoadTemplate("Other"));  // a build: the idle ones are dropped
+  EXPECT_EQ(store.cachedObjects(), 3u);
+  EXPECT_TRUE(store.problems().empty());
+  std::filesystem::remove_all(content);
+}
+
 }  // namespace
 }  // namespace trawl
