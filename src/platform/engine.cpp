@@ -108,9 +108,9 @@ void Engine::Walk(int kind, F&& f) {
     // Thousands of fish do not fit in the cache: ask for the components a
     // few steps ahead, and for the transforms of the nearer ones (most
     // ticks move their object), while this one ticks.
-    if (i + kWalkAhead < n) __builtin_prefetch(list[i + kWalkAhead]);
+    if (i + kWalkAhead < n) Prefetch(list[i + kWalkAhead], 128);
     if (i + kWalkAhead / 2 < n)
-      if (const Component* next = list[i + kWalkAhead / 2]) __builtin_prefetch(next->transform_);
+      if (const Component* next = list[i + kWalkAhead / 2]) Prefetch(next->transform_, sizeof(Transform));
     Component* c = list[i];
     if (!c || c->IsDestroyed() || !c->life().started) continue;
     // The scene keeps enabledActive in step with isActiveAndEnabled (it runs

@@ -14,6 +14,13 @@ namespace trawl {
 class Object;
 class Scene;
 
+// A hint that the first `bytes` at p are wanted soon (a walk over thousands
+// of objects asks a few entries ahead). Never reads them: p may be anything.
+inline void Prefetch(const void* p, size_t bytes = 64) {
+  const char* at = static_cast<const char*>(p);
+  for (size_t done = 0; done < bytes; done += 64) __builtin_prefetch(at + done);
+}
+
 struct ObjectControl {
   Object* ptr = nullptr;
 };

@@ -107,11 +107,6 @@ struct ColliderProxy {
   btTransform placed;  // last pose handed to Bullet: world, or relative to the body for a child
 };
 
-inline void Prefetch(const ColliderProxy& p) {
-  __builtin_prefetch(&p);
-  __builtin_prefetch(reinterpret_cast<const char*>(&p) + 64);
-}
-
 struct BodyProxy {
   Rigidbody* rb = nullptr;
   const Transform* at = nullptr;  // its object's transform

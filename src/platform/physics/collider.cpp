@@ -144,13 +144,13 @@ void PhysicsWorldImpl::SyncCollider(ColliderProxy& c) {
   Collider& col = *c.c;
   Transform* t = col.transform();
   // One walk up the parents for the world pose, the scale and the owner.
-  Vec3 pos = t->LocalTranslation();
+  Vec3 pos = t->Translation();
   Quat rot = t->localRotation;
   Vec3 scale = t->localScale;
   bool anyBody = !bodies.empty();
   BodyProxy* owner = anyBody ? BodyAt(t) : nullptr;
   for (const Transform* p = t->parent(); p; p = p->parent()) {
-    pos = p->LocalTranslation() + p->localRotation * (p->localScale * pos);
+    pos = p->Translation() + p->localRotation * (p->localScale * pos);
     rot = p->localRotation * rot;
     scale *= p->localScale;
     if (!owner && anyBody) owner = BodyAt(p);

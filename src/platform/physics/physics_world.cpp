@@ -88,13 +88,13 @@ void PhysicsWorldImpl::Sync() {
   // colliders ahead, each block once the one pointing at it has come.
   const size_t n = colliders.size();
   for (size_t i = 0; i < n; ++i) {
-    if (i + 8 < n) Prefetch(*colliders[i + 8]);
+    if (i + 8 < n) Prefetch(colliders[i + 8].get(), 128);
     if (i + 4 < n) {
       const ColliderProxy& p = *colliders[i + 4];
-      __builtin_prefetch(p.c);
-      if (p.object) __builtin_prefetch(&p.object->getWorldTransform());
+      Prefetch(p.c, 128);
+      if (p.object) Prefetch(&p.object->getWorldTransform());
     }
-    if (i + 2 < n) __builtin_prefetch(colliders[i + 2]->c->transform());
+    if (i + 2 < n) Prefetch(colliders[i + 2]->c->transform(), sizeof(Transform));
     SyncCollider(*colliders[i]);
   }
   for (auto& b : bodies)
