@@ -658,7 +658,6 @@ void Autoplay::TrackStage() {
     current_.won = ui->currState == UISTATE::WIN;
     current_.seconds = (stageOver_ ? stageEnd_ : e.time()) - stageStart_;
     inStage_ = false;
-    results_.push_back(current_);
     if (onStageEnd) onStageEnd(current_);
   } else if (ui->currState == UISTATE::MENU) {
     inStage_ = false;  // left through the home button: not played to its end

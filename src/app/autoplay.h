@@ -43,8 +43,8 @@ class Autoplay {
   bool enabled() const { return enabled_; }
 
   // Told of each stage played while the bot was on.
+  // Each is handed out here only: a soak of hundreds of stages keeps no list of them.
   std::function<void(const StageResult&)> onStageEnd;
-  const std::vector<StageResult>& results() const { return results_; }
   // True when no stage is under way and the menu (or the call-to-action
   // screen) is back with no screen change running: the last result screen
   // has paid out and the level has moved on, so a run can end here.
@@ -161,7 +161,6 @@ class Autoplay {
   bool stageOver_ = false;
   double stageStart_ = 0, stageEnd_ = 0;
   StageResult current_;
-  std::vector<StageResult> results_;
   double waitingSince_ = -1;
   std::string waitingFor_;
 };
