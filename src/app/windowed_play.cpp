@@ -32,7 +32,10 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& contentDir, 
   // apart and given back whole when freed. Left to itself, glibc raises that
   // bar to the largest block freed so far, and a start-up that frees a few
   // big ones then keeps every later one in a heap it never gives back.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // Above 144 KB, though: the GL driver takes and frees a block of that size
+  // a hundred times while it makes its context, and each one mapped apart
+  // costs a map, its page faults and an unmap.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
   backend::WindowOptions wo;
   if (cl.size) {
