@@ -84,7 +84,7 @@ UiRenderer::~UiRenderer() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool UiRenderer::Init(const std::string& contentDir, std::string* error, SpriteAtlas* loaded, const std::string* loadError) {
+bool UiRenderer::Init(std::string* error) {
   shader_.Prepare("ui", kUiVertex, kUiFragment);  // built by the first frame with UI
   layerShader_.Prepare("ui layer", kLayerVertex, kLayerFragment);
   if (!fonts_.Open(error)) return false;
@@ -105,20 +105,13 @@ bool UiRenderer::Init(const std::string& contentDir, std::string* error, SpriteA
   fonts_.Atlas().Clear();  // everything dirty: the texture is made on the first upload
   fonts_.SetBeforeAtlasClear([this] { Flush(); });
 
-  std::string atlasError;
-  bool haveAtlas = false;
-  if (loaded) {
-    atlas_ = std::move(*loaded);
-    haveAtlas = !atlas_.Empty();
-    if (loadError) atlasError = *loadError;
-  } else {
-    haveAtlas = atlas_.Load(AtlasPng(contentDir), AtlasJson(contentDir), &atlasError);
-  }
-  // The sheet goes to the GPU with the first frame that can show it (UploadAtlas);
-  // a missing one is told now, as the window opens.
-  if (!haveAtlas) Log(LogLevel::Warning, "no sprite atlas (" + atlasError + "); images draw as plain colour");
   TRAWL_GL_CHECK("UiRenderer::Init");
   return true;
+}
+
+void UiRenderer::TakeAtlas(SpriteAtlas atlas, const std::string& loadError) {
+  atlas_ = std::move(atlas);
+  if (atlas_.Empty()) Log(LogLevel::Warning, "no sprite atlas (" + loadError + "); images draw as plain colour");
 }
 
 void UiRenderer::UploadAtlas() {

@@ -35,12 +35,12 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   // Fails only on missing fonts (a program that does not build is logged
-  // when first wanted); a missing sprite atlas is logged
-  // and images then draw as plain colour.
-  // `loaded`: the atlas already read (the window reads it while SDL starts);
-  // `loadError` says why it is empty, if it is.
-  bool Init(const std::string& contentDir, std::string* error, SpriteAtlas* loaded = nullptr,
-            const std::string* loadError = nullptr);
+  // when first wanted). The sprite sheet comes later, with TakeAtlas.
+  bool Init(std::string* error);
+  // The sheet read beside the window's start, given before the first frame
+  // that can show a sprite; an empty one is logged, with `loadError` saying
+  // why, and images then draw as plain colour.
+  void TakeAtlas(SpriteAtlas atlas, const std::string& loadError);
   static std::string AtlasPng(const std::string& contentDir);
   static std::string AtlasJson(const std::string& contentDir);
   void Draw(const RenderFrame& frame, glm::ivec2 screen, const TextureLookup& renderTextures, int* drawCalls);
@@ -52,7 +52,7 @@ class UiRenderer {
   // scene renderer, depth buffer included): depth-tested, farthest first.
   void DrawWorld(const CameraView& camera, glm::ivec2 target, const TextureLookup& renderTextures, int* drawCalls);
 
-  // Puts the sheet read at Init into its texture, once (its pixels then go):
+  // Puts the sheet given to TakeAtlas into its texture, once (its pixels then go):
   // until then AtlasTexture() is 0 and sprites draw as nothing is drawn yet.
   void UploadAtlas();
   const SpriteAtlas& Atlas() const { return atlas_; }

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <future>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -42,12 +43,6 @@ constexpr int kOpaqueRun = 16, kOpaqueArea = 4096;
 // enough to skip the open water between a menu's cards and buttons, large
 // enough that their corners cost few triangles.
 constexpr int kLayTile = 16;
-#ifdef __EMSCRIPTEN__
-// A page has no threads: work the desktop hands to a worker runs when its result is wanted.
-constexpr std::launch kWorker = std::launch::deferred;
-#else
-constexpr std::launch kWorker = std::launch::async;
-#endif
 
 Key KeyFor(SDL_Keycode k) {
   switch (k) {
@@ -98,6 +93,61 @@ Image PlainShot(const Color& colour, glm::ivec2 size) {
   return image;
 }
 
+// The sprite sheet, read and decoded on a thread of its own from the moment
+// the window starts opening: neither the window nor its first frames (one
+// colour) need it, so nothing waits for it before the first frame that can
+// show a sprite. A window closed before then does not wait for it either:
+// the thread finishes on its own, and a process ending goes without it.
+class SheetLoad {
+ public:
+  explicit SheetLoad(std::string contentDir) : dir_(std::move(contentDir)) {
+#ifndef __EMSCRIPTEN__
+    std::thread([shared = shared_, dir = dir_] {
+      Result r = Read(dir);
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      shared->result = std::move(r);
+      shared->done = true;
+      shared->ready.notify_all();
+      // Whoever holds the last reference frees what is left: this thread
+      // when the window has gone, so its close never waits on a free.
+    }).detach();
+#endif
+  }
+
+  // The sheet (empty with the reason when it could not be read), once.
+  void Take(SpriteAtlas* atlas, std::string* error) {
+#ifdef __EMSCRIPTEN__
+    // A page has no threads: the sheet is read when it is first wanted.
+    Result r = Read(dir_);
+#else
+    std::unique_lock<std::mutex> lock(shared_->mutex);
+    shared_->ready.wait(lock, [this] { return shared_->done; });
+    Result r = std::move(shared_->result);
+#endif
+    *atlas = std::move(r.atlas);
+    *error = std::move(r.error);
+  }
+
+ private:
+  struct Result {
+    SpriteAtlas atlas;
+    std::string error;
+  };
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    Result result;
+  };
+  static Result Read(const std::string& dir) {
+    Result r;
+    r.atlas.Load(UiRenderer::AtlasPng(dir), UiRenderer::AtlasJson(dir), &r.error);
+    return r;
+  }
+  std::string dir_;
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+};
+
 }  // namespace
 
 struct Window::Impl {
@@ -111,6 +161,7 @@ struct Window::Impl {
   std::unique_ptr<MeshLibrary> meshes;
   std::unique_ptr<SceneRenderer> scene;
   std::unique_ptr<UiRenderer> ui;
+  std::unique_ptr<SheetLoad> sheet;  // until the first frame that can show a sprite takes it
   Framebuffer sceneTarget;    // multisampled when anti-aliasing is on
   Framebuffer presentTarget;  // the game's view; screenshots read it when it fills the window
   Framebuffer scaledTarget;   // the scene at a lower render scale, before stretching
@@ -289,16 +340,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     return nullptr;
   };
 
-  // Decoding the sprite sheet takes as long as making the window; do both at once.
-  struct AtlasLoad {
-    SpriteAtlas atlas;
-    std::string error;
-  };
-  std::future<AtlasLoad> atlasLoad = std::async(kWorker, [dir = options.contentDir] {
-    AtlasLoad l;
-    l.atlas.Load(UiRenderer::AtlasPng(dir), UiRenderer::AtlasJson(dir), &l.error);
-    return l;
-  });
+  // Decoding the sprite sheet takes longer than making the window; do both at once.
+  impl->sheet = std::make_unique<SheetLoad>(options.contentDir);
 
   // Touch arrives as finger events; SDL's synthetic mouse copies would press twice.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -418,8 +461,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   impl->scene = std::make_unique<SceneRenderer>();
   if (!impl->scene->Init(impl->meshes.get(), &why)) return fail(why);
   impl->ui = std::make_unique<UiRenderer>();
-  AtlasLoad atlas = atlasLoad.get();
-  if (!impl->ui->Init(options.contentDir, &why, &atlas.atlas, &atlas.error)) return fail(why);
+  if (!impl->ui->Init(&why)) return fail(why);
   impl->OpenController();
   impl->OpenHaptic();
   TRAWL_GL_CHECK("Window::Open");
@@ -584,7 +626,12 @@ void Window::Render(const RenderFrame& frame) {
   if (!m.presentTarget.Matches(screen.x, screen.y, 0)) m.presentTarget.Create(screen.x, screen.y, 0);
   // Not before a frame that may show sprites: the first ones are one colour,
   // and the sheet's upload would only hold them up.
-  if (!m.ui->AtlasTexture()) {
+  if (m.sheet) {
+    SpriteAtlas atlas;
+    std::string why;
+    m.sheet->Take(&atlas, &why);
+    m.sheet.reset();
+    m.ui->TakeAtlas(std::move(atlas), why);
     m.ui->UploadAtlas();
     m.scene->SetSpriteAtlas(&m.ui->Atlas(), m.ui->AtlasTexture());
   }

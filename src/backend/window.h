@@ -93,7 +93,7 @@ class Window {
   void Resize(int width, int height);
   // "vsync-adaptive", "vsync" or "sleep": how frames are being paced.
   const std::string& PacingMode() const;
-  // Warnings raised while opening (a damaged state file, no sprite atlas, ...).
+  // Warnings raised while opening (a damaged state file, ...).
   const std::vector<std::string>& Warnings() const;
 
   struct Impl;

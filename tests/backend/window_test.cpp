@@ -396,14 +396,27 @@ TEST_F(WindowTest, MinimisingPausesTheSoundAndRestoringResumesIt) {
   EXPECT_FALSE(audio->Paused());
 }
 
+// The sheet is read while the window opens but only wanted by the first
+// frame that can show a sprite: a missing one is told then, and only once.
 TEST_F(WindowTest, AMissingSpriteAtlasIsReportedWithItsPath) {
   std::vector<std::string> messages;
   trawl::Log::SetSink([&](LogLevel, const std::string& m) { messages.push_back(m); });
   WindowOptions o;
   o.contentDir = dir.string();
   auto w = Open(o);
+  if (!w) {
+    trawl::Log::SetSink(nullptr);
+    GTEST_SKIP() << skipped;
+  }
+  RenderFrame plain;
+  plain.cameras.push_back(CameraView{});
+  w->Render(plain);
+  EXPECT_TRUE(messages.empty()) << "nothing in a frame of one colour needs the sheet: " << messages[0];
+  RenderFrame drawn = plain;
+  AddQuad(drawn, 0, 0, 10, 10, 0xFF0000);
+  w->Render(drawn);
+  w->Render(drawn);
   trawl::Log::SetSink(nullptr);
-  if (!w) GTEST_SKIP() << skipped;
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(o.contentDir + "/Sprites/atlas.json"), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("plain colour"), std::string::npos) << messages[0];
