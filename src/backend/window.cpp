@@ -157,6 +157,10 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
   bool videoUp = false, controllersUp = false, hapticsUp = false;
+  // Gamepads and rumble are looked for once a frame is on the screen:
+  // finding them walks the system's input devices, which the first frame
+  // need not wait for, and a pad is in use a frame later all the same.
+  bool padsLookedFor = false;
 
   std::unique_ptr<MeshLibrary> meshes;
   std::unique_ptr<SceneRenderer> scene;
@@ -244,6 +248,14 @@ struct Window::Impl {
     SDL_GetWindowSize(window, &ww, &wh);
     glm::vec2 d = Drawable();
     return View().ToView({ww > 0 ? x * d.x / static_cast<float>(ww) : x, wh > 0 ? y * d.y / static_cast<float>(wh) : y});
+  }
+
+  void LookForPads() {
+    padsLookedFor = true;
+    controllersUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    hapticsUp = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
+    OpenController();
+    OpenHaptic();
   }
 
   void OpenController() {
@@ -356,8 +368,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     return fail("no display to show a window on (SDL found only its '" + driver +
                 "' video driver; is DISPLAY or WAYLAND_DISPLAY set?)");
   }
-  impl->controllersUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  impl->hapticsUp = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
 
   WindowState& state = impl->state;
   state.width = options.width;
@@ -462,14 +472,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   if (!impl->scene->Init(impl->meshes.get(), &why)) return fail(why);
   impl->ui = std::make_unique<UiRenderer>();
   if (!impl->ui->Init(&why)) return fail(why);
-  impl->OpenController();
-  impl->OpenHaptic();
   TRAWL_GL_CHECK("Window::Open");
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
 bool Window::PumpEvents() {
   Impl& m = *impl_;
+  if (!m.padsLookedFor && m.haveFrame) m.LookForPads();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

@@ -366,6 +366,25 @@ TEST_F(WindowTest, ClosingEndsTheLoop) {
   EXPECT_FALSE(other->PumpEvents());
 }
 
+// Gamepads are looked for once a frame is on the screen, not before it, and
+// given back with the window.
+TEST_F(WindowTest, GamepadsAreLookedForOnceTheFirstFrameIsShown) {
+  // In a process where something else already holds them there is nothing to see.
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) GTEST_SKIP() << "the gamepads are already up in this process";
+  {
+    OPEN_OR_SKIP(w);
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
+    w->PumpEvents();
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_GAMECONTROLLER)) << "no frame shown yet";
+    RenderFrame plain;
+    plain.cameras.push_back(CameraView{});
+    w->Render(plain);
+    w->PumpEvents();
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
+  }
+  EXPECT_FALSE(SDL_WasInit(SDL_INIT_GAMECONTROLLER)) << "the closed window still holds the gamepads";
+}
+
 TEST_F(WindowTest, NoSoundDeviceOrRumbleIsNotAnError) {
   OPEN_OR_SKIP(w);
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
