@@ -474,16 +474,62 @@ float Autoplay::Plan(const Boat& boat, const std::vector<Obstacle>& hazards, con
 
 // ---------------------------------------------------------------- the scene
 
+void Autoplay::ListScene() {
+  const Scene& scene = Engine::Get().scene();
+  if (listedScene_ == &scene && listedStructure_ == scene.structure() && listedStructure_ != 0) return;
+  // A collider listed before keeps what was seen of it: the same object at
+  // the same address is taken as the same collider, as a lookup by address
+  // would.
+  std::unordered_map<const Collider*, glm::vec2> before;
+  for (const Watched& w : watched_)
+    if (w.seen) before.emplace(w.collider, w.lastSeen);
+  watched_.clear();
+  listedFish_.clear();
+  for (const auto& go : scene.objects()) {
+    for (const auto& c : go->components()) {
+      Component* each = c.get();
+      if (auto* f = dynamic_cast<FishMovement*>(each)) {
+        listedFish_.push_back(f);
+        continue;
+      }
+      Watched w;
+      if (auto* sphere = dynamic_cast<SphereCollider*>(each)) {
+        w.kind = Watched::Kind::Sphere;
+        w.collider = sphere;
+      } else if (auto* cap = dynamic_cast<CapsuleCollider*>(each)) {
+        w.kind = Watched::Kind::Capsule;
+        w.collider = cap;
+      } else if (auto* box = dynamic_cast<BoxCollider*>(each)) {
+        w.kind = Watched::Kind::Box;
+        w.collider = box;
+      } else {
+        continue;  // no outline the plans know
+      }
+      w.predator = gameplay::GetComponentInParent<Predator>(go.get());
+      if (auto it = before.find(w.collider); it != before.end()) {
+        w.seen = true;
+        w.lastSeen = it->second;
+      }
+      watched_.push_back(w);
+    }
+  }
+  listedScene_ = &scene;
+  listedStructure_ = scene.structure();
+}
+
 void Autoplay::Gather(PlayerControl& boat, std::vector<Obstacle>* hazards, std::vector<Target>* fish) {
   Engine& e = Engine::Get();
   const double now = e.time();
   const float since = lastSeenAt_ >= 0 ? static_cast<float>(now - lastSeenAt_) : 0.0f;
-  std::unordered_map<const Collider*, glm::vec2> seen;
   const float boatZ = boat.transform()->position().z;
+  ListScene();
 
-  for (Collider* c : e.scene().FindObjectsOfType<Collider>()) {
-    if (c->IsDestroyed() || !c->enabled()) continue;
+  for (Watched& w : watched_) {
+    const bool seenBefore = w.seen;
+    w.seen = false;
+    Collider* c = w.collider;
     GameObject* go = c->gameObject();
+    if (go->IsDestroyed() || !go->activeInHierarchy() || c->IsDestroyed() || !c->enabled()) continue;
     const float weight = HazardWeight(go->tag);
     if (weight <= 0) continue;
     Transform* t = c->transform();
@@ -492,33 +538,41 @@ void Autoplay::Gather(PlayerControl& boat, std::vector<Obstacle>* hazards, std::
     o.centre = XZ(t->TransformPoint(c->center));
     if (o.centre.y < boatZ - 10) continue;
     const Vec3 scale = t->lossyScale();
-    if (auto* s = dynamic_cast<SphereCollider*>(c)) {
-      o.radius = s->radius * MaxScale(scale);
-    } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
-      const int dir = std::clamp(cap->direction, 0, 2);
-      Vec3 local(0);
-      local[dir] = 1;
-      glm::vec2 axis = XZ(t->TransformPoint(c->center + local)) - o.centre;
-      float len = glm::length(axis);
-      o.radius = cap->radius * MaxScale(scale);
-      if (dir == 1 || len < 1e-4f) {
-        o.shape = Obstacle::Shape::Circle;
-      } else {
-        o.shape = Obstacle::Shape::Capsule;
-        o.axis = axis / len;
-        o.half = std::max(0.0f, cap->height * 0.5f * len - o.radius);
+    switch (w.kind) {
+      case Watched::Kind::Sphere: o.radius = static_cast<SphereCollider*>(c)->radius * MaxScale(scale); break;
+      case Watched::Kind::Capsule: {
+        auto* cap = static_cast<CapsuleCollider*>(c);
+        const int dir = std::clamp(cap->direction, 0, 2);
+        Vec3 local(0);
+        local[dir] = 1;
+        glm::vec2 axis = XZ(t->TransformPoint(c->center + local)) - o.centre;
+        float len = glm::length(axis);
+        o.radius = cap->radius * MaxScale(scale);
+        if (dir == 1 || len < 1e-4f) {
+          o.shape = Obstacle::Shape::Circle;
+        } else {
+          o.shape = Obstacle::Shape::Capsule;
+          o.axis = axis / len;
+          o.half = std::max(0.0f, cap->height * 0.5f * len - o.radius);
+        }
+        break;
       }
-    } else if (auto* box = dynamic_cast<BoxCollider*>(c)) {
-      o.shape = Obstacle::Shape::Box;
-      glm::vec2 zAxis = XZ(t->TransformPoint(c->center + Vec3(0, 0, 1))) - o.centre;
-      glm::vec2 xAxis = XZ(t->TransformPoint(c->center + Vec3(1, 0, 0))) - o.centre;
-      float zl = glm::length(zAxis), xl = glm::length(xAxis);
-      o.axis = zl > 1e-4f ? zAxis / zl : glm::vec2(0, 1);
-      o.halfSize = {box->size.x * 0.5f * xl, box->size.z * 0.5f * zl};
-    } else {
-      continue;
+      case Watched::Kind::Box: {
+        auto* box = static_cast<BoxCollider*>(c);
+        o.shape = Obstacle::Shape::Box;
+        glm::vec2 zAxis = XZ(t->TransformPoint(c->center + Vec3(0, 0, 1))) - o.centre;
+        glm::vec2 xAxis = XZ(t->TransformPoint(c->center + Vec3(1, 0, 0))) - o.centre;
+        float zl = glm::length(zAxis), xl = glm::length(xAxis);
+        o.axis = zl > 1e-4f ? zAxis / zl : glm::vec2(0, 1);
+        o.halfSize = {box->size.x * 0.5f * xl, box->size.z * 0.5f * zl};
+        break;
+      }
     }
-    if (Predator* shark = gameplay::GetComponentInParent<Predator>(go)) {
+    // A shark marked for removal is no longer its collider's: look again.
+    Predator* shark = w.predator && !w.predator->IsDestroyed() ? w.predator
+                      : w.predator                              ? gameplay::GetComponentInParent<Predator>(go)
+                                                                : nullptr;
+    if (shark) {
       // A shark bites once; after that it only swims its round.
       if (shark->isAttack) continue;
       o.uncertain = true;
@@ -528,20 +582,21 @@ void Autoplay::Gather(PlayerControl& boat, std::vector<Obstacle>* hazards, std::
         o.radius += o.half;
       }
     }
-    seen[c] = o.centre;
-    if (auto it = lastSeen_.find(c); it != lastSeen_.end() && since > 1e-4f) {
-      o.velocity = (o.centre - it->second) / since;
+    if (seenBefore && since > 1e-4f) {
+      o.velocity = (o.centre - w.lastSeen) / since;
       if (glm::length(o.velocity) < 0.05f) o.velocity = glm::vec2(0);
       else o.uncertain = true;
     }
+    w.seen = true;
+    w.lastSeen = o.centre;
     hazards->push_back(o);
   }
-  lastSeen_ = std::move(seen);
   lastSeenAt_ = now;
 
   if (static_cast<int>(boat.fishes.size()) >= FishMovement::Capacity()) return;
-  for (FishMovement* f : e.scene().FindObjectsOfType<FishMovement>()) {
-    if (f->IsDestroyed() || f->stopMove || f->isAquarium) continue;
+  for (FishMovement* f : listedFish_) {
+    const GameObject* go = f->gameObject();
+    if (go->IsDestroyed() || !go->activeInHierarchy() || f->IsDestroyed() || f->stopMove || f->isAquarium) continue;
     Target target;
     Vec3 at = f->transform()->position();
     target.position = XZ(at);
@@ -586,7 +641,7 @@ void Autoplay::SetEnabled(bool on) {
   }
   if (on && !enabled_) {
     inStage_ = false;
-    lastSeen_.clear();
+    for (Watched& w : watched_) w.seen = false;
     lastSeenAt_ = -1;
   }
   enabled_ = on;

@@ -20,8 +20,10 @@
 namespace trawl {
 
 class Collider;
+class FishMovement;
 class GameObject;
 class PlayerControl;
+class Predator;
 
 class Autoplay {
  public:
@@ -153,8 +155,24 @@ class Autoplay {
   TurnMemo turns_;
   double planAt_ = 0;
   float planFirst_ = 0, planSecond_ = 0, planSwitch_ = 0;
-  // Where each moving collider was last frame, to tell its speed.
-  std::unordered_map<const Collider*, glm::vec2> lastSeen_;
+  // What a plan reads of the scene, listed again only when the scene's
+  // objects or their components or parents change (Scene::structure), about
+  // one plan in twelve: the walk, a type test for every component in the
+  // scene, was a large part of the bot's cost a frame. The lists keep the
+  // scene's order, which the plans' sums follow.
+  struct Watched {
+    enum class Kind { Sphere, Capsule, Box } kind = Kind::Sphere;
+    Collider* collider = nullptr;
+    Predator* predator = nullptr;  // on it or up its parents
+    // Where it was at the last plan that counted it, to tell its speed.
+    bool seen = false;
+    glm::vec2 lastSeen{0};
+  };
+  void ListScene();
+  std::uint64_t listedStructure_ = 0;
+  const void* listedScene_ = nullptr;
+  std::vector<Watched> watched_;
+  std::vector<FishMovement*> listedFish_;
   double lastSeenAt_ = -1;
   // The stage under way.
   bool inStage_ = false;

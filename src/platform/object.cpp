@@ -48,6 +48,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   }
   parent_ = p;
   GameObject::HierarchyChanged();
+  if (go->scene()) go->scene()->StructureChanged();
   if (p) p->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(wp);
@@ -237,6 +238,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::type_index) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  if (scene_) scene_->StructureChanged();
   if (auto* t = dynamic_cast<Transform*>(raw); t && !transform_) transform_ = t;
   raw->transform_ = transform_;
   if (scene_) scene_->OnComponentAdded(raw);

@@ -1,6 +1,7 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 
@@ -10,12 +11,20 @@ namespace trawl {
 
 Scene::~Scene() { DestroyAll(); }
 
+namespace {
+// Templates are built on worker threads too.
+std::atomic<std::uint64_t> structureCount{0};
+}  // namespace
+
+void Scene::StructureChanged() { structure_ = structureCount.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 GameObject* Scene::CreateObject(std::string name, Transform* parent, bool rect) {
   auto go = std::unique_ptr<GameObject>(new GameObject(this));
   GameObject* raw = go.get();
   raw->name = std::move(name);
   raw->sceneIndex_ = static_cast<uint32_t>(objects_.size());
   objects_.push_back(std::move(go));
+  StructureChanged();
   // The transform first, so that it is always component 0. No lifecycle yet:
   // the object is not in the hierarchy until parented.
   Scene* self = raw->scene_;
@@ -147,6 +156,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
       raw->gameObject_ = go;
       raw->transform_ = go->transform();
       go->components_.push_back(std::move(nc));
+      StructureChanged();
       ctx.map[c.get()] = raw;
       pairs.push_back({c.get(), raw});
     }
@@ -176,6 +186,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
   if (parent) {
     root->transform()->parent_ = parent;
     GameObject::HierarchyChanged();
+    StructureChanged();
     parent->children_.push_back(root->transform());
   }
   if (live_ && root->activeInHierarchy()) CreateAndEnable(root);
@@ -246,6 +257,7 @@ void Scene::FlushDestroyed() {
       Unlist(c);
       auto& v = go->components_;
       v.erase(std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }));
+      StructureChanged();
     }
     auto objs = std::move(pendingObjects_);
     pendingObjects_.clear();
@@ -268,6 +280,7 @@ void Scene::FlushDestroyed() {
         sib.erase(std::find(sib.begin(), sib.end(), go->transform()));
         go->transform()->parent_ = nullptr;
         GameObject::HierarchyChanged();
+        StructureChanged();
       }
       DeleteTree(go);
     }
@@ -296,6 +309,7 @@ void Scene::Compact() {
       ++n;
     }
     objects_.resize(n);
+    StructureChanged();
     freed.clear();  // in the order they were taken out
   }
   if (compactTickList_) {
@@ -337,6 +351,7 @@ void Scene::DestroyAll() {
     if (o && !o->transform()->parent_ && !o->destroyed_) Destroy(o.get());
   FlushDestroyed();
   objects_.clear();
+  StructureChanged();
   tickList_.clear();
   for (auto& w : walks_) w.clear();
   startList_.clear();

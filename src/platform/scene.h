@@ -36,6 +36,13 @@ class Scene {
 
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
+  // Moves on whenever an object comes or goes, a component is added to or
+  // taken from one, or one changes parent: a list of components drawn from
+  // the scene (and what it found up their parents) holds while this is
+  // unchanged, and only activation and enabling need asking again. No two
+  // scenes ever report the same value, so a list knows whose it is.
+  std::uint64_t structure() const { return structure_; }
+
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (auto& o : objects_) {
@@ -92,7 +99,11 @@ class Scene {
   void DeleteTree(GameObject* go);
   void Compact();
 
+  // A new value from one count shared by every scene.
+  void StructureChanged();
+
   bool live_;
+  std::uint64_t structure_ = 0;
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; each knows its index
   std::vector<Component*> tickList_;                  // each registered component knows its index
   std::vector<Component*> walks_[3];

@@ -12,6 +12,7 @@
 
 #include "gameplay/gameplay_fixture.h"
 #include "platform/input.h"
+#include "platform/physics/collider.h"
 
 namespace trawl {
 namespace {
@@ -190,6 +191,51 @@ TEST_F(BotForecast, EveryTickLandsWhereTheBotForecastIt) {
   EXPECT_LT(minX, PlayerControl::kLeftLimit);
 }
 
+
+// The bot lists the scene's colliders and fish once and keeps the list while
+// nothing is made, removed or reparented. A rock that appears in the boat's
+// way after that must still be steered around, and one removed must not be
+// read again (the sanitizer build reports a read of a freed one).
+TEST_F(BotForecast, ARockMadeOrRemovedBetweenPlansIsSeen) {
+  LevelController* lc = MakeStage(400);
+  PlayerControl* boat = MakeBoat({0, 0, 0});
+  Hook(lc, boat);
+  boat->speed = 500;
+  boat->transform()->SetEulerAngles({PlayerControl::kPitch, 0, 0});
+  UIManager* ui = FindObjectOfType<UIManager>(true);
+  ui->menuReached = true;
+  ui->currState = UISTATE::INGAME;
+  gm->IsGameplay = true;
+  Autoplay bot;
+  bot.SetEnabled(true);
+  auto frame = [&] {
+    bot.Step();
+    Frames(1);
+  };
+  auto rockAhead = [&](float metres) {
+    const Vec3 at = boat->transform()->position();
+    GameObject* rock = Tagged("Rock", {at.x, 0, at.z + metres});
+    rock->AddComponent<SphereCollider>()->radius = 2.5f;
+    return rock;
+  };
+  for (int f = 0; f < 30; ++f) frame();  // planning, with the lists made
+
+  // Removed while the bot is steering around it, then another in the way.
+  GameObject* gone = rockAhead(20);
+  for (int f = 0; f < 10; ++f) frame();
+  Destroy(gone);
+  for (int f = 0; f < 10; ++f) frame();
+  GameObject* rock = rockAhead(25);
+  const glm::vec2 centre(rock->transform()->position().x, rock->transform()->position().z);
+  float nearest = 1e9f;
+  while (boat->transform()->position().z < centre.y + 5) {
+    ASSERT_LT(engine->frameCount(), 2000) << "the boat sails on";
+    frame();
+    const Vec3 at = boat->transform()->position();
+    nearest = std::min(nearest, glm::length(glm::vec2(at.x, at.z) - centre));
+  }
+  EXPECT_GT(nearest, 2.5f + kHull) << "the boat went around the rock made after the lists";
+}
 
 // The planner skips what is far off and reuses settled ticks to save time;
 // it must still choose exactly what trying every plan in full chooses. The

@@ -1,5 +1,7 @@
 // The scene: deferred destruction, activation through the hierarchy, cloning.
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,45 @@ TEST_F(SceneTest, DestroyingFromOnDestroyJoinsTheSameFlush) {
   EXPECT_FALSE(refC);
   EXPECT_EQ(engine->scene().objects().size(), 0u);
   EXPECT_EQ(engine->scene().FindByName("b"), nullptr);
+}
+
+// A list drawn from the scene holds while structure() is unchanged: every
+// change of which objects there are, which components each has or which
+// parent each has moves it on; activation, enabling and moving do not.
+TEST_F(SceneTest, StructureMovesOnWithEveryChangeALookupWouldSee) {
+  Recorder* a = Make("a");
+  Recorder* b = Make("b");
+  Recorder* spare = Make("spare", b->transform());
+  Frames(1);
+  Scene& scene = engine->scene();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"an object made", [] { GameObject::Create("made"); }, true},
+      {"a component added", [&] { a->gameObject()->AddComponent<Recorder>(); }, true},
+      {"an object cloned", [&] { Instantiate(*b->gameObject()); }, true},
+      {"a new parent", [&] { a->transform()->SetParent(b->transform()); }, true},
+      {"no parent", [&] { a->transform()->SetParent(nullptr); }, true},
+      {"a component destroyed", [&] { Destroy(spare); Frames(1); }, true},
+      {"an object destroyed", [&] { Destroy(b->gameObject()); Frames(1); }, true},
+      {"deactivated", [&] { a->gameObject()->SetActive(false); }, false},
+      {"reactivated", [&] { a->gameObject()->SetActive(true); }, false},
+      {"disabled", [&] { a->SetEnabled(false); }, false},
+      {"moved", [&] { a->transform()->SetPosition({1, 2, 3}); }, false},
+      {"a frame", [&] { Frames(1); }, false},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t before = scene.structure();
+    c.change();
+    EXPECT_EQ(scene.structure() != before, c.moves) << c.what;
+  }
+  // Another scene never reports a value this one has had.
+  Scene other(false);
+  other.CreateObject("x");
+  EXPECT_GT(other.structure(), scene.structure());
 }
 
 }  // namespace
