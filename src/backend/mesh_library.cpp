@@ -69,21 +69,6 @@ const GpuMesh* MeshLibrary::Get(const std::string& name) {
   return meshes_.emplace(name, std::move(gpu)).first->second.get();
 }
 
-const MeshData* MeshLibrary::Shape(const std::string& name) {
-  auto it = shapes_.find(name);
-  if (it != shapes_.end()) return it->second.get();
-  // Get has already said why a mesh cannot be had; this stays quiet.
-  std::unique_ptr<MeshData> shape;
-  if (name.rfind("prim:", 0) == 0) {
-    if (auto data = MakePrimitive(name)) shape = std::make_unique<MeshData>(std::move(*data));
-  } else if (!name.empty()) {
-    auto data = std::make_unique<MeshData>();
-    std::string error;
-    if (LoadObjFile(ModelFile(name), data.get(), &error)) shape = std::move(data);
-  }
-  return shapes_.emplace(name, std::move(shape)).first->second.get();
-}
-
 std::unique_ptr<GpuMesh> MeshLibrary::Upload(const MeshData& data) {
   auto mesh = std::make_unique<GpuMesh>();
   glGenVertexArrays(1, &mesh->vao);

@@ -42,10 +42,6 @@ class MeshLibrary {
   // Points the instance attributes of `mesh` at `instanceBuffer`, starting at
   // instance `first`. The mesh's VAO is left bound.
   static void BindInstances(const GpuMesh& mesh, GLuint instanceBuffer, size_t first);
-  // The CPU's copy of a mesh's own geometry (not its coarser twin's), built
-  // the first time it is asked for and kept: only the few meshes the
-  // renderer trims per frame need one. Null when the mesh cannot be had.
-  const MeshData* Shape(const std::string& name);
 
   // The file a model mesh name is read from, and that of its coarser twin.
   std::string ModelFile(const std::string& name) const;
@@ -57,7 +53,6 @@ class MeshLibrary {
   std::string contentDir_;
   std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes_;  // null: failed, do not retry
   std::vector<std::unique_ptr<GpuMesh>> farMeshes_;                    // the coarser twins, owned here
-  std::unordered_map<std::string, std::unique_ptr<MeshData>> shapes_;  // null: cannot be had
 };
 
 }  // namespace trawl::backend

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <map>
 #include <numeric>
 
@@ -278,43 +277,6 @@ bool Frustum::MayShow(const glm::mat4& model, glm::vec3 boundsMin, glm::vec3 bou
   return MayShow(WorldSphere(model, boundsMin, boundsMax), margin);
 }
 
-bool Frustum::MayShowBox(glm::vec3 lo, glm::vec3 hi) const {
-  for (const glm::vec4& p : planes) {
-    const glm::vec3 n(p);
-    // The box's corner farthest along the plane's inward normal.
-    const glm::vec3 corner = glm::mix(lo, hi, glm::step(glm::vec3(0), n));
-    if (glm::dot(n, corner) + p.w < 0) return false;
-  }
-  return true;
-}
-
-void TriangleTrim::Pick(const MeshData& shape, const MeshInstance* instances, size_t count, const Frustum& view,
-                        glm::vec3 eye, float hideBeyond, float reach) {
-  const size_t triangles = shape.indices.size() / 3;
-  keep_.assign(triangles, 0);
-  world_.resize(shape.vertices.size());
-  // The GPU places the vertices in its own rounding; the reach covers that too.
-  const glm::vec3 grow(reach + 1e-3f);
-  for (size_t k = 0; k < count; ++k) {
-    const glm::mat4& model = instances[k].model;
-    for (size_t v = 0; v < world_.size(); ++v) world_[v] = glm::vec3(model * glm::vec4(shape.vertices[v].position, 1.0f));
-    for (size_t t = 0; t < triangles; ++t) {
-      if (keep_[t]) continue;
-      const glm::vec3& a = world_[shape.indices[3 * t]];
-      const glm::vec3& b = world_[shape.indices[3 * t + 1]];
-      const glm::vec3& c = world_[shape.indices[3 * t + 2]];
-      const glm::vec3 lo = glm::min(a, glm::min(b, c)) - grow, hi = glm::max(a, glm::max(b, c)) + grow;
-      if (!view.MayShowBox(lo, hi)) continue;
-      if (glm::length(glm::clamp(eye, lo, hi) - eye) > hideBeyond) continue;
-      keep_[t] = 1;
-    }
-  }
-  indices_.clear();
-  for (size_t t = 0; t < triangles; ++t) {
-    if (keep_[t]) indices_.insert(indices_.end(), shape.indices.begin() + 3 * t, shape.indices.begin() + 3 * t + 3);
-  }
-}
-
 const GpuMesh* PickDetail(const GpuMesh& mesh, const glm::vec4& sphere, glm::vec3 eye, float pixelsPerUnit) {
   if (!mesh.far) return &mesh;
   // Radius over distance is the size on screen at any angle off the view's
@@ -340,7 +302,6 @@ SceneRenderer::~SceneRenderer() {
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
   if (particleBuffer_) glDeleteBuffers(1, &particleBuffer_);
   if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
-  if (trimmedIndexBuffer_) glDeleteBuffers(1, &trimmedIndexBuffer_);
 }
 
 bool SceneRenderer::Init(MeshLibrary* meshes, std::string* /*error*/) {
@@ -358,7 +319,6 @@ bool SceneRenderer::Init(MeshLibrary* meshes, std::string* /*error*/) {
   particleShader_.Prepare("particle", kParticleVertex, kParticleFragment);
   glGenBuffers(1, &instanceBuffer_);
   glGenBuffers(1, &particleBuffer_);
-  glGenBuffers(1, &trimmedIndexBuffer_);
   glGenVertexArrays(1, &particleVao_);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
@@ -398,7 +358,6 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
   std::vector<std::pair<const GpuMesh*, MaterialKind>> order;
   std::vector<std::pair<float, size_t>> transparent;
   std::vector<const GpuMesh*> meshOf(camera.draws.size(), nullptr);
-  std::map<const GpuMesh*, const MeshData*> waterShapes;
   // Whatever lies wholly outside the view is left out before it costs the
   // rasteriser anything (most of a stage is behind the camera or past the fog).
   const Frustum frustum(viewProj);
@@ -419,10 +378,8 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
     const float margin = d.material == MaterialKind::Water ? kWaveReach : 0.0f;
     if (!frustum.MayShow(sphere, margin)) continue;
     if (fogHidesFar && glm::length(glm::vec3(sphere) - camera.position) - sphere.w - margin > lighting.fogEnd) continue;
-    const GpuMesh* full = mesh;
     mesh = PickDetail(*mesh, sphere, camera.position, pixelsPerUnit);
     meshOf[i] = mesh;
-    if (d.material == MaterialKind::Water && mesh == full) waterShapes.try_emplace(mesh, meshes_->Shape(d.mesh));
     if (d.material == MaterialKind::Transparent) {
       glm::vec3 centre = glm::vec3(d.model * glm::vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1.0f));
       transparent.push_back({glm::length(centre - camera.position), i});
@@ -445,9 +402,7 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
       const int h = glm::determinant(glm::mat3(camera.draws[i].model)) < 0 ? -1 : 1;
       handedness = handedness == 0 || handedness == h ? h : 2;
     }
-    const auto shape = key.second == MaterialKind::Water ? waterShapes.find(key.first) : waterShapes.end();
-    groups_.push_back({key.first, key.second, instances_.size(), list.size(), handedness == 2 ? 0 : handedness,
-                       shape == waterShapes.end() ? nullptr : shape->second});
+    groups_.push_back({key.first, key.second, instances_.size(), list.size(), handedness == 2 ? 0 : handedness});
     for (size_t i : list) instances_.push_back({camera.draws[i].model, Rgba(camera.draws[i].color)});
   }
   const size_t opaqueGroups = groups_.size();
@@ -456,7 +411,7 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
     if (groups_.size() > opaqueGroups && groups_.back().mesh == meshOf[i]) {
       ++groups_.back().count;  // neighbours in depth order with the same mesh still share a call
     } else {
-      groups_.push_back({meshOf[i], MaterialKind::Transparent, instances_.size(), 1, 0, nullptr});
+      groups_.push_back({meshOf[i], MaterialKind::Transparent, instances_.size(), 1, 0});
     }
     instances_.push_back({camera.draws[i].model, Rgba(camera.draws[i].color)});
   }
@@ -481,18 +436,6 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
         glDepthMask(GL_FALSE);
       }
       if (!meshShaders_[material].Ready()) continue;
-      GLsizei indexCount = group.mesh->indexCount;
-      bool trimmed = false;
-      if (group.shape && group.shape->indices.size() == static_cast<size_t>(indexCount)) {
-        // Just past the fog's end the fog's colour is reached exactly; the
-        // small margin keeps the GPU's rounding of the distance on that side.
-        const float hideBeyond = fogHidesFar ? lighting.fogEnd * 1.001f + 1e-3f : std::numeric_limits<float>::infinity();
-        trim_.Pick(*group.shape, &instances_[group.first], group.count, frustum, camera.position, hideBeyond, kWaveReach);
-        const auto kept = static_cast<GLsizei>(trim_.Indices().size());
-        if (kept == 0) continue;
-        trimmed = kept < indexCount;
-        indexCount = kept;
-      }
       if (shader != &meshShaders_[material]) {
         shader = &meshShaders_[material];
         if (!ready[material]) {
@@ -518,16 +461,10 @@ void SceneRenderer::DrawCamera(const CameraView& camera, const Lighting& lightin
       }
       shader->Set("uMeshCentre", (group.mesh->boundsMin + group.mesh->boundsMax) * 0.5f);
       MeshLibrary::BindInstances(*group.mesh, instanceBuffer_, group.first);
-      if (trimmed) {
-        // The element buffer belongs to the bound VAO: the mesh's own goes back after.
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, trimmedIndexBuffer_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(trim_.Indices().size() * sizeof(uint32_t)),
-                     trim_.Indices().data(), GL_STREAM_DRAW);
-      }
-      glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(group.count));
-      if (trimmed) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, group.mesh->indexBuffer);
+      glDrawElementsInstanced(GL_TRIANGLES, group.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(group.count));
       ++*drawCalls;
-      triangles_ += static_cast<int64_t>(indexCount / 3) * static_cast<int64_t>(group.count);
+      triangles_ += static_cast<int64_t>(group.mesh->indexCount / 3) * static_cast<int64_t>(group.count);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -42,30 +42,7 @@ struct Frustum {
   // by `model`, lie wholly outside one plane.
   bool MayShow(const glm::mat4& model, glm::vec3 boundsMin, glm::vec3 boundsMax, float margin = 0) const;
   bool MayShow(const glm::vec4& sphere, float margin = 0) const;
-  // False only when the world-space box lies wholly outside one plane.
-  bool MayShowBox(glm::vec3 lo, glm::vec3 hi) const;
   glm::vec4 planes[6];  // xyz: unit normal pointing in; w: offset
-};
-
-// The triangles of a mesh that may show in a view, for a mesh as wide as the
-// water, most of which lies behind the camera, off to the sides or past the
-// fog: a software rasteriser sets up every triangle it is sent. The kept
-// triangles stay in the mesh's order and keep their vertices, so what they
-// draw is what the whole mesh would have drawn there.
-class TriangleTrim {
- public:
-  // Fills Indices() with the triangles of `shape` that may show for any of
-  // the instances: not wholly outside the view, nor wholly farther than
-  // `hideBeyond` from `eye`, once each vertex may be moved up to `reach`
-  // world units (by the waves) in any direction.
-  void Pick(const MeshData& shape, const MeshInstance* instances, size_t count, const Frustum& view, glm::vec3 eye,
-            float hideBeyond, float reach);
-  const std::vector<uint32_t>& Indices() const { return indices_; }
-
- private:
-  std::vector<glm::vec3> world_;
-  std::vector<uint8_t> keep_;
-  std::vector<uint32_t> indices_;
 };
 
 class SceneRenderer {
@@ -94,7 +71,6 @@ class SceneRenderer {
     MaterialKind material;
     size_t first, count;
     int handedness;  // 1 or -1 when every instance is (un)mirrored alike, else 0
-    const MeshData* shape;  // the water's geometry, to send only what may show (null: send it all)
   };
   void SetCommonUniforms(Shader& s, const glm::mat4& viewProj, const CameraView& camera, const Lighting& lighting);
   void DrawParticles(const CameraView& camera, const Lighting& lighting, const glm::mat4& viewProj, int* drawCalls);
@@ -103,8 +79,7 @@ class SceneRenderer {
   static constexpr int kMaterials = 4;
   Shader meshShaders_[kMaterials];  // by MaterialIndex
   Shader particleShader_;
-  GLuint instanceBuffer_ = 0, particleBuffer_ = 0, particleVao_ = 0, trimmedIndexBuffer_ = 0;
-  TriangleTrim trim_;
+  GLuint instanceBuffer_ = 0, particleBuffer_ = 0, particleVao_ = 0;
   const SpriteAtlas* atlas_ = nullptr;
   GLuint atlasTexture_ = 0;
   std::vector<MeshInstance> instances_;

@@ -10,7 +10,6 @@
 
 #include "backend/demo_scene.h"
 #include "backend/log.h"
-#include "backend/primitives.h"
 #include "backend/render_fixture.h"
 #include "backend/scene_renderer.h"
 #include "backend/ui_frames.h"
@@ -360,86 +359,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CullCase{"just below the view, lifted in by the margin", At({0, -6.9f, 10}), 1.0f, true},
                       CullCase{"just below the view without a margin", At({0, -6.9f, 10}), 0, false}),
     [](const auto& info) { return test::ParamName(info.param.what); });
-
-// A 4 x 4-cell plane (32 triangles) 10 units across at the origin, seen by a
-// camera at `eye` looking down +z and tipped down by `pitch` degrees; far 100.
-struct TrimCase {
-  const char* what;
-  glm::vec3 eye;
-  float pitch;
-  float hideBeyond, reach;
-  size_t triangles;  // kept
-};
-
-void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.what; }
-
-class WaterTrim : public ::testing::TestWithParam<TrimCase> {};
-
-TEST_P(WaterTrim, KeepsWhatMayShowInTheMeshsOrder) {
-  const TrimCase& c = GetParam();
-  CameraView cam;
-  cam.position = c.eye;
-  cam.rotation = glm::angleAxis(glm::radians(c.pitch), glm::vec3(1, 0, 0));
-  cam.farPlane = 100;
-  const Frustum view(ProjectionMatrix(cam, 9.0f / 16) * ViewMatrix(cam));
-  const MeshData plane = MakePlane(4);
-  const MeshInstance one{glm::mat4(1), glm::vec4(1)};
-  TriangleTrim trim;
-  trim.Pick(plane, &one, 1, view, c.eye, c.hideBeyond, c.reach);
-  const std::vector<uint32_t>& kept = trim.Indices();
-  EXPECT_EQ(kept.size(), 3 * c.triangles);
-  // Whole triangles, each as the mesh has it, in the mesh's order.
-  size_t from = 0;
-  for (size_t t = 0; t + 2 < kept.size(); t += 3) {
-    while (from < plane.indices.size() && !std::equal(kept.begin() + t, kept.begin() + t + 3, plane.indices.begin() + from))
-      from += 3;
-    ASSERT_LT(from, plane.indices.size()) << "triangle " << t / 3 << " is not the mesh's, or out of its order";
-    from += 3;
-  }
-}
-
-constexpr float kNoFog = std::numeric_limits<float>::infinity();
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WaterTrim,
-    // The view is 0.325 as wide as it is deep on each side: the plane's outer
-    // columns (beyond 2.5 across) show only more than 7 units ahead.
-    ::testing::Values(TrimCase{"all of it seen from high above", {0, 30, 0}, 90, kNoFog, 0, 32},
-                      TrimCase{"from its middle, only the near middle ahead", {0, 1, 0}, 20, kNoFog, 0.25f, 8},
-                      TrimCase{"from its near edge, the sides only far off", {0, 1, -5}, 20, kNoFog, 0.25f, 24},
-                      TrimCase{"its far row past the fog", {0, 1, -5}, 20, 5.5f, 0.25f, 16},
-                      TrimCase{"wholly behind the camera", {0, 1, 20}, 20, kNoFog, 0.25f, 0},
-                      // The view's bottom edge meets the water 1/tan(50) = 0.84
-                      // ahead, at -2.36: the first row, to -2.5, is just below it
-                      // unless a wave may lift it in.
-                      TrimCase{"just below the view, flat", {0, 1, -3.2f}, 20, kNoFog, 0, 16},
-                      TrimCase{"just below the view, lifted in by the waves", {0, 1, -3.2f}, 20, kNoFog, 0.25f, 20}),
-    [](const auto& info) { return test::ParamName(info.param.what); });
-
-// Water the camera stands in the middle of, turned half away: only part of it
-// is sent, and no pixel of the water in view is missing.
-TEST_F(SceneRender, WaterSendsOnlyWhatMayShowAndLeavesNoHoles) {
-  CameraView cam;
-  cam.clearColor = Color::FromHex(0xFF00FF);
-  cam.farPlane = 1000;
-  cam.position = {5, 3, 40};
-  cam.rotation = glm::angleAxis(glm::radians(35.0f), glm::vec3(0, 1, 0)) *
-                 glm::angleAxis(glm::radians(12.0f), glm::vec3(1, 0, 0));
-  cam.draws = {{"prim:plane", At({0, 0, 40}, {30, 1, 30}), Color::FromHex(0xFFFFFF), MaterialKind::Water}};
-  Lighting light;
-  light.fogStart = 5000;
-  light.fogEnd = 6000;
-  light.time = 3.7f;
-  Image im = Draw(OneCamera(cam, light));
-  EXPECT_GT(window->LastTriangles(), 0);
-  EXPECT_LT(window->LastTriangles(), 3200 / 2);
-  // The horizon of a 3-unit-high eye tipped down 12 degrees is a little
-  // above the middle; below it everything is water.
-  int holes = 0;
-  for (int y = im.height / 2 + 40; y < im.height; ++y)
-    for (int x = 0; x < im.width; ++x) holes += At(im, x, y) == glm::ivec3(255, 0, 255);
-  EXPECT_EQ(holes, 0);
-}
 
 struct DetailCase {
   const char* what;
